@@ -1,0 +1,43 @@
+# The two commands of README.md, and the builds that CI adds to them.
+#   make run            install what is missing, build, run the game
+#   make test           install what is missing, build, run every test
+#   make test-sanitize  the same tests under AddressSanitizer and UBSan
+#   make cross-library  the library for Windows, with mingw-w64
+#   make bench          the benchmarks
+
+BUILD ?= build
+GENERATOR := -G Ninja
+CMAKE_FLAGS ?=
+
+.PHONY: deps build run test test-sanitize cross-library bench clean
+
+deps:
+	@bash tools/install-deps.sh build
+
+build: deps
+	cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+
+run: build
+	@if [ -x $(BUILD)/bin/vandrel ]; then \
+	  cd $(BUILD)/bin && ./vandrel; \
+	else \
+	  echo "The framework and its tests are built in $(BUILD)/; the game vandrel is not there yet."; \
+	fi
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
+
+test-sanitize:
+	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUORVEL_SANITIZE=ON"
+
+cross-library:
+	@bash tools/install-deps.sh build cross
+	cmake -S . -B build-mingw $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	cmake --build build-mingw
+
+bench: build
+	cmake --build $(BUILD) --target bench
+
+clean:
+	rm -rf build build-sanitize build-mingw

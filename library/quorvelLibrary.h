@@ -1,0 +1,142 @@
+#pragma once
+// quorvelLibrary: a small 2D game framework. One window, a fixed virtual screen
+// stretched onto it once per frame, and a priority-ordered list of game objects
+// whose Exec runs once per frame.
+
+#include "platform.h"
+
+#include <list>
+#include <string>
+#include <unordered_map>
+
+// One macro exports every class: from the Windows DLL when it is being built,
+// into the programs that use it, and with default visibility from the shared
+// library elsewhere.
+#if defined(_WIN32)
+#if defined(QUORVEL_BUILDING_LIBRARY)
+#define QUORVEL_API __declspec(dllexport)
+#else
+#define QUORVEL_API __declspec(dllimport)
+#endif
+#else
+#define QUORVEL_API __attribute__((visibility("default")))
+#endif
+
+namespace quorvelLibrary {
+class CGameObject;
+}
+
+// One entry of the object list. The list keeps its own copy of the record.
+struct ListData {
+    int nPriority;
+    char szName[64];
+    quorvelLibrary::CGameObject* pObject;
+    bool bAutoDelete;
+};
+
+namespace quorvelLibrary {
+
+class CKeyEnum;
+class CPrioEnum;
+
+// Holds the frame pass to a target rate and counts the rate reached.
+class QUORVEL_API CFPS {
+public:
+    CFPS();
+    // A copy holds its own timer-resolution request, like every CFPS.
+    CFPS(const CFPS& other);
+    ~CFPS();
+    CFPS& operator=(const CFPS& other);
+
+    void SetFPS(int nFPS);
+    int GetNowFPS();
+    void Wait();
+
+private:
+    int m_nFPS;
+    int m_nNowFPS;
+    int m_nCount;
+    DWORD m_dwCountStart;
+    DWORD m_dwTimeAcc;
+    DWORD m_dwFrameTime;
+};
+
+// The base of every game object; its static members hold the world.
+class QUORVEL_API CGameObject {
+    friend int WINAPI ::WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
+
+protected:
+    // Called by AppendObject, just before the object is entered in the list.
+    virtual void Init();
+    // Called once per frame pass while the object is listed.
+    virtual void Exec();
+
+public:
+    virtual ~CGameObject();
+
+    static void AppendObject(ListData& data);
+    static void AppendObject(CGameObject* pObject, int nPriority, bool bAutoDelete);
+    static void AppendObject(CGameObject* pObject, int nPriority, const char* szName, bool bAutoDelete);
+    static void RemoveObject(CGameObject* pObject);
+    static CGameObject* FindObject(char* szName);
+    // The same search for a name that cannot be written to, such as a literal.
+    static CGameObject* FindObject(const char* szName);
+
+    static void AppendItemBox(const char* szName, CGameObject* pObject);
+    static void RemoveItemBox(const char* szName);
+    static void ResetItemBox();
+    static CGameObject* FindItemBox(const char* szName);
+
+    static void CreateEnumeration(const char* szKey, CKeyEnum* pEnum);
+    static void CreateEnumeration(int nMinPrio, int nMaxPrio, CPrioEnum* pEnum);
+
+    static bool doTask;
+    static CFPS fps;
+
+private:
+    void DoAllTasks();
+
+    static std::list<ListData> objectlist;
+    static std::list<ListData>::iterator it_task;
+    static bool it_moved;
+    static std::unordered_map<std::string, CGameObject*> itembox;
+};
+
+// Walks the object list and hands out, one call at a time, the listed objects
+// that meet a condition. It owns nothing and never changes the list.
+class QUORVEL_API CEnumeration {
+public:
+    CEnumeration();
+    virtual CGameObject* GetNext() = 0;
+
+protected:
+    std::list<ListData>::iterator it_current;
+    std::list<ListData>::iterator it_end;
+
+    friend class CGameObject;
+};
+
+// The listed objects whose names begin with a key.
+class QUORVEL_API CKeyEnum : public CEnumeration {
+public:
+    CGameObject* GetNext() override;
+
+protected:
+    char szKey[64] = {};
+
+    friend class CGameObject;
+};
+
+// The listed objects whose priorities lie in a range, both ends included.
+class QUORVEL_API CPrioEnum : public CEnumeration {
+public:
+    CGameObject* GetNext() override;
+
+protected:
+    int nMinPrio;
+    int nMaxPrio;
+
+    friend class CGameObject;
+};
+
+}  // namespace quorvelLibrary

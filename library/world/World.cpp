@@ -1,0 +1,16 @@
+// The static world of CGameObject. All of it is defined in this one file so
+// that it is built in a fixed order when the library is loaded: object list,
+// frame limiter, item box; and torn down in the reverse order.
+
+#include "quorvelLibrary.h"
+
+namespace quorvelLibrary {
+
+std::list<ListData> CGameObject::objectlist;
+std::list<ListData>::iterator CGameObject::it_task = CGameObject::objectlist.end();
+bool CGameObject::it_moved = false;
+bool CGameObject::doTask = false;
+CFPS CGameObject::fps;
+std::unordered_map<std::string, CGameObject*> CGameObject::itembox;
+
+}  // namespace quorvelLibrary

@@ -1,0 +1,23 @@
+#pragma once
+// The one door from the framework and the game to the operating system. On
+// Windows it opens onto the system's own headers; elsewhere onto the host's
+// declarations of the same names, implemented by the host library.
+
+#if defined(_WIN32)
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#else
+
+#include "types/WinTypes.h"
+#include "kernel32/Kernel32.h"
+#include "winmm/WinMM.h"
+
+#endif

@@ -1,0 +1,39 @@
+#include "CommandLine.h"
+
+namespace test {
+
+std::vector<std::string> SplitCommandLine(const char* pLine)
+{
+    std::vector<std::string> args;
+    const char* p = pLine;
+    while (true) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p == '\0')
+            return args;
+        std::string arg;
+        bool bQuoted = false;
+        while (*p != '\0' && (bQuoted || (*p != ' ' && *p != '\t'))) {
+            size_t nBackslashes = 0;
+            while (*p == '\\') {
+                ++nBackslashes;
+                ++p;
+            }
+            if (*p == '"') {
+                arg.append(nBackslashes / 2, '\\');
+                if (nBackslashes % 2 == 1)
+                    arg += '"';
+                else
+                    bQuoted = !bQuoted;
+                ++p;
+            } else {
+                arg.append(nBackslashes, '\\');
+                if (*p != '\0' && (bQuoted || (*p != ' ' && *p != '\t')))
+                    arg += *p++;
+            }
+        }
+        args.push_back(arg);
+    }
+}
+
+}  // namespace test

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build needs and that are missing, and
+# nothing else: a second run costs a dpkg query and no download.
+#   tools/install-deps.sh [build] [cross]
+#     build  compilers, CMake, SDL2, FreeType, fontconfig, GoogleTest, Google Benchmark
+#     cross  the mingw-w64 compilers for the Windows build of the library
+set -euo pipefail
+
+declare -A groups=(
+  [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libgtest-dev libbenchmark-dev"
+  [cross]="g++-mingw-w64-x86-64"
+)
+
+wanted=()
+for group in "${@:-build}"; do
+  if [[ -z "${groups[$group]+set}" ]]; then
+    echo "install-deps: unknown group '$group' (known: ${!groups[*]})" >&2
+    exit 2
+  fi
+  read -r -a packages <<<"${groups[$group]}"
+  wanted+=("${packages[@]}")
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "install-deps: these packages are missing and there is no sudo to install them: ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
