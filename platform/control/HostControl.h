@@ -36,6 +36,13 @@ HOST_API uint64_t GetClockReadCount();
 // The milliseconds slept with Sleep so far, all calls together.
 HOST_API uint64_t GetSleptMilliseconds();
 
+// The next nCount calls of the named host function fail as that function
+// documents its failure (0 takes a pending failure back). The name is the
+// function's own, such as "DirectInputCreateEx"; an interface method is named
+// with its interface, such as "IDirectInputDevice7A::SetDataFormat".
+HOST_API void FailNextCalls(const char* szCall, unsigned nCount);
+HOST_API void ClearFailures();
+
 // Everything written with OutputDebugStringA since the last call.
 HOST_API std::string TakeDebugOutput();
 
