@@ -90,16 +90,57 @@ public:
     static void CreateEnumeration(const char* szKey, CKeyEnum* pEnum);
     static void CreateEnumeration(int nMinPrio, int nMaxPrio, CPrioEnum* pEnum);
 
+    // The display, set up before Initialize and read by it.
+    static void SetScreenMode(bool bFullScreen);
+    static void SetScreenSize(int nWidth, int nHeight);
+    static void SetWindowSize(int nWidth, int nHeight);
+    static HWND GetHWnd();
+    static HINSTANCE GetHInstance();
+    static bool isFullScreen();
+    static RECT GetScreenSize();
+    static RECT GetWindowSize();
+
     static bool doTask;
     static CFPS fps;
 
+protected:
+    static IDirectDraw7* m_pDD;
+    static IDirectDrawSurface7* m_pPS;
+    static IDirectDrawSurface7* m_pBB;
+
 private:
     void DoAllTasks();
+    bool Initialize(HINSTANCE hInstance, char* szTitle);
+    void Uninitialize();
+    static HWND InitWindow(char* szTitle);
+    static int InitDraw();
+
+    static HINSTANCE m_hInstance;
+    static HWND m_hWnd;
+    static RECT rcScreenSize;
+    static RECT rcWindowSize;
+    static bool bFullScreen;
 
     static std::list<ListData> objectlist;
     static std::list<ListData>::iterator it_task;
     static bool it_moved;
     static std::unordered_map<std::string, CGameObject*> itembox;
+};
+
+// Opens each frame; it has no effect of its own.
+class QUORVEL_API CTaskHead : public CGameObject {
+protected:
+    void Init() override;
+    void Exec() override;
+};
+
+// Closes each frame: presents the virtual screen, clears it and waits out the
+// rest of the frame.
+class QUORVEL_API CTaskTail : public CGameObject {
+protected:
+    void Init() override;
+    void Exec() override;
+    void Update();
 };
 
 // Walks the object list and hands out, one call at a time, the listed objects

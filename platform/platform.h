@@ -13,11 +13,16 @@
 #endif
 #include <windows.h>
 #include <mmsystem.h>
+#include <ddraw.h>
 
 #else
 
 #include "types/WinTypes.h"
+#include "types/Com.h"
 #include "kernel32/Kernel32.h"
 #include "winmm/WinMM.h"
+#include "gdi32/Gdi32.h"
+#include "user32/User32.h"
+#include "ddraw/DirectDraw.h"
 
 #endif

@@ -13,4 +13,13 @@ bool CGameObject::doTask = false;
 CFPS CGameObject::fps;
 std::unordered_map<std::string, CGameObject*> CGameObject::itembox;
 
+HINSTANCE CGameObject::m_hInstance = nullptr;
+HWND CGameObject::m_hWnd = nullptr;
+IDirectDraw7* CGameObject::m_pDD = nullptr;
+IDirectDrawSurface7* CGameObject::m_pPS = nullptr;
+IDirectDrawSurface7* CGameObject::m_pBB = nullptr;
+RECT CGameObject::rcScreenSize = {0, 0, 0, 0};
+RECT CGameObject::rcWindowSize = {0, 0, 0, 0};
+bool CGameObject::bFullScreen = false;
+
 }  // namespace quorvelLibrary

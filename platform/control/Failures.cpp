@@ -9,15 +9,20 @@ namespace host {
 
 namespace {
 
-std::map<std::string, unsigned>& PendingFailures()
+struct SPending {
+    unsigned nCount;
+    HRESULT hrResult;
+};
+
+std::map<std::string, SPending>& PendingFailures()
 {
-    static std::map<std::string, unsigned> s_pending;
+    static std::map<std::string, SPending> s_pending;
     return s_pending;
 }
 
 }  // namespace
 
-bool ShouldFail(const char* szCall)
+bool ShouldFail(const char* szCall, HRESULT* pResult)
 {
     auto& pending = PendingFailures();
     if (pending.empty())
@@ -25,19 +30,21 @@ bool ShouldFail(const char* szCall)
     auto it = pending.find(szCall);
     if (it == pending.end())
         return false;
-    if (--it->second == 0)
+    if (pResult != nullptr && it->second.hrResult != 0)
+        *pResult = it->second.hrResult;
+    if (--it->second.nCount == 0)
         pending.erase(it);
     return true;
 }
 
 namespace headless {
 
-void FailNextCalls(const char* szCall, unsigned nCount)
+void FailNextCalls(const char* szCall, unsigned nCount, HRESULT hrResult)
 {
     if (nCount == 0)
         PendingFailures().erase(szCall);
     else
-        PendingFailures()[szCall] = nCount;
+        PendingFailures()[szCall] = SPending{nCount, hrResult};
 }
 
 void ClearFailures()

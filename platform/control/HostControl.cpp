@@ -1,6 +1,12 @@
 #include "HostControl.h"
 
+#include <cstring>
+
 #include "../backends/headless/HeadlessBackend.h"
+#include "../ddraw/DirectDrawObject.h"
+#include "../ddraw/Screen.h"
+#include "../ddraw/Surface.h"
+#include "../user32/WindowManager.h"
 
 namespace host {
 
@@ -9,7 +15,96 @@ const char* GetBackendName()
     return GetBackend().GetName();
 }
 
+int GetLiveDirectDrawObjects()
+{
+    return LiveDirectDrawObjects();
+}
+
+namespace {
+
+SImage Capture(const RECT& rcArea)
+{
+    SImage image;
+    SDL_Surface* pScreen = CScreen::Get().GetPixels();
+    if (pScreen == nullptr || rcArea.right <= rcArea.left || rcArea.bottom <= rcArea.top)
+        return image;
+    const CPixelFormat& format = CScreen::Get().GetFormat();
+    image.m_nWidth = rcArea.right - rcArea.left;
+    image.m_nHeight = rcArea.bottom - rcArea.top;
+    image.m_pixels.assign(size_t(image.m_nWidth) * size_t(image.m_nHeight), 0);
+    const int nBytes = pScreen->format->BytesPerPixel;
+    for (LONG y = rcArea.top; y < rcArea.bottom; ++y) {
+        if (y < 0 || y >= pScreen->h)
+            continue;
+        const Uint8* pRow = static_cast<const Uint8*>(pScreen->pixels) + y * pScreen->pitch;
+        for (LONG x = rcArea.left; x < rcArea.right; ++x) {
+            if (x < 0 || x >= pScreen->w)
+                continue;
+            DWORD dwPixel = 0;
+            std::memcpy(&dwPixel, pRow + x * nBytes, size_t(nBytes));
+            BYTE red, green, blue;
+            format.ToRgb(dwPixel, red, green, blue);
+            image.m_pixels[size_t(y - rcArea.top) * size_t(image.m_nWidth) + size_t(x - rcArea.left)] =
+                (DWORD(red) << 16) | (DWORD(green) << 8) | blue;
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+SImage CaptureScreen()
+{
+    SDL_Surface* pScreen = CScreen::Get().GetPixels();
+    return pScreen != nullptr ? Capture(RECT{0, 0, pScreen->w, pScreen->h}) : SImage();
+}
+
+SImage CaptureWindow(HWND hWnd)
+{
+    CWindow* pWindow = CWindowManager::Get().Find(hWnd);
+    if (pWindow == nullptr)
+        return SImage();
+    return pWindow->m_bFullScreen ? CaptureScreen() : Capture(pWindow->m_rcClient);
+}
+
 namespace headless {
+
+void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, int nBitsPerPixel)
+{
+    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive()) {
+        pBackend->SetDesktop(rcDesktop, rcWorkArea,
+                             nBitsPerPixel == 16 ? CPixelFormat::Rgb565() : CPixelFormat::Xrgb8888());
+        CScreen::Get().RefreshDesktop();
+    }
+}
+
+void SetSixteenBitFormat555(bool b555)
+{
+    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
+        pBackend->SetSixteenBitFormat(b555 ? CPixelFormat::Rgb555() : CPixelFormat::Rgb565());
+}
+
+void MoveFocusTo(HWND hWnd)
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    if (pBackend == nullptr)
+        return;
+    if (hWnd != nullptr)
+        pBackend->QueueEvent(SBackendEvent{SBackendEvent::kFocusGained, hWnd, 0, 0});
+    else if (HWND hFocus = CWindowManager::Get().GetFocus())
+        pBackend->QueueEvent(SBackendEvent{SBackendEvent::kFocusLost, hFocus, 0, 0});
+}
+
+void RequestClose(HWND hWnd)
+{
+    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
+        pBackend->QueueEvent(SBackendEvent{SBackendEvent::kCloseRequested, hWnd, 0, 0});
+}
+
+void LoseSurfaces()
+{
+    CDirectDraw::LoseAllSurfaces();
+}
 
 bool IsActive()
 {

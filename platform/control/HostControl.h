@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -16,6 +17,23 @@ HOST_API const char* GetBackendName();
 
 // Outstanding timeBeginPeriod requests, all periods together.
 HOST_API unsigned GetTimerPeriodRequests();
+
+// DirectDraw objects and surfaces alive in the process.
+HOST_API int GetLiveDirectDrawObjects();
+
+// A picture taken off the screen: 0x00RRGGBB pixels, row by row.
+struct SImage {
+    LONG m_nWidth = 0;
+    LONG m_nHeight = 0;
+    std::vector<DWORD> m_pixels;
+
+    DWORD At(LONG x, LONG y) const { return m_pixels[size_t(y) * size_t(m_nWidth) + size_t(x)]; }
+};
+
+// The whole screen, or the part of it that a window's client area shows (all
+// of it for a window in full-screen mode).
+HOST_API SImage CaptureScreen();
+HOST_API SImage CaptureWindow(HWND hWnd);
 
 namespace headless {
 
@@ -39,9 +57,23 @@ HOST_API uint64_t GetSleptMilliseconds();
 // The next nCount calls of the named host function fail as that function
 // documents its failure (0 takes a pending failure back). The name is the
 // function's own, such as "DirectInputCreateEx"; an interface method is named
-// with its interface, such as "IDirectInputDevice7A::SetDataFormat".
-HOST_API void FailNextCalls(const char* szCall, unsigned nCount);
+// with its interface, such as "IDirectInputDevice7A::SetDataFormat". A call
+// that returns an HRESULT fails with hrResult where it is not 0.
+HOST_API void FailNextCalls(const char* szCall, unsigned nCount, HRESULT hrResult = 0);
 HOST_API void ClearFailures();
+
+// The virtual desktop: its size, work area and format (32 for XRGB, 16 for
+// 5-6-5); it takes effect while no program holds a display mode.
+HOST_API void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, int nBitsPerPixel);
+// Whether a 16-bit display mode is 5-5-5 rather than 5-6-5.
+HOST_API void SetSixteenBitFormat555(bool b555);
+// The keyboard focus moves to the window, or (null) to another program, and
+// the user asks a window to close; both reach the program at its next
+// PeekMessageA, as they would from a real desktop.
+HOST_API void MoveFocusTo(HWND hWnd);
+HOST_API void RequestClose(HWND hWnd);
+// Every surface that can be lost is lost, as when another program takes the display.
+HOST_API void LoseSurfaces();
 
 // Everything written with OutputDebugStringA since the last call.
 HOST_API std::string TakeDebugOutput();

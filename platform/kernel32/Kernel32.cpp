@@ -10,6 +10,21 @@
 #include <cstring>
 #include <string>
 
+namespace {
+// The program has one thread, but a last error is per thread on Windows.
+thread_local DWORD t_dwLastError = 0;
+}
+
+extern "C" DWORD WINAPI GetLastError(void)
+{
+    return t_dwLastError;
+}
+
+extern "C" void WINAPI SetLastError(DWORD dwErrCode)
+{
+    t_dwLastError = dwErrCode;
+}
+
 extern "C" void WINAPI Sleep(DWORD dwMilliseconds)
 {
     host::GetBackend().Sleep(dwMilliseconds);

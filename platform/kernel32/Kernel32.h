@@ -8,6 +8,8 @@ extern "C" {
 HOST_API void WINAPI Sleep(DWORD dwMilliseconds);
 HOST_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+HOST_API DWORD WINAPI GetLastError(void);
+HOST_API void WINAPI SetLastError(DWORD dwErrCode);
 }
 
 // The program's entry point; the host's main calls it as Windows does.

@@ -12,10 +12,21 @@ WorldDoors g_world;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int)
 {
+    using quorvelLibrary::CGameObject;
     test::g_world.pfnDoAllTasks = [] {
-        quorvelLibrary::CGameObject world;
+        CGameObject world;
         world.DoAllTasks();
     };
+    test::g_world.pfnInitialize = [](HINSTANCE hInstance, char* szTitle) {
+        CGameObject world;
+        return world.Initialize(hInstance, szTitle);
+    };
+    test::g_world.pfnUninitialize = [] {
+        CGameObject world;
+        world.Uninitialize();
+    };
+    test::g_world.pfnGetWindow = [] { return CGameObject::m_hWnd; };
+    test::g_world.pfnDropEntries = [] { CGameObject::objectlist.clear(); };
 
     std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
     args.insert(args.begin(), "test");

@@ -4,6 +4,27 @@
 
 namespace test {
 
+bool HandleMessages(int* pExitCode)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            if (pExitCode != nullptr)
+                *pExitCode = int(msg.wParam);
+            return true;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return false;
+}
+
+void RunFrame()
+{
+    HandleMessages();
+    RunPass();
+}
+
 void ClearWorld()
 {
     using quorvelLibrary::CGameObject;

@@ -12,6 +12,12 @@ namespace test {
 
 struct WorldDoors {
     void (*pfnDoAllTasks)() = nullptr;
+    bool (*pfnInitialize)(HINSTANCE hInstance, char* szTitle) = nullptr;
+    void (*pfnUninitialize)() = nullptr;
+    HWND (*pfnGetWindow)() = nullptr;
+    // After Uninitialize the list still holds the entries of deleted objects;
+    // a test program that goes on drops them without touching the objects.
+    void (*pfnDropEntries)() = nullptr;
 };
 
 // Filled by the test program's WinMain before any test runs.
@@ -21,6 +27,32 @@ inline void RunPass()
 {
     g_world.pfnDoAllTasks();
 }
+
+inline bool Initialize(const char* szTitle)
+{
+    std::string title(szTitle);
+    return g_world.pfnInitialize(GetModuleHandleA(nullptr), &title[0]);
+}
+
+// Uninitialize, then the list emptied for the next test.
+inline void Uninitialize()
+{
+    g_world.pfnUninitialize();
+    g_world.pfnDropEntries();
+}
+
+inline HWND MainWindow()
+{
+    return g_world.pfnGetWindow();
+}
+
+// Handles every waiting message as the program's loop does; true when the
+// quit message came, and then its exit code is in *pExitCode.
+bool HandleMessages(int* pExitCode = nullptr);
+
+// One turn of a program's loop when the queue has run dry: the messages,
+// then a frame pass.
+void RunFrame();
 
 // Removes every listed entry, deleting what the list owns: a clean world for
 // the next test.

@@ -1,6 +1,30 @@
 #include "HeadlessBackend.h"
 
+#include "../../ddraw/PixelFormat.h"
+
 namespace host {
+
+// A desktop of a common size with a taskbar along its bottom edge.
+CHeadlessBackend::CHeadlessBackend()
+    : m_rcDesktop{0, 0, 1024, 768},
+      m_rcWorkArea{0, 0, 1024, 728},
+      m_pDesktopFormat(&CPixelFormat::Xrgb8888()),
+      m_pSixteenBitFormat(&CPixelFormat::Rgb565())
+{
+}
+
+void CHeadlessBackend::PumpEvents(std::vector<SBackendEvent>& events)
+{
+    events.insert(events.end(), m_events.begin(), m_events.end());
+    m_events.clear();
+}
+
+void CHeadlessBackend::SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, const CPixelFormat& format)
+{
+    m_rcDesktop = rcDesktop;
+    m_rcWorkArea = rcWorkArea;
+    m_pDesktopFormat = &format;
+}
 
 DWORD CHeadlessBackend::ReadClock()
 {

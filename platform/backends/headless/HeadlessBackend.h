@@ -1,22 +1,43 @@
 #pragma once
-// The scripted machine: a virtual clock that only moves when the program sleeps
-// or a test moves it, and debugger output kept for tests to read.
+// The scripted machine: a virtual desktop whose size, work area and pixel
+// format tests set; a virtual clock that only moves when the program sleeps or
+// a test moves it; focus and close requests on demand; debugger output kept
+// for tests to read.
 
 #include "../Backend.h"
 
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace host {
 
 class CHeadlessBackend : public CBackend {
 public:
+    CHeadlessBackend();
+
     const char* GetName() const override { return "headless"; }
 
     DWORD ReadClock() override;
     void Sleep(DWORD dwMilliseconds) override;
     void WriteDebugOutput(const char* pText) override;
+
+    bool OpenDisplay() override { return true; }
+    RECT GetDesktopRect() override { return m_rcDesktop; }
+    RECT GetWorkArea() override { return m_rcWorkArea; }
+    const CPixelFormat& GetDesktopFormat() override { return *m_pDesktopFormat; }
+    const CPixelFormat& GetSixteenBitFormat() override { return *m_pSixteenBitFormat; }
+
+    void CreateNativeWindow(const CWindow&) override {}
+    void DestroyNativeWindow(const CWindow&) override {}
+    bool ShowNativeWindow(const CWindow&) override { return true; }
+    void HideNativeWindow(const CWindow&) override {}
+    void MoveNativeWindow(const CWindow&) override {}
+    void SetNativeFullScreen(const CWindow&, LONG, LONG, bool) override {}
+    // The screen itself is what tests capture; there is nothing else to show.
+    void PresentNativeWindow(const CWindow&, SDL_Surface*) override {}
+    void PumpEvents(std::vector<SBackendEvent>& events) override;
 
     void SetClock(DWORD dwMilliseconds);
     DWORD PeekClock() const;
@@ -24,6 +45,10 @@ public:
     void ScriptClockReadings(const DWORD* pReadings, size_t nCount);
     uint64_t GetClockReadCount() const { return m_nReads; }
     uint64_t GetSleptMilliseconds() const { return m_nSlept; }
+
+    void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, const CPixelFormat& format);
+    void SetSixteenBitFormat(const CPixelFormat& format) { m_pSixteenBitFormat = &format; }
+    void QueueEvent(const SBackendEvent& event) { m_events.push_back(event); }
 
     std::string TakeDebugOutput();
 
@@ -41,6 +66,12 @@ private:
     uint64_t m_nSlept = 0;
     std::deque<DWORD> m_scriptedReadings;
     std::string m_debugOutput;
+
+    RECT m_rcDesktop;
+    RECT m_rcWorkArea;
+    const CPixelFormat* m_pDesktopFormat;
+    const CPixelFormat* m_pSixteenBitFormat;
+    std::vector<SBackendEvent> m_events;
 };
 
 }  // namespace host

@@ -1,17 +1,47 @@
 #pragma once
-// The real machine: the monotonic clock and, through SDL2, the display.
+// The real machine: the monotonic clock and, through SDL2, the display, its
+// windows and what the user does to them.
 
 #include "../Backend.h"
+
+#include <map>
+
+struct SDL_Window;
 
 namespace host {
 
 class CSdlBackend : public CBackend {
 public:
+    ~CSdlBackend() override;
+
     const char* GetName() const override { return "windowed"; }
 
     DWORD ReadClock() override;
     void Sleep(DWORD dwMilliseconds) override;
     void WriteDebugOutput(const char*) override {}
+
+    bool OpenDisplay() override;
+    RECT GetDesktopRect() override;
+    RECT GetWorkArea() override;
+    const CPixelFormat& GetDesktopFormat() override;
+    const CPixelFormat& GetSixteenBitFormat() override;
+
+    void CreateNativeWindow(const CWindow& window) override;
+    void DestroyNativeWindow(const CWindow& window) override;
+    bool ShowNativeWindow(const CWindow& window) override;
+    void HideNativeWindow(const CWindow& window) override;
+    void MoveNativeWindow(const CWindow& window) override;
+    void SetNativeFullScreen(const CWindow& window, LONG nWidth, LONG nHeight, bool bFullScreen) override;
+    void PresentNativeWindow(const CWindow& window, SDL_Surface* pScreen) override;
+    void PumpEvents(std::vector<SBackendEvent>& events) override;
+
+private:
+    SDL_Window* Find(HWND hWnd) const;
+    HWND FindHandle(unsigned nWindowId) const;
+
+    enum EState { kClosed, kOpen, kUnavailable };
+    EState m_state = kClosed;
+    std::map<HWND, SDL_Window*> m_windows;
 };
 
 }  // namespace host

@@ -1,0 +1,253 @@
+#include "DirectDrawObject.h"
+
+#include "../backends/Backend.h"
+#include "../control/Failures.h"
+#include "../user32/WindowManager.h"
+#include "Screen.h"
+#include "Surface.h"
+
+#include <algorithm>
+#include <set>
+
+namespace host {
+
+namespace {
+
+const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// Surfaces larger than this on a side are refused rather than risked.
+const DWORD kLargestSide = 16384;
+
+std::set<CDirectDraw*>& LiveObjects()
+{
+    static std::set<CDirectDraw*> s_objects;
+    return s_objects;
+}
+
+}  // namespace
+
+CDirectDraw::CDirectDraw()
+{
+    ++LiveDirectDrawObjects();
+    LiveObjects().insert(this);
+}
+
+CDirectDraw::~CDirectDraw()
+{
+    // Releasing the object gives the display back as it was.
+    if (m_bModeChanged) {
+        LeaveFullScreen();
+        CScreen::Get().RestoreDesktopMode();
+    }
+    for (CDirectDrawSurface* pSurface : m_surfaces)
+        pSurface->Detach();
+    LiveObjects().erase(this);
+    --LiveDirectDrawObjects();
+}
+
+HRESULT WINAPI CDirectDraw::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return E_POINTER;
+    if (riid != kIidUnknown && riid != IID_IDirectDraw7) {
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *ppvObject = static_cast<IDirectDraw7*>(this);
+    return S_OK;
+}
+
+ULONG WINAPI CDirectDraw::AddRef()
+{
+    return ++m_nRefs;
+}
+
+ULONG WINAPI CDirectDraw::Release()
+{
+    const ULONG nRefs = --m_nRefs;
+    if (nRefs == 0)
+        delete this;
+    return nRefs;
+}
+
+HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWSURFACE7* lplpDDSurface,
+                                          IUnknown* pUnkOuter)
+{
+    if (lplpDDSurface == nullptr || lpDesc == nullptr || lpDesc->dwSize != sizeof(DDSURFACEDESC2) ||
+        pUnkOuter != nullptr || (lpDesc->dwFlags & DDSD_CAPS) == 0)
+        return DDERR_INVALIDPARAMS;
+    *lplpDDSurface = nullptr;
+    HRESULT hr = DDERR_OUTOFMEMORY;
+    if (ShouldFail("IDirectDraw7::CreateSurface", &hr))
+        return hr;
+    if (m_dwCooperativeLevel == 0)
+        return DDERR_NOCOOPERATIVELEVELSET;
+
+    const DWORD dwCaps = lpDesc->ddsCaps.dwCaps;
+    CDirectDrawSurface* pSurface = nullptr;
+    if ((dwCaps & DDSCAPS_PRIMARYSURFACE) != 0) {
+        const bool bHasPrimary = std::any_of(m_surfaces.begin(), m_surfaces.end(),
+                                             [](CDirectDrawSurface* p) { return p->IsPrimary(); });
+        if (bHasPrimary)
+            return DDERR_PRIMARYSURFACEALREADYEXISTS;
+        if (CScreen::Get().GetPixels() == nullptr)
+            return DDERR_OUTOFMEMORY;
+        pSurface = new CDirectDrawSurface(this, dwCaps, CScreen::Get().GetFormat(), nullptr);
+    } else {
+        if ((lpDesc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || lpDesc->dwWidth == 0 ||
+            lpDesc->dwHeight == 0)
+            return DDERR_INVALIDPARAMS;
+        if (lpDesc->dwWidth > kLargestSide || lpDesc->dwHeight > kLargestSide)
+            return DDERR_OUTOFMEMORY;
+        // Without a format of its own a surface takes the display's.
+        const CPixelFormat* pFormat = &CScreen::Get().GetFormat();
+        if ((lpDesc->dwFlags & DDSD_PIXELFORMAT) != 0) {
+            pFormat = CPixelFormat::FromDescription(lpDesc->ddpfPixelFormat);
+            if (pFormat == nullptr)
+                return DDERR_INVALIDPARAMS;
+        }
+        SDL_Surface* pPixels = SDL_CreateRGBSurfaceWithFormat(0, int(lpDesc->dwWidth), int(lpDesc->dwHeight),
+                                                              int(pFormat->m_dwBits), pFormat->m_nSdlFormat);
+        if (pPixels == nullptr)
+            return DDERR_OUTOFMEMORY;
+        DWORD dwSurfaceCaps = dwCaps;
+        if ((dwSurfaceCaps & DDSCAPS_SYSTEMMEMORY) == 0)
+            dwSurfaceCaps |= DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
+        pSurface = new CDirectDrawSurface(this, dwSurfaceCaps, *pFormat, pPixels);
+    }
+    m_surfaces.push_back(pSurface);
+    *lplpDDSurface = pSurface;
+    return DD_OK;
+}
+
+HRESULT WINAPI CDirectDraw::GetDisplayMode(LPDDSURFACEDESC2 lpDesc)
+{
+    if (lpDesc == nullptr || lpDesc->dwSize != sizeof(DDSURFACEDESC2))
+        return DDERR_INVALIDPARAMS;
+    SDL_Surface* pScreen = CScreen::Get().GetPixels();
+    if (pScreen == nullptr)
+        return DDERR_GENERIC;
+    const DWORD dwSize = lpDesc->dwSize;
+    *lpDesc = DDSURFACEDESC2();
+    lpDesc->dwSize = dwSize;
+    lpDesc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT | DDSD_REFRESHRATE;
+    lpDesc->dwWidth = DWORD(pScreen->w);
+    lpDesc->dwHeight = DWORD(pScreen->h);
+    lpDesc->lPitch = LONG(pScreen->pitch);
+    lpDesc->dwRefreshRate = 60;
+    CScreen::Get().GetFormat().Describe(lpDesc->ddpfPixelFormat);
+    return DD_OK;
+}
+
+HRESULT WINAPI CDirectDraw::RestoreDisplayMode()
+{
+    if (m_bModeChanged) {
+        LeaveFullScreen();
+        CScreen::Get().RestoreDesktopMode();
+        m_bModeChanged = false;
+    }
+    return DD_OK;
+}
+
+HRESULT WINAPI CDirectDraw::SetCooperativeLevel(HWND hWnd, DWORD dwFlags)
+{
+    HRESULT hr = DDERR_INVALIDPARAMS;
+    if (ShouldFail("IDirectDraw7::SetCooperativeLevel", &hr))
+        return hr;
+    const DWORD dwExclusive = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN;
+    if ((dwFlags & dwExclusive) == dwExclusive) {
+        if (CWindowManager::Get().Find(hWnd) == nullptr)
+            return DDERR_INVALIDPARAMS;
+    } else if ((dwFlags & DDSCL_NORMAL) == 0 || (dwFlags & dwExclusive) != 0) {
+        return DDERR_INVALIDPARAMS;
+    }
+    m_dwCooperativeLevel = dwFlags;
+    m_hWnd = hWnd;
+    return DD_OK;
+}
+
+HRESULT WINAPI CDirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP, DWORD, DWORD)
+{
+    HRESULT hr = DDERR_INVALIDMODE;
+    if (ShouldFail("IDirectDraw7::SetDisplayMode", &hr))
+        return hr;
+    if (m_dwCooperativeLevel == 0)
+        return DDERR_NOCOOPERATIVELEVELSET;
+    if (dwWidth == 0 || dwHeight == 0 || dwWidth > kLargestSide || dwHeight > kLargestSide)
+        return DDERR_INVALIDMODE;
+    const CPixelFormat* pFormat = nullptr;
+    if (dwBPP == 16)
+        pFormat = &GetBackend().GetSixteenBitFormat();
+    else if (dwBPP == 32)
+        pFormat = &CPixelFormat::Xrgb8888();
+    else
+        return DDERR_INVALIDMODE;
+
+    CScreen::Get().SetMode(LONG(dwWidth), LONG(dwHeight), *pFormat);
+    m_bModeChanged = true;
+    // A mode change loses what the display held.
+    for (CDirectDrawSurface* pSurface : m_surfaces) {
+        if (!pSurface->IsInSystemMemory())
+            pSurface->MarkLost();
+    }
+    if ((m_dwCooperativeLevel & DDSCL_EXCLUSIVE) != 0) {
+        if (CWindow* pWindow = CWindowManager::Get().Find(m_hWnd)) {
+            pWindow->m_bFullScreen = true;
+            GetBackend().SetNativeFullScreen(*pWindow, LONG(dwWidth), LONG(dwHeight), true);
+        }
+    }
+    return DD_OK;
+}
+
+HRESULT WINAPI CDirectDraw::RestoreAllSurfaces()
+{
+    for (CDirectDrawSurface* pSurface : m_surfaces)
+        pSurface->Restore();
+    return DD_OK;
+}
+
+void CDirectDraw::Forget(CDirectDrawSurface* pSurface)
+{
+    m_surfaces.erase(std::remove(m_surfaces.begin(), m_surfaces.end(), pSurface), m_surfaces.end());
+}
+
+void CDirectDraw::LeaveFullScreen()
+{
+    if (CWindow* pWindow = CWindowManager::Get().Find(m_hWnd)) {
+        if (pWindow->m_bFullScreen) {
+            pWindow->m_bFullScreen = false;
+            GetBackend().SetNativeFullScreen(*pWindow, 0, 0, false);
+        }
+    }
+}
+
+void CDirectDraw::LoseAllSurfaces()
+{
+    for (CDirectDraw* pObject : LiveObjects()) {
+        for (CDirectDrawSurface* pSurface : pObject->m_surfaces) {
+            if (!pSurface->IsInSystemMemory())
+                pSurface->MarkLost();
+        }
+    }
+}
+
+}  // namespace host
+
+extern "C" const GUID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
+
+extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFIID iid, IUnknown* pUnkOuter)
+{
+    if (lplpDD == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *lplpDD = nullptr;
+    // Null names the primary display's driver; 1 and 2 ask for emulation or hardware only.
+    const bool bPrimaryDisplay = lpGuid == nullptr || reinterpret_cast<uintptr_t>(lpGuid) <= 2;
+    if (!bPrimaryDisplay || iid != IID_IDirectDraw7 || pUnkOuter != nullptr)
+        return DDERR_INVALIDPARAMS;
+    HRESULT hr = DDERR_GENERIC;
+    if (host::ShouldFail("DirectDrawCreateEx", &hr) || !host::GetBackend().OpenDisplay())
+        return hr;
+    *lplpDD = static_cast<IDirectDraw7*>(new host::CDirectDraw());
+    return DD_OK;
+}

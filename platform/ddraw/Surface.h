@@ -1,0 +1,71 @@
+#pragma once
+// A DirectDraw surface: the primary surface, which is the screen, or an
+// offscreen surface of its own pixels.
+
+#include "DirectDraw.h"
+#include "PixelFormat.h"
+
+#include <SDL2/SDL_surface.h>
+
+namespace host {
+
+class CDirectDraw;
+
+class CDirectDrawSurface final : public IDirectDrawSurface7 {
+public:
+    // A primary surface shows the screen; otherwise pPixels is the surface's own.
+    CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const CPixelFormat& format, SDL_Surface* pPixels);
+
+    HRESULT WINAPI QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG WINAPI AddRef() override;
+    ULONG WINAPI Release() override;
+
+    HRESULT WINAPI Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
+                       LPDDBLTFX lpDDBltFx) override;
+    HRESULT WINAPI BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect,
+                           DWORD dwFlags) override;
+    HRESULT WINAPI GetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) override;
+    HRESULT WINAPI GetDC(HDC* lphDC) override;
+    HRESULT WINAPI GetPixelFormat(LPDDPIXELFORMAT lpDDPixelFormat) override;
+    HRESULT WINAPI GetSurfaceDesc(LPDDSURFACEDESC2 lpDDSurfaceDesc) override;
+    HRESULT WINAPI IsLost() override;
+    HRESULT WINAPI Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent) override;
+    HRESULT WINAPI ReleaseDC(HDC hDC) override;
+    HRESULT WINAPI Restore() override;
+    HRESULT WINAPI SetClipper(LPDIRECTDRAWCLIPPER lpDDClipper) override;
+    HRESULT WINAPI SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) override;
+    HRESULT WINAPI Unlock(LPRECT lpRect) override;
+
+    SDL_Surface* GetPixels();
+    const CPixelFormat& GetFormat() const { return *m_pFormat; }
+    bool IsPrimary() const { return (m_dwCaps & DDSCAPS_PRIMARYSURFACE) != 0; }
+    bool IsInSystemMemory() const { return (m_dwCaps & DDSCAPS_SYSTEMMEMORY) != 0; }
+    // A lost surface refuses drawing until it is restored.
+    void MarkLost() { m_bLost = true; }
+    // The DirectDraw object is gone; the surface lives on by itself.
+    void Detach() { m_pOwner = nullptr; }
+    // Tells the screen that the primary surface's pixels changed.
+    void NotifyChanged();
+
+private:
+    ~CDirectDrawSurface();
+    bool Lost() const;
+    HRESULT CheckDrawable() const;
+    void Describe(DDSURFACEDESC2& desc);
+
+    ULONG m_nRefs = 1;
+    CDirectDraw* m_pOwner;
+    DWORD m_dwCaps;
+    const CPixelFormat* m_pFormat;
+    SDL_Surface* m_pPixels;
+    unsigned m_nModeGeneration = 0;
+    bool m_bLost = false;
+    bool m_bLocked = false;
+    bool m_bHasKey = false;
+    DWORD m_dwKey = 0;
+};
+
+// Counts the DirectDraw objects and surfaces alive in the process.
+int& LiveDirectDrawObjects();
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// Icons and cursors. The system's stock ones are fixed handles; a program's
+// own icons are looked up among its resources.
+
+#include "User32.h"
+
+#include "../kernel32/Kernel32.h"
+
+namespace {
+
+struct SStockIcon {
+} s_applicationIcon;
+struct SStockCursor {
+} s_arrowCursor;
+
+const DWORD kErrorResourceNameNotFound = 1814;
+
+}  // namespace
+
+extern "C" HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
+{
+    if (hInstance == nullptr && lpIconName == IDI_APPLICATION)
+        return reinterpret_cast<HICON>(&s_applicationIcon);
+    SetLastError(kErrorResourceNameNotFound);
+    return nullptr;
+}
+
+extern "C" HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
+{
+    if (hInstance == nullptr && lpCursorName == IDC_ARROW)
+        return reinterpret_cast<HCURSOR>(&s_arrowCursor);
+    SetLastError(kErrorResourceNameNotFound);
+    return nullptr;
+}

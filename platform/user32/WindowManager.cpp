@@ -1,0 +1,296 @@
+#include "WindowManager.h"
+
+#include "../backends/Backend.h"
+#include "../control/Failures.h"
+#include "../kernel32/Kernel32.h"
+#include "WindowFrame.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace host {
+
+namespace {
+
+// Window class names compare without regard to letter case, as in Windows.
+std::string ClassKey(const char* szName)
+{
+    std::string key(szName);
+    for (char& c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+}  // namespace
+
+CWindowManager& CWindowManager::Get()
+{
+    static CWindowManager s_manager;
+    return s_manager;
+}
+
+const CWindowManager::SClass* CWindowManager::FindClass(const char* szName) const
+{
+    auto it = m_classes.find(ClassKey(szName));
+    return it != m_classes.end() ? &it->second : nullptr;
+}
+
+ATOM CWindowManager::RegisterClass(const WNDCLASSA& windowClass)
+{
+    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::string key = ClassKey(windowClass.lpszClassName);
+    if (m_classes.count(key) != 0) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    SClass& entry = m_classes[key];
+    entry.m_class = windowClass;
+    entry.m_name = windowClass.lpszClassName;
+    entry.m_class.lpszClassName = entry.m_name.c_str();
+    entry.m_class.lpszMenuName = nullptr;
+    // Atoms of registered classes lie in 0xC000..0xFFFF.
+    return ATOM(0xC000 + m_classes.size());
+}
+
+HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR szTitle, DWORD dwStyle, int x, int y,
+                                  int nWidth, int nHeight, HINSTANCE hInstance, LPVOID pParam)
+{
+    const SClass* pClass = szClassName != nullptr ? FindClass(szClassName) : nullptr;
+    if (pClass == nullptr) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if (ShouldFail("CreateWindowExA") || !GetBackend().OpenDisplay()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (x == CW_USEDEFAULT)
+        x = y = 0;
+    if (nWidth == CW_USEDEFAULT)
+        nWidth = nHeight = 0;
+
+    auto pWindow = std::make_unique<CWindow>();
+    pWindow->m_hWnd = reinterpret_cast<HWND>(m_nNextHandle);
+    m_nNextHandle += 0x10;
+    pWindow->m_className = pClass->m_name;
+    pWindow->m_title = szTitle != nullptr ? szTitle : "";
+    pWindow->m_pfnWndProc = pClass->m_class.lpfnWndProc;
+    pWindow->m_dwStyle = dwStyle & ~DWORD(WS_VISIBLE);
+    pWindow->m_dwExStyle = dwExStyle;
+    pWindow->m_hInstance = hInstance;
+    pWindow->m_hIcon = pClass->m_class.hIcon;
+    pWindow->m_rcWindow = RECT{x, y, x + std::max(nWidth, 0), y + std::max(nHeight, 0)};
+    pWindow->m_rcClient = pWindow->m_rcWindow;
+    RemoveWindowFrame(pWindow->m_rcClient, dwStyle);
+    pWindow->m_rcClient.right = std::max(pWindow->m_rcClient.right, pWindow->m_rcClient.left);
+    pWindow->m_rcClient.bottom = std::max(pWindow->m_rcClient.bottom, pWindow->m_rcClient.top);
+
+    const HWND hWnd = pWindow->m_hWnd;
+    CWindow& window = *pWindow;
+    m_windows[hWnd] = std::move(pWindow);
+    GetBackend().CreateNativeWindow(window);
+
+    CREATESTRUCTA create = {};
+    create.lpCreateParams = pParam;
+    create.hInstance = hInstance;
+    create.cx = nWidth;
+    create.cy = nHeight;
+    create.x = x;
+    create.y = y;
+    create.style = LONG(dwStyle);
+    create.lpszName = szTitle;
+    create.lpszClass = szClassName;
+    create.dwExStyle = dwExStyle;
+    const LPARAM lCreate = reinterpret_cast<LPARAM>(&create);
+    if (Send(hWnd, WM_NCCREATE, 0, lCreate) == 0 || Send(hWnd, WM_CREATE, 0, lCreate) == -1) {
+        DestroyWindow(hWnd);
+        return nullptr;
+    }
+    if ((dwStyle & WS_VISIBLE) != 0 && Find(hWnd) != nullptr)
+        ShowWindow(hWnd, SW_SHOW);
+    return Find(hWnd) != nullptr ? hWnd : nullptr;
+}
+
+bool CWindowManager::DestroyWindow(HWND hWnd)
+{
+    CWindow* pWindow = Find(hWnd);
+    if (pWindow == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    if (m_hFocus == hWnd)
+        SetFocus(nullptr);
+    Send(hWnd, WM_DESTROY, 0, 0);
+    Send(hWnd, WM_NCDESTROY, 0, 0);
+    if ((pWindow = Find(hWnd)) == nullptr)
+        return true;
+    GetBackend().DestroyNativeWindow(*pWindow);
+    m_windows.erase(hWnd);
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [hWnd](const MSG& msg) { return msg.hwnd == hWnd; }),
+                  m_queue.end());
+    return true;
+}
+
+bool CWindowManager::ShowWindow(HWND hWnd, int nCmdShow)
+{
+    CWindow* pWindow = Find(hWnd);
+    if (pWindow == nullptr)
+        return false;
+    const bool bWasVisible = pWindow->m_bVisible;
+    if (nCmdShow == SW_HIDE) {
+        if (!bWasVisible)
+            return false;
+        pWindow->m_bVisible = false;
+        Send(hWnd, WM_SHOWWINDOW, FALSE, 0);
+        if ((pWindow = Find(hWnd)) != nullptr)
+            GetBackend().HideNativeWindow(*pWindow);
+        if (m_hFocus == hWnd)
+            SetFocus(nullptr);
+        return true;
+    }
+    if (bWasVisible)
+        return true;
+    pWindow->m_bVisible = true;
+    Send(hWnd, WM_SHOWWINDOW, TRUE, 0);
+    // A new window of the foreground program takes the focus as it appears;
+    // the messages of that reach the window before ShowWindow returns.
+    if ((pWindow = Find(hWnd)) != nullptr && GetBackend().ShowNativeWindow(*pWindow))
+        SetFocus(hWnd);
+    return false;
+}
+
+bool CWindowManager::MoveWindow(HWND hWnd, const RECT& rcWindow)
+{
+    CWindow* pWindow = Find(hWnd);
+    if (pWindow == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    pWindow->m_rcWindow = rcWindow;
+    pWindow->m_rcClient = rcWindow;
+    RemoveWindowFrame(pWindow->m_rcClient, pWindow->m_dwStyle);
+    GetBackend().MoveNativeWindow(*pWindow);
+    Send(hWnd, WM_MOVE, 0, MAKELPARAM(pWindow->m_rcClient.left, pWindow->m_rcClient.top));
+    return true;
+}
+
+CWindow* CWindowManager::Find(HWND hWnd)
+{
+    auto it = m_windows.find(hWnd);
+    return it != m_windows.end() ? it->second.get() : nullptr;
+}
+
+LRESULT CWindowManager::Send(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam)
+{
+    CWindow* pWindow = Find(hWnd);
+    if (pWindow == nullptr)
+        return 0;
+    return pWindow->m_pfnWndProc(hWnd, uMessage, wParam, lParam);
+}
+
+bool CWindowManager::Post(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam)
+{
+    if (hWnd != nullptr && Find(hWnd) == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    MSG msg = {};
+    msg.hwnd = hWnd;
+    msg.message = uMessage;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    m_queue.push_back(msg);
+    return true;
+}
+
+void CWindowManager::PostQuit(int nExitCode)
+{
+    m_bQuitPosted = true;
+    m_nExitCode = nExitCode;
+}
+
+bool CWindowManager::Peek(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRemove)
+{
+    std::vector<SBackendEvent> events;
+    GetBackend().PumpEvents(events);
+    for (const SBackendEvent& event : events)
+        HandleEvent(event);
+
+    auto matches = [&](const MSG& candidate) {
+        if (hFilter != nullptr && candidate.hwnd != hFilter)
+            return false;
+        return (uMin == 0 && uMax == 0) || (candidate.message >= uMin && candidate.message <= uMax);
+    };
+    auto it = std::find_if(m_queue.begin(), m_queue.end(), matches);
+    if (it != m_queue.end()) {
+        msg = *it;
+        if (bRemove)
+            m_queue.erase(it);
+        return true;
+    }
+    // The quit message comes only once the queue holds nothing else.
+    MSG quit = {};
+    quit.message = WM_QUIT;
+    quit.wParam = WPARAM(m_nExitCode);
+    if (m_bQuitPosted && matches(quit)) {
+        msg = quit;
+        if (bRemove)
+            m_bQuitPosted = false;
+        return true;
+    }
+    return false;
+}
+
+void CWindowManager::HandleEvent(const SBackendEvent& event)
+{
+    CWindow* pWindow = Find(event.m_hWnd);
+    if (pWindow == nullptr && event.m_kind != SBackendEvent::kFocusGained)
+        return;
+    switch (event.m_kind) {
+    case SBackendEvent::kFocusGained:
+        if (pWindow != nullptr)
+            SetFocus(event.m_hWnd);
+        break;
+    case SBackendEvent::kFocusLost:
+        if (m_hFocus == event.m_hWnd)
+            SetFocus(nullptr);
+        break;
+    case SBackendEvent::kCloseRequested:
+        Post(event.m_hWnd, WM_CLOSE, 0, 0);
+        break;
+    case SBackendEvent::kMoved: {
+        const LONG nWidth = pWindow->m_rcClient.right - pWindow->m_rcClient.left;
+        const LONG nHeight = pWindow->m_rcClient.bottom - pWindow->m_rcClient.top;
+        pWindow->m_rcClient = RECT{event.m_x, event.m_y, event.m_x + nWidth, event.m_y + nHeight};
+        pWindow->m_rcWindow = pWindow->m_rcClient;
+        AddWindowFrame(pWindow->m_rcWindow, pWindow->m_dwStyle);
+        Send(event.m_hWnd, WM_MOVE, 0, MAKELPARAM(event.m_x, event.m_y));
+        break;
+    }
+    }
+}
+
+void CWindowManager::SetFocus(HWND hWnd)
+{
+    const HWND hOld = m_hFocus;
+    if (hOld == hWnd)
+        return;
+    m_hFocus = hWnd;
+    if (hOld != nullptr) {
+        Send(hOld, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
+        if (hWnd == nullptr)
+            Send(hOld, WM_ACTIVATEAPP, FALSE, 0);
+        Send(hOld, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+    }
+    if (hWnd != nullptr) {
+        if (hOld == nullptr)
+            Send(hWnd, WM_ACTIVATEAPP, TRUE, 0);
+        Send(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(hOld));
+        Send(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(hOld), 0);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,61 @@
+#pragma once
+// The host's window manager: window classes, top-level windows, the thread's
+// message queue and the keyboard focus.
+
+#include "Window.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace host {
+
+struct SBackendEvent;
+
+class CWindowManager {
+public:
+    static CWindowManager& Get();
+
+    ATOM RegisterClass(const WNDCLASSA& windowClass);
+    HWND CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR szTitle, DWORD dwStyle, int x, int y, int nWidth,
+                      int nHeight, HINSTANCE hInstance, LPVOID pParam);
+    bool DestroyWindow(HWND hWnd);
+    bool ShowWindow(HWND hWnd, int nCmdShow);
+    bool MoveWindow(HWND hWnd, const RECT& rcWindow);
+
+    // The window of a handle, or null for a handle that is not (or no longer) a window.
+    CWindow* Find(HWND hWnd);
+    HWND GetFocus() const { return m_hFocus; }
+    template <typename F>
+    void ForEachWindow(F f)
+    {
+        for (auto& entry : m_windows)
+            f(*entry.second);
+    }
+
+    LRESULT Send(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam);
+    bool Post(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam);
+    void PostQuit(int nExitCode);
+    bool Peek(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRemove);
+
+private:
+    struct SClass {
+        WNDCLASSA m_class;
+        std::string m_name;
+    };
+
+    void HandleEvent(const SBackendEvent& event);
+    void SetFocus(HWND hWnd);
+    const SClass* FindClass(const char* szName) const;
+
+    std::map<std::string, SClass> m_classes;
+    std::map<HWND, std::unique_ptr<CWindow>> m_windows;
+    uintptr_t m_nNextHandle = 0x10010;
+    HWND m_hFocus = nullptr;
+    std::deque<MSG> m_queue;
+    bool m_bQuitPosted = false;
+    int m_nExitCode = 0;
+};
+
+}  // namespace host
