@@ -2,12 +2,13 @@
 # Installs the Debian packages that the build needs and that are missing, and
 # nothing else: a second run costs a dpkg query and no download.
 #   tools/install-deps.sh [build] [cross]
-#     build  compilers, CMake, SDL2, FreeType, fontconfig, GoogleTest, Google Benchmark
+#     build  compilers, CMake, SDL2, FreeType, fontconfig, stb, GoogleTest, Google
+#            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
 #     cross  the mingw-w64 compilers for the Windows build of the library
 set -euo pipefail
 
 declare -A groups=(
-  [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libgtest-dev libbenchmark-dev"
+  [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [cross]="g++-mingw-w64-x86-64"
 )
 

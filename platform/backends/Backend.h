@@ -62,6 +62,9 @@ public:
 
     // Collects what happened since the last call.
     virtual void PumpEvents(std::vector<SBackendEvent>& events) = 0;
+
+    // The screen was presented: one frame of the program has ended.
+    virtual void OnScreenPresented() {}
 };
 
 // The backend of this process, chosen at the first call and kept for its life.

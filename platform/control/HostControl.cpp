@@ -101,6 +101,12 @@ void RequestClose(HWND hWnd)
         pBackend->QueueEvent(SBackendEvent{SBackendEvent::kCloseRequested, hWnd, 0, 0});
 }
 
+unsigned GetPresentedFrames()
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    return pBackend != nullptr ? pBackend->GetPresentedFrames() : 0;
+}
+
 void LoseSurfaces()
 {
     CDirectDraw::LoseAllSurfaces();

@@ -34,6 +34,7 @@ struct SImage {
 // of it for a window in full-screen mode).
 HOST_API SImage CaptureScreen();
 HOST_API SImage CaptureWindow(HWND hWnd);
+HOST_API bool SavePng(const SImage& image, const char* szPath);
 
 namespace headless {
 
@@ -74,6 +75,9 @@ HOST_API void MoveFocusTo(HWND hWnd);
 HOST_API void RequestClose(HWND hWnd);
 // Every surface that can be lost is lost, as when another program takes the display.
 HOST_API void LoseSurfaces();
+
+// Presents to the screen so far: the frames the program has shown.
+HOST_API unsigned GetPresentedFrames();
 
 // Everything written with OutputDebugStringA since the last call.
 HOST_API std::string TakeDebugOutput();

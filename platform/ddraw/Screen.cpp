@@ -70,6 +70,7 @@ void CScreen::Present()
         if (window.m_bVisible)
             GetBackend().PresentNativeWindow(window, pPixels);
     });
+    GetBackend().OnScreenPresented();
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "HeadlessBackend.h"
 
+#include "../../control/HeadlessScript.h"
 #include "../../ddraw/PixelFormat.h"
 
 namespace host {
@@ -11,6 +12,12 @@ CHeadlessBackend::CHeadlessBackend()
       m_pDesktopFormat(&CPixelFormat::Xrgb8888()),
       m_pSixteenBitFormat(&CPixelFormat::Rgb565())
 {
+    StartHeadlessScript(*this);
+}
+
+void CHeadlessBackend::OnScreenPresented()
+{
+    RunHeadlessScript(++m_nFrames);
 }
 
 void CHeadlessBackend::PumpEvents(std::vector<SBackendEvent>& events)

@@ -38,6 +38,8 @@ public:
     // The screen itself is what tests capture; there is nothing else to show.
     void PresentNativeWindow(const CWindow&, SDL_Surface*) override {}
     void PumpEvents(std::vector<SBackendEvent>& events) override;
+    void OnScreenPresented() override;
+    unsigned GetPresentedFrames() const { return m_nFrames; }
 
     void SetClock(DWORD dwMilliseconds);
     DWORD PeekClock() const;
@@ -72,6 +74,7 @@ private:
     const CPixelFormat* m_pDesktopFormat;
     const CPixelFormat* m_pSixteenBitFormat;
     std::vector<SBackendEvent> m_events;
+    unsigned m_nFrames = 0;
 };
 
 }  // namespace host
