@@ -18,6 +18,8 @@
 
 #include "types/WinTypes.h"
 #include "kernel32/Kernel32.h"
+#include "kernel32/FileApi.h"
+#include "crt/SecureCrt.h"
 #include "winmm/WinMM.h"
 
 #endif
