@@ -7,14 +7,14 @@ namespace {
 
 const char g_szFileName[] = "ranking.dat";
 const char g_szTemporaryName[] = "ranking.dat.tmp";
-const size_t g_nEntries = 10;
-const size_t g_nEntryBytes = 4;
+const int g_nEntries = 10;
+const int g_nEntryBytes = 4;
 
 void EncodeScores(const int* pScores, unsigned char* pBytes)
 {
-    for (size_t i = 0; i < g_nEntries; ++i) {
+    for (int i = 0; i < g_nEntries; ++i) {
         uint32_t nValue = uint32_t(pScores[i]);
-        for (size_t b = 0; b < g_nEntryBytes; ++b)
+        for (int b = 0; b < g_nEntryBytes; ++b)
             pBytes[i * g_nEntryBytes + b] = static_cast<unsigned char>(nValue >> (8 * b));
     }
 }
@@ -22,7 +22,7 @@ void EncodeScores(const int* pScores, unsigned char* pBytes)
 int DecodeScore(const unsigned char* pBytes)
 {
     uint32_t nValue = 0;
-    for (size_t b = 0; b < g_nEntryBytes; ++b)
+    for (int b = 0; b < g_nEntryBytes; ++b)
         nValue |= uint32_t(pBytes[b]) << (8 * b);
     return int32_t(nValue);
 }
@@ -53,8 +53,8 @@ void WriteScores(const int* pScores)
 
 void CRanking::Init()
 {
-    for (size_t i = 0; i < g_nEntries; ++i)
-        m_nRankScore[i] = 1200 - 100 * int(i);
+    for (int i = 0; i < g_nEntries; ++i)
+        m_nRankScore[i] = 1200 - 100 * i;
     m_nNewRank = -1;
 }
 
@@ -75,7 +75,7 @@ void CRanking::LoadFile()
     unsigned char bytes[g_nEntries * g_nEntryBytes];
     size_t nRead = fread(bytes, g_nEntryBytes, g_nEntries, pFile);
     fclose(pFile);
-    for (size_t i = 0; i < nRead; ++i)
+    for (int i = 0; i < int(nRead); ++i)
         m_nRankScore[i] = DecodeScore(bytes + i * g_nEntryBytes);
 }
 
@@ -87,11 +87,11 @@ void CRanking::SaveFile()
 int CRanking::AddScore(int score)
 {
     int nRank = 0;
-    while (nRank < int(g_nEntries) && score < m_nRankScore[nRank])
+    while (nRank < g_nEntries && score < m_nRankScore[nRank])
         ++nRank;
-    if (nRank == int(g_nEntries))
+    if (nRank == g_nEntries)
         return -1;
-    for (int i = int(g_nEntries) - 1; i > nRank; --i)
+    for (int i = g_nEntries - 1; i > nRank; --i)
         m_nRankScore[i] = m_nRankScore[i - 1];
     m_nRankScore[nRank] = score;
     m_nNewRank = nRank;

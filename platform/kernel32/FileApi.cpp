@@ -45,24 +45,16 @@ HANDLE AddOpenFile(const OpenFile& file)
     return reinterpret_cast<HANDLE>(nValue);
 }
 
-bool FindOpenFile(HANDLE hFile, OpenFile& file)
+// Finds the open file of a handle, and forgets it when the handle is closed.
+bool FindOpenFile(HANDLE hFile, OpenFile& file, bool bForget = false)
 {
     std::lock_guard<std::mutex> lock(HandleLock());
     auto it = OpenFiles().find(reinterpret_cast<uintptr_t>(hFile));
     if (it == OpenFiles().end())
         return false;
     file = it->second;
-    return true;
-}
-
-bool TakeOpenFile(HANDLE hFile, OpenFile& file)
-{
-    std::lock_guard<std::mutex> lock(HandleLock());
-    auto it = OpenFiles().find(reinterpret_cast<uintptr_t>(hFile));
-    if (it == OpenFiles().end())
-        return false;
-    file = it->second;
-    OpenFiles().erase(it);
+    if (bForget)
+        OpenFiles().erase(it);
     return true;
 }
 
@@ -70,6 +62,12 @@ BOOL Fail(DWORD dwError)
 {
     t_dwLastError = dwError;
     return FALSE;
+}
+
+HANDLE FailOpen(DWORD dwError)
+{
+    t_dwLastError = dwError;
+    return INVALID_HANDLE_VALUE;
 }
 
 std::string FolderOf(const std::string& path)
@@ -150,15 +148,11 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
 {
     // Sharing modes and security attributes have no counterpart here: files
     // are not locked against other openers, and handles are not inherited.
-    if (lpFileName == nullptr) {
-        Fail(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
+    if (lpFileName == nullptr)
+        return FailOpen(ERROR_INVALID_PARAMETER);
     if ((dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) != 0 ||
-        (dwFlagsAndAttributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) != 0 || hTemplateFile != nullptr) {
-        Fail(ERROR_NOT_SUPPORTED);
-        return INVALID_HANDLE_VALUE;
-    }
+        (dwFlagsAndAttributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) != 0 || hTemplateFile != nullptr)
+        return FailOpen(ERROR_NOT_SUPPORTED);
     bool bWrite = (dwDesiredAccess & GENERIC_WRITE) != 0;
     int nFlags = O_CLOEXEC;
     if (bWrite)
@@ -166,15 +160,16 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     else
         nFlags |= O_RDONLY;
 
+    // The dispositions that create a file say whether it was there before, so
+    // they make a new file exclusively first.
     bool bCreate = false;
-    int nOpenedFlags = 0;
     switch (dwCreationDisposition) {
     case CREATE_NEW:
-        nOpenedFlags = O_CREAT | O_EXCL;
+        nFlags |= O_CREAT | O_EXCL;
         break;
     case CREATE_ALWAYS:
         bCreate = true;
-        nOpenedFlags = O_TRUNC;
+        nFlags |= O_TRUNC;
         break;
     case OPEN_EXISTING:
         break;
@@ -182,42 +177,33 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         bCreate = true;
         break;
     case TRUNCATE_EXISTING:
-        if (!bWrite) {
-            Fail(ERROR_INVALID_PARAMETER);
-            return INVALID_HANDLE_VALUE;
-        }
-        nOpenedFlags = O_TRUNC;
+        if (!bWrite)
+            return FailOpen(ERROR_INVALID_PARAMETER);
+        nFlags |= O_TRUNC;
         break;
     default:
-        Fail(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
+        return FailOpen(ERROR_INVALID_PARAMETER);
     }
-    if (host::ShouldFail("CreateFileA")) {
-        Fail(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
+    if (host::ShouldFail("CreateFileA"))
+        return FailOpen(ERROR_ACCESS_DENIED);
 
-    // The dispositions that create a file say whether it was there before, so
-    // a new file is made exclusively first.
     bool bExisted = false;
-    int fd = -1;
+    int fd;
     if (bCreate) {
         fd = open(lpFileName, nFlags | O_CREAT | O_EXCL, 0666);
-        if (fd < 0 && errno == EEXIST)
-            bExisted = true;
+        bExisted = fd < 0 && errno == EEXIST;
+        if (bExisted)
+            fd = open(lpFileName, nFlags, 0666);
+    } else {
+        fd = open(lpFileName, nFlags, 0666);
     }
-    if (fd < 0 && (!bCreate || bExisted))
-        fd = open(lpFileName, nFlags | nOpenedFlags, 0666);
-    if (fd < 0) {
-        Fail(errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
-        return INVALID_HANDLE_VALUE;
-    }
+    if (fd < 0)
+        return FailOpen(errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.
     struct stat status;
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         close(fd);
-        Fail(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
+        return FailOpen(ERROR_ACCESS_DENIED);
     }
     HANDLE hFile = AddOpenFile({fd, bWrite});
     t_dwLastError = bExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS;
@@ -276,7 +262,7 @@ extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 {
     OpenFile file;
-    if (!TakeOpenFile(hObject, file))
+    if (!FindOpenFile(hObject, file, true))
         return Fail(ERROR_INVALID_HANDLE);
     // The handle is gone whether or not the close reports an error, as with
     // close(2), so a failing close leaks nothing.
