@@ -20,6 +20,8 @@
 #include "types/WinTypes.h"
 #include "types/Com.h"
 #include "kernel32/Kernel32.h"
+#include "kernel32/FileApi.h"
+#include "crt/SecureCrt.h"
 #include "winmm/WinMM.h"
 #include "gdi32/Gdi32.h"
 #include "user32/User32.h"

@@ -2,6 +2,7 @@
 // The KERNEL32 services the framework uses: sleeping, debugger output and the
 // module handle of the running program.
 
+#include "../types/WinError.h"
 #include "../types/WinTypes.h"
 
 extern "C" {

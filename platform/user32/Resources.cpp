@@ -12,15 +12,13 @@ struct SStockIcon {
 struct SStockCursor {
 } s_arrowCursor;
 
-const DWORD kErrorResourceNameNotFound = 1814;
-
 }  // namespace
 
 extern "C" HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
     if (hInstance == nullptr && lpIconName == IDI_APPLICATION)
         return reinterpret_cast<HICON>(&s_applicationIcon);
-    SetLastError(kErrorResourceNameNotFound);
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }
 
@@ -28,6 +26,6 @@ extern "C" HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
     if (hInstance == nullptr && lpCursorName == IDC_ARROW)
         return reinterpret_cast<HCURSOR>(&s_arrowCursor);
-    SetLastError(kErrorResourceNameNotFound);
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }

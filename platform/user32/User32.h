@@ -3,6 +3,7 @@
 // windows, the message queue, window geometry and the desktop's work area.
 
 #include "../gdi32/Gdi32.h"
+#include "../kernel32/Kernel32.h"
 #include "../types/WinTypes.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -95,10 +96,6 @@ typedef MSG* LPMSG;
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
-#define ERROR_INVALID_WINDOW_HANDLE 1400L
-#define ERROR_CLASS_ALREADY_EXISTS 1410L
-#define ERROR_CANNOT_FIND_WND_CLASS 1407L
-#define ERROR_INVALID_PARAMETER 87L
 
 extern "C" {
 HOST_API ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);

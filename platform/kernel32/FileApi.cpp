@@ -1,0 +1,331 @@
+#include "FileApi.h"
+
+#include "Kernel32.h"
+
+#include "../control/Failures.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+struct OpenFile {
+    int fd;
+    bool bWrite;
+};
+
+std::mutex& HandleLock()
+{
+    static std::mutex s_lock;
+    return s_lock;
+}
+
+// Open files by handle value. Values are never reused, so a handle that has
+// been closed stays invalid instead of reaching a later file.
+std::unordered_map<uintptr_t, OpenFile>& OpenFiles()
+{
+    static std::unordered_map<uintptr_t, OpenFile> s_files;
+    return s_files;
+}
+
+HANDLE AddOpenFile(const OpenFile& file)
+{
+    static uintptr_t s_nNext = 0x100;
+    std::lock_guard<std::mutex> lock(HandleLock());
+    uintptr_t nValue = s_nNext;
+    s_nNext += 4;
+    OpenFiles().emplace(nValue, file);
+    return reinterpret_cast<HANDLE>(nValue);
+}
+
+// Finds the open file of a handle, and forgets it when the handle is closed.
+bool FindOpenFile(HANDLE hFile, OpenFile& file, bool bForget = false)
+{
+    std::lock_guard<std::mutex> lock(HandleLock());
+    auto it = OpenFiles().find(reinterpret_cast<uintptr_t>(hFile));
+    if (it == OpenFiles().end())
+        return false;
+    file = it->second;
+    if (bForget)
+        OpenFiles().erase(it);
+    return true;
+}
+
+BOOL Fail(DWORD dwError)
+{
+    SetLastError(dwError);
+    return FALSE;
+}
+
+HANDLE FailOpen(DWORD dwError)
+{
+    SetLastError(dwError);
+    return INVALID_HANDLE_VALUE;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t nSlash = path.find_last_of('/');
+    if (nSlash == std::string::npos)
+        return ".";
+    return nSlash == 0 ? "/" : path.substr(0, nSlash);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The Windows error for a failed call on a path. Windows tells a missing file
+// from a missing folder on its way, which ENOENT does not.
+DWORD ErrorFromErrno(int nErrno, const char* szPath)
+{
+    switch (nErrno) {
+    case ENOENT:
+        return szPath != nullptr && !IsFolder(FolderOf(szPath)) ? ERROR_PATH_NOT_FOUND
+                                                                : ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ENOTEMPTY:
+        return ERROR_ACCESS_DENIED;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
+    case EBUSY:
+    case ETXTBSY:
+        return ERROR_SHARING_VIOLATION;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case EIO:
+        return ERROR_IO_DEVICE;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool bSynced = fsync(fd) == 0;
+    int nErrno = errno;
+    close(fd);
+    errno = nErrno;
+    return bSynced;
+}
+
+}  // namespace
+
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD,
+                                     LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
+                                     DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
+{
+    // Sharing modes and security attributes have no counterpart here: files
+    // are not locked against other openers, and handles are not inherited.
+    if (lpFileName == nullptr)
+        return FailOpen(ERROR_INVALID_PARAMETER);
+    if ((dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) != 0 ||
+        (dwFlagsAndAttributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) != 0 || hTemplateFile != nullptr)
+        return FailOpen(ERROR_NOT_SUPPORTED);
+    bool bWrite = (dwDesiredAccess & GENERIC_WRITE) != 0;
+    int nFlags = O_CLOEXEC;
+    if (bWrite)
+        nFlags |= (dwDesiredAccess & GENERIC_READ) != 0 ? O_RDWR : O_WRONLY;
+    else
+        nFlags |= O_RDONLY;
+
+    // The dispositions that create a file say whether it was there before, so
+    // they make a new file exclusively first.
+    bool bCreate = false;
+    switch (dwCreationDisposition) {
+    case CREATE_NEW:
+        nFlags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        bCreate = true;
+        nFlags |= O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        bCreate = true;
+        break;
+    case TRUNCATE_EXISTING:
+        if (!bWrite)
+            return FailOpen(ERROR_INVALID_PARAMETER);
+        nFlags |= O_TRUNC;
+        break;
+    default:
+        return FailOpen(ERROR_INVALID_PARAMETER);
+    }
+    if (host::ShouldFail("CreateFileA"))
+        return FailOpen(ERROR_ACCESS_DENIED);
+
+    bool bExisted = false;
+    int fd;
+    if (bCreate) {
+        fd = open(lpFileName, nFlags | O_CREAT | O_EXCL, 0666);
+        bExisted = fd < 0 && errno == EEXIST;
+        if (bExisted)
+            fd = open(lpFileName, nFlags, 0666);
+    } else {
+        fd = open(lpFileName, nFlags, 0666);
+    }
+    if (fd < 0)
+        return FailOpen(errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
+    // A folder is not a file to Windows, although it opens for reading here.
+    struct stat status;
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(fd);
+        return FailOpen(ERROR_ACCESS_DENIED);
+    }
+    HANDLE hFile = AddOpenFile({fd, bWrite});
+    SetLastError(bExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return hFile;
+}
+
+extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                                 LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
+{
+    if (lpOverlapped != nullptr)
+        return Fail(ERROR_NOT_SUPPORTED);
+    // Windows lets the count be left out only for an overlapped write.
+    if (lpNumberOfBytesWritten == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    *lpNumberOfBytesWritten = 0;
+    OpenFile file;
+    if (!FindOpenFile(hFile, file))
+        return Fail(ERROR_INVALID_HANDLE);
+    if (!file.bWrite)
+        return Fail(ERROR_ACCESS_DENIED);
+    if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (host::ShouldFail("WriteFile"))
+        return Fail(ERROR_DISK_FULL);
+
+    const char* pBytes = static_cast<const char*>(lpBuffer);
+    DWORD dwDone = 0;
+    while (dwDone < nNumberOfBytesToWrite) {
+        ssize_t nWritten = write(file.fd, pBytes + dwDone, nNumberOfBytesToWrite - dwDone);
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0) {
+            *lpNumberOfBytesWritten = dwDone;
+            return Fail(nWritten == 0 ? DWORD(ERROR_DISK_FULL) : ErrorFromErrno(errno, nullptr));
+        }
+        dwDone += DWORD(nWritten);
+    }
+    *lpNumberOfBytesWritten = dwDone;
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
+{
+    OpenFile file;
+    if (!FindOpenFile(hFile, file))
+        return Fail(ERROR_INVALID_HANDLE);
+    if (!file.bWrite)
+        return Fail(ERROR_ACCESS_DENIED);
+    if (host::ShouldFail("FlushFileBuffers"))
+        return Fail(ERROR_IO_DEVICE);
+    if (fsync(file.fd) != 0)
+        return Fail(ErrorFromErrno(errno, nullptr));
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
+{
+    OpenFile file;
+    if (!FindOpenFile(hObject, file, true))
+        return Fail(ERROR_INVALID_HANDLE);
+    // The handle is gone whether or not the close reports an error, as with
+    // close(2), so a failing close leaks nothing.
+    bool bInjected = host::ShouldFail("CloseHandle");
+    if (close(file.fd) != 0 && errno != EINTR)
+        return Fail(ErrorFromErrno(errno, nullptr));
+    if (bInjected)
+        return Fail(ERROR_IO_DEVICE);
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
+{
+    // A missing new name asks Windows to delete at the next boot, which has
+    // no meaning here.
+    if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if ((dwFlags & ~DWORD(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0)
+        return Fail(ERROR_NOT_SUPPORTED);
+    if (host::ShouldFail("MoveFileExA"))
+        return Fail(ERROR_ACCESS_DENIED);
+
+    int nResult;
+    if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
+        nResult = rename(lpExistingFileName, lpNewFileName);
+    } else {
+        nResult = renameat2(AT_FDCWD, lpExistingFileName, AT_FDCWD, lpNewFileName, RENAME_NOREPLACE);
+        // A file system without the atomic form gets the check and the rename
+        // one after the other.
+        if (nResult != 0 && errno == EINVAL) {
+            struct stat status;
+            if (lstat(lpNewFileName, &status) == 0) {
+                errno = EEXIST;
+            } else {
+                nResult = rename(lpExistingFileName, lpNewFileName);
+            }
+        }
+    }
+    if (nResult != 0) {
+        int nErrno = errno;
+        struct stat status;
+        bool bSourceThere = lstat(lpExistingFileName, &status) == 0;
+        return Fail(ErrorFromErrno(nErrno, bSourceThere ? lpNewFileName : lpExistingFileName));
+    }
+
+    // The new name is on the disk once its folder is; the move has happened
+    // even when that fails, but the caller learns that it may not last.
+    if ((dwFlags & MOVEFILE_WRITE_THROUGH) != 0) {
+        std::string newFolder = FolderOf(lpNewFileName);
+        std::string oldFolder = FolderOf(lpExistingFileName);
+        if (!SyncFolder(newFolder) || (oldFolder != newFolder && !SyncFolder(oldFolder)))
+            return Fail(ErrorFromErrno(errno, nullptr));
+    }
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
+{
+    if (lpFileName == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (host::ShouldFail("DeleteFileA"))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (unlink(lpFileName) != 0)
+        return Fail(ErrorFromErrno(errno, lpFileName));
+    return TRUE;
+}

@@ -1,0 +1,356 @@
+#include "Ranking.h"
+#include "ScratchFolder.h"
+#include "World.h"
+#include "control/HostControl.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <string>
+#include <vector>
+
+using quorvelLibrary::CGameObject;
+using test::Bytes;
+using test::FileExists;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+namespace headless = host::headless;
+
+namespace {
+
+typedef std::array<int, 10> Table;
+
+const Table g_defaults = {1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 300};
+const Table g_fromFile = {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 100};
+
+Bytes Encode(const Table& table)
+{
+    Bytes bytes;
+    for (int nScore : table) {
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(uint8_t(uint32_t(nScore) >> (8 * b)));
+    }
+    return bytes;
+}
+
+Bytes Prefix(const Bytes& bytes, size_t nLength)
+{
+    return Bytes(bytes.begin(), bytes.begin() + nLength);
+}
+
+class Ranking : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_nDescriptors = test::CountOpenDescriptors();
+        m_pRanking = new CRanking;
+        CGameObject::AppendObject(m_pRanking, 2000, "ranking", true);
+        ASSERT_EQ(CGameObject::FindObject("ranking"), m_pRanking);
+    }
+    void TearDown() override
+    {
+        headless::ClearFailures();
+        test::ClearWorld();
+        EXPECT_EQ(test::CountOpenDescriptors(), m_nDescriptors) << "a file stayed open";
+    }
+
+    Table GetTable() const
+    {
+        Table table;
+        std::copy(std::begin(m_pRanking->m_nRankScore), std::end(m_pRanking->m_nRankScore), table.begin());
+        return table;
+    }
+    void SetTable(const Table& table)
+    {
+        std::copy(table.begin(), table.end(), m_pRanking->m_nRankScore);
+    }
+
+    test::CScratchFolder m_folder;
+    size_t m_nDescriptors = 0;
+    CRanking* m_pRanking = nullptr;
+};
+
+TEST_F(Ranking, ListingSetsTheDefaultsWithoutTouchingTheFile)
+{
+    EXPECT_EQ(GetTable(), g_defaults);
+    EXPECT_EQ(m_pRanking->m_nNewRank, -1);
+    EXPECT_FALSE(FileExists("ranking.dat"));
+
+    test::ClearWorld();
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    m_pRanking = new CRanking;
+    CGameObject::AppendObject(m_pRanking, 2000, "ranking", true);
+    EXPECT_EQ(GetTable(), g_defaults);
+    test::RunPass();
+    EXPECT_EQ(GetTable(), g_defaults);
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+}
+
+TEST_F(Ranking, AMissingFileIsCreatedWithTheDefaults)
+{
+    m_pRanking->LoadFile();
+    const Bytes expected = {
+        0xB0, 0x04, 0x00, 0x00, 0x4C, 0x04, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x84, 0x03,
+        0x00, 0x00, 0x20, 0x03, 0x00, 0x00, 0xBC, 0x02, 0x00, 0x00, 0x58, 0x02, 0x00, 0x00,
+        0xF4, 0x01, 0x00, 0x00, 0x90, 0x01, 0x00, 0x00, 0x2C, 0x01, 0x00, 0x00,
+    };
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), expected);
+    EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+    EXPECT_EQ(GetTable(), g_defaults);
+    EXPECT_EQ(m_pRanking->m_nNewRank, -1);
+}
+
+TEST_F(Ranking, AFileThatWentMissingIsCreatedFromTheTableInMemory)
+{
+    m_pRanking->LoadFile();
+    EXPECT_EQ(m_pRanking->AddScore(5000), 0);
+    std::filesystem::remove("ranking.dat");
+    m_pRanking->LoadFile();
+    const Table expected = {5000, 1200, 1100, 1000, 900, 800, 700, 600, 500, 400};
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(expected));
+    EXPECT_EQ(GetTable(), expected);
+    EXPECT_EQ(m_pRanking->m_nNewRank, 0);
+}
+
+TEST_F(Ranking, LoadTakesTheWholeEntriesThatTheFileHolds)
+{
+    const Bytes full = Encode(g_fromFile);
+    const Table negatives = {INT_MAX, 5, 0, -1, -300, -300, -4000, -50000, INT_MIN + 1, INT_MIN};
+    Bytes longer = full;
+    longer.insert(longer.end(), {0xDE, 0xAD, 0xBE, 0xEF, 0x01});
+    struct Case {
+        const char* szWhat;
+        Bytes file;
+        Table expected;
+    };
+    // The table holds the defaults before each load.
+    const Case cases[] = {
+        {"empty", {}, g_defaults},
+        {"3 bytes", Prefix(full, 3), g_defaults},
+        {"8 bytes", Prefix(full, 8), {9000, 8000, 1000, 900, 800, 700, 600, 500, 400, 300}},
+        {"10 bytes", Prefix(full, 10), {9000, 8000, 1000, 900, 800, 700, 600, 500, 400, 300}},
+        {"39 bytes", Prefix(full, 39), {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 300}},
+        {"40 bytes", full, g_fromFile},
+        {"45 bytes", longer, g_fromFile},
+        {"negative and extreme values", Encode(negatives), negatives},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        SetTable(g_defaults);
+        WriteFileBytes("ranking.dat", c.file);
+        m_pRanking->LoadFile();
+        EXPECT_EQ(GetTable(), c.expected);
+        EXPECT_EQ(m_pRanking->m_nNewRank, -1);
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), c.file) << "loading rewrote the file";
+    }
+}
+
+TEST_F(Ranking, AShortFileLeavesTheEntriesBeyondAsTheyWere)
+{
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    m_pRanking->LoadFile();
+    const Table later = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10};
+    WriteFileBytes("ranking.dat", Prefix(Encode(later), 10));
+    m_pRanking->LoadFile();
+    const Table expected = {-1, -2, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 100};
+    EXPECT_EQ(GetTable(), expected);
+
+    m_pRanking->SaveFile();
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(expected));
+}
+
+TEST_F(Ranking, SaveWritesExactlyTheTable)
+{
+    Bytes longer = Encode(g_fromFile);
+    longer.insert(longer.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+    WriteFileBytes("ranking.dat", longer);
+    m_pRanking->LoadFile();
+    EXPECT_EQ(m_pRanking->AddScore(8500), 1);
+    m_pRanking->SaveFile();
+    const Table expected = {9000, 8500, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000};
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(expected));
+    EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+    EXPECT_EQ(m_pRanking->m_nNewRank, 1);
+
+    m_pRanking->LoadFile();
+    EXPECT_EQ(GetTable(), expected);
+    EXPECT_EQ(m_pRanking->m_nNewRank, 1);
+}
+
+TEST_F(Ranking, SaveReplacesTheFileRatherThanWritingIntoIt)
+{
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    ASSERT_EQ(link("ranking.dat", "earlier"), 0);
+    m_pRanking->SaveFile();
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
+    // The old file lives on under its other name: it was never truncated.
+    EXPECT_EQ(ReadFileBytes("earlier"), Encode(g_fromFile));
+}
+
+TEST_F(Ranking, AddScoreOnTheDefaultTable)
+{
+    struct Case {
+        int nScore;
+        int nRank;
+        Table expected;
+    };
+    const Case cases[] = {
+        {1200, 0, {1200, 1200, 1100, 1000, 900, 800, 700, 600, 500, 400}},
+        {1250, 0, {1250, 1200, 1100, 1000, 900, 800, 700, 600, 500, 400}},
+        {1199, 1, {1200, 1199, 1100, 1000, 900, 800, 700, 600, 500, 400}},
+        {700, 5, {1200, 1100, 1000, 900, 800, 700, 700, 600, 500, 400}},
+        {301, 9, {1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 301}},
+        {300, 9, {1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 300}},
+        {INT_MAX, 0, {INT_MAX, 1200, 1100, 1000, 900, 800, 700, 600, 500, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nScore);
+        SetTable(g_defaults);
+        m_pRanking->m_nNewRank = -1;
+        EXPECT_EQ(m_pRanking->AddScore(c.nScore), c.nRank);
+        EXPECT_EQ(GetTable(), c.expected);
+        EXPECT_EQ(m_pRanking->m_nNewRank, c.nRank);
+    }
+    EXPECT_FALSE(FileExists("ranking.dat")) << "a score reaches the file only through SaveFile";
+}
+
+TEST_F(Ranking, AScoreThatDoesNotEnterChangesNothing)
+{
+    for (int nEarlierRank : {-1, 4}) {
+        for (int nScore : {299, 0, -5, INT_MIN}) {
+            SCOPED_TRACE(testing::Message() << nScore << " after rank " << nEarlierRank);
+            SetTable(g_defaults);
+            m_pRanking->m_nNewRank = nEarlierRank;
+            EXPECT_EQ(m_pRanking->AddScore(nScore), -1);
+            EXPECT_EQ(GetTable(), g_defaults);
+            EXPECT_EQ(m_pRanking->m_nNewRank, nEarlierRank);
+        }
+    }
+}
+
+TEST_F(Ranking, NegativeScoresEnterAboveTheFirstEntryTheyReach)
+{
+    const Table negatives = {100, 50, 0, -10, -10, -20, -30, -40, -50, -60};
+    struct Case {
+        int nScore;
+        int nRank;
+        Table expected;
+    };
+    const Case cases[] = {
+        {-10, 3, {100, 50, 0, -10, -10, -10, -20, -30, -40, -50}},
+        {-15, 5, {100, 50, 0, -10, -10, -15, -20, -30, -40, -50}},
+        {-60, 9, {100, 50, 0, -10, -10, -20, -30, -40, -50, -60}},
+        {-61, -1, negatives},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nScore);
+        WriteFileBytes("ranking.dat", Encode(negatives));
+        m_pRanking->LoadFile();
+        EXPECT_EQ(m_pRanking->AddScore(c.nScore), c.nRank);
+        EXPECT_EQ(GetTable(), c.expected);
+    }
+}
+
+// Every step of a save can fail: the file keeps the old table, no temporary
+// file stays behind, and the table in memory keeps the new score.
+TEST_F(Ranking, AFailedSaveLeavesTheOldFile)
+{
+    const char* const steps[] = {"CreateFileA", "WriteFile", "FlushFileBuffers", "CloseHandle", "MoveFileExA"};
+    const Table expected = {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 999};
+    for (const char* szStep : steps) {
+        SCOPED_TRACE(szStep);
+        WriteFileBytes("ranking.dat", Encode(g_fromFile));
+        m_pRanking->LoadFile();
+        m_pRanking->m_nNewRank = -1;
+        ASSERT_EQ(m_pRanking->AddScore(999), 9);
+        headless::FailNextCalls(szStep, 1);
+        m_pRanking->SaveFile();
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+        EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+        EXPECT_EQ(GetTable(), expected);
+        EXPECT_EQ(m_pRanking->m_nNewRank, 9);
+
+        // The failure was the save's: the next one goes through.
+        m_pRanking->SaveFile();
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(expected));
+    }
+}
+
+TEST_F(Ranking, AFailedCreationLeavesNoFile)
+{
+    const char* const steps[] = {"CreateFileA", "WriteFile", "FlushFileBuffers", "CloseHandle", "MoveFileExA"};
+    for (const char* szStep : steps) {
+        SCOPED_TRACE(szStep);
+        headless::FailNextCalls(szStep, 1);
+        m_pRanking->LoadFile();
+        EXPECT_FALSE(FileExists("ranking.dat"));
+        EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+        EXPECT_EQ(GetTable(), g_defaults);
+    }
+    // Every failure was taken by a step of its own creation.
+    m_pRanking->LoadFile();
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
+}
+
+TEST_F(Ranking, AnUnreadableFileIsWrittenOverWithTheTableInMemory)
+{
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    headless::FailNextCalls("fopen_s", 1);
+    m_pRanking->LoadFile();
+    EXPECT_EQ(GetTable(), g_defaults);
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
+
+    // Neither readable nor writable: nothing changes anywhere.
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    headless::FailNextCalls("fopen_s", 1);
+    headless::FailNextCalls("CreateFileA", 1);
+    m_pRanking->LoadFile();
+    EXPECT_EQ(GetTable(), g_defaults);
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+    EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+}
+
+TEST_F(Ranking, ASaveCutOffBeforeTheRenameKeepsTheOldFile)
+{
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    m_pRanking->LoadFile();
+    ASSERT_EQ(m_pRanking->AddScore(9500), 0);
+    const Table expected = {9500, 9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000};
+
+    // Neither the rename nor the clean-up happens, as in a crash between them.
+    headless::FailNextCalls("MoveFileExA", 1);
+    headless::FailNextCalls("DeleteFileA", 1);
+    m_pRanking->SaveFile();
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+    EXPECT_EQ(ReadFileBytes("ranking.dat.tmp"), Encode(expected));
+
+    m_pRanking->LoadFile();
+    EXPECT_EQ(GetTable(), g_fromFile);
+}
+
+TEST_F(Ranking, ALeftoverTemporaryFileDoesNotDisturbTheNextSave)
+{
+    const Bytes leftovers[] = {Bytes(100, 0xAB), Bytes(3, 0x01), Bytes()};
+    for (const Bytes& leftover : leftovers) {
+        SCOPED_TRACE(leftover.size());
+        WriteFileBytes("ranking.dat", Encode(g_fromFile));
+        WriteFileBytes("ranking.dat.tmp", leftover);
+        SetTable(g_defaults);
+        m_pRanking->SaveFile();
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
+        EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+    }
+
+    // Nor does it stand in for a missing file.
+    std::filesystem::remove("ranking.dat");
+    WriteFileBytes("ranking.dat.tmp", Encode(g_fromFile));
+    m_pRanking->LoadFile();
+    EXPECT_EQ(GetTable(), g_defaults);
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
+    EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+}
+
+}  // namespace
