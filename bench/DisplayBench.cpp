@@ -1,0 +1,78 @@
+// What a frame's end costs: the present that stretches the 320 x 240 virtual
+// screen onto a 640 x 480 window, and the clear. Run on the backend the
+// environment chooses: headless, or windowed on a real (or Xvfb) display.
+
+#include "CommandLine.h"
+#include "quorvelLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using quorvelLibrary::CGameObject;
+
+namespace {
+
+struct CBuffers : CGameObject {
+    static IDirectDrawSurface7* Primary() { return m_pPS; }
+    static IDirectDrawSurface7* BackBuffer() { return m_pBB; }
+};
+
+void BM_PresentStretched(benchmark::State& state)
+{
+    RECT rcSource = CGameObject::GetScreenSize();
+    POINT origin = {0, 0};
+    ClientToScreen(CGameObject::GetHWnd(), &origin);
+    RECT rcTarget = {origin.x, origin.y, origin.x + 640, origin.y + 480};
+    DDBLTFX effects;
+    std::memset(&effects, 0, sizeof effects);
+    effects.dwSize = sizeof effects;
+    effects.dwDDFX = DDBLTFX_NOTEARING;
+    for (auto _ : state)
+        CBuffers::Primary()->Blt(&rcTarget, CBuffers::BackBuffer(), &rcSource, DDBLT_WAIT | DDBLT_DDFX, &effects);
+}
+
+void BM_ClearVirtualScreen(benchmark::State& state)
+{
+    DDBLTFX fill;
+    std::memset(&fill, 0, sizeof fill);
+    fill.dwSize = sizeof fill;
+    for (auto _ : state)
+        CBuffers::BackBuffer()->Blt(nullptr, nullptr, nullptr, DDBLT_WAIT | DDBLT_COLORFILL, &fill);
+}
+
+BENCHMARK(BM_PresentStretched)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearVirtualScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
+{
+    CGameObject world;
+    CGameObject::SetScreenMode(false);
+    CGameObject::SetScreenSize(320, 240);
+    CGameObject::SetWindowSize(640, 480);
+    char szTitle[] = "QUORVEL DISPLAY BENCH";
+    if (!world.Initialize(hInstance, szTitle)) {
+        world.Uninitialize();
+        return 1;
+    }
+    ShowWindow(CGameObject::m_hWnd, nCmdShow);
+
+    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
+    args.insert(args.begin(), "display_bench");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    int argc = int(args.size());
+    benchmark::Initialize(&argc, argv.data());
+    benchmark::AddCustomContext("backend", std::getenv("QUORVEL_BACKEND") ? std::getenv("QUORVEL_BACKEND") : "windowed");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    world.Uninitialize();
+    return 0;
+}
