@@ -10,6 +10,9 @@ declare -A groups=(
   [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libgtest-dev libbenchmark-dev"
   [cross]="g++-mingw-w64-x86-64"
 )
+# The Japanese gothic face that text is drawn in, fontconfig's fc-cache to
+# index it, and zlib for PNG captures.
+groups[build]+=" fontconfig fonts-ipafont-gothic zlib1g-dev"
 
 wanted=()
 for group in "${@:-build}"; do
@@ -41,3 +44,7 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# fontconfig finds a newly installed font only once its caches are rebuilt.
+if [[ " ${missing[*]} " == *" fonts-"* ]]; then
+  "${as_root[@]}" fc-cache -f
+fi
