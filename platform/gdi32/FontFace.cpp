@@ -59,6 +59,7 @@ bool CFontFace::Open(const CFontMatch& match)
     }
     m_pFace = pFace;
     m_path = match.m_path;
+    m_bFallback = match.m_bFallback;
     m_family = !match.m_family.empty() ? match.m_family : (pFace->family_name ? pFace->family_name : "");
 
     const TT_OS2* pOs2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(pFace, FT_SFNT_OS2));

@@ -36,6 +36,8 @@ public:
     // The family of the font in use, empty without one.
     const std::string& GetFamily() const { return m_family; }
     const std::string& GetPath() const { return m_path; }
+    // True when the font in use stands in for a face that is not installed.
+    bool IsFallback() const { return m_bFallback; }
     bool IsEmboldened() const { return m_bEmbolden; }
     bool IsSlanted() const { return m_bSlant; }
 
@@ -81,6 +83,7 @@ private:
     FT_FaceRec_* m_pFace = nullptr;
     std::string m_family;
     std::string m_path;
+    bool m_bFallback = false;
     bool m_bEmbolden = false;
     bool m_bSlant = false;
     int m_nAscent = 0;

@@ -115,11 +115,12 @@ bool ToMatch(FcPattern* pFont, CFontMatch& match)
     return true;
 }
 
-void AddCandidate(std::vector<CFontMatch>& candidates, FcPattern* pFont)
+void AddCandidate(std::vector<CFontMatch>& candidates, FcPattern* pFont, bool bFallback)
 {
     CFontMatch match;
     if (!ToMatch(pFont, match))
         return;
+    match.m_bFallback = bFallback;
     for (const CFontMatch& known : candidates) {
         if (known.m_path == match.m_path && known.m_nIndex == match.m_nIndex)
             return;
@@ -159,7 +160,7 @@ std::vector<CFontMatch> CFontResolver::Resolve(const CFontDescription& descripti
             FcPattern* pFont = FcFontMatch(m_pConfig, pPattern, &result);
             if (pFont != nullptr) {
                 if (IsFamilyAskedFor(pFont, pPattern, face))
-                    AddCandidate(candidates, pFont);
+                    AddCandidate(candidates, pFont, false);
                 pLastResort = pFont;
             }
             FcPatternDestroy(pPattern);
@@ -171,7 +172,7 @@ std::vector<CFontMatch> CFontResolver::Resolve(const CFontDescription& descripti
         FcPattern* pFont = FcFontMatch(m_pConfig, pPattern, &result);
         if (pFont != nullptr) {
             if (HasFamily(pFont, Text(szFallbackFamily)))
-                AddCandidate(candidates, pFont);
+                AddCandidate(candidates, pFont, true);
             if (pLastResort == nullptr)
                 pLastResort = pFont;
             else
@@ -181,7 +182,7 @@ std::vector<CFontMatch> CFontResolver::Resolve(const CFontDescription& descripti
     }
 
     if (pLastResort != nullptr) {
-        AddCandidate(candidates, pLastResort);
+        AddCandidate(candidates, pLastResort, true);
         FcPatternDestroy(pLastResort);
     }
     return candidates;

@@ -17,6 +17,8 @@ public:
     std::string m_path;
     int m_nIndex = 0;
     std::string m_family;
+    // True when the font stands in for a face that is not installed.
+    bool m_bFallback = false;
 };
 
 class CFontResolver {

@@ -218,6 +218,7 @@ struct FaceCase {
     const char* szName;
     const char* szFace;
     const char* szFamily;
+    bool bFallback;
 };
 
 void PrintTo(const FaceCase& c, std::ostream* pOut)
@@ -230,16 +231,18 @@ protected:
     CFontLibrary m_library;
 };
 
-// The Windows names are pinned to IPAGothic, an installed face is used as it
-// is asked for, and anything else falls back to IPAGothic rather than to the
-// Latin face fontconfig would offer.
+// The Windows names are IPAGothic by the alias, an installed face is used as
+// it is asked for, and anything else falls back to IPAGothic rather than to
+// the Latin face fontconfig would offer.
 const FaceCase faceCases[] = {
-    {"MsGothicInCodePage932", szMsGothic, "IPAGothic"},
-    {"MsGothicInAscii", "MS Gothic", "IPAGothic"},
-    {"InstalledProportionalGothic", "IPAPGothic", "IPAPGothic"},
-    {"UnknownFace", "Quorvel No Such Face", "IPAGothic"},
-    {"NoFaceName", "", "IPAGothic"},
-    {"UndecodableFaceName", "\x80\xFF", "IPAGothic"},
+    {"MsGothicInCodePage932", szMsGothic, "IPAGothic", false},
+    {"MsGothicInAscii", "MS Gothic", "IPAGothic", false},
+    {"MsGothicInOtherCase", "ms gothic", "IPAGothic", false},
+    {"InstalledGothicByName", "IPAGothic", "IPAGothic", false},
+    {"InstalledProportionalGothic", "IPAPGothic", "IPAPGothic", false},
+    {"UnknownFace", "Quorvel No Such Face", "IPAGothic", true},
+    {"NoFaceName", "", "IPAGothic", true},
+    {"UndecodableFaceName", "\x80\xFF", "IPAGothic", true},
 };
 
 TEST_P(TextFaceTest, ResolvesToTheExpectedFamily)
@@ -249,6 +252,7 @@ TEST_P(TextFaceTest, ResolvesToTheExpectedFamily)
     std::shared_ptr<CFontFace> pFace = m_library.GetFace(description);
     ASSERT_TRUE(pFace->HasFont());
     EXPECT_EQ(pFace->GetFamily(), GetParam().szFamily);
+    EXPECT_EQ(pFace->IsFallback(), GetParam().bFallback);
     EXPECT_EQ(pFace->GetCellHeight(), 12);
     EXPECT_GT(pFace->RenderText(U"相手")->CountSetPixels(), 0);
 }
@@ -375,6 +379,18 @@ TEST_F(TextRasterTest, SystemFontIsIpaGothicInASixteenPixelCell)
     // The library keeps it although no one else holds it.
     pSystem.reset();
     EXPECT_EQ(m_library.GetLiveFaceCount(), 1u);
+}
+
+// The library the GDI functions use lives until exit and frees everything
+// then, which the sanitizers' leak check sees.
+TEST(TextRasterShared, OneLibraryServesTheWholeProgram)
+{
+    CFontLibrary& library = CFontLibrary::GetShared();
+    EXPECT_EQ(&CFontLibrary::GetShared(), &library);
+    std::shared_ptr<CFontFace> pFace = library.GetFace(Gothic(12));
+    EXPECT_EQ(pFace->GetFamily(), "IPAGothic");
+    EXPECT_EQ(CFontLibrary::GetShared().GetFace(Gothic(12)), pFace);
+    EXPECT_EQ(library.GetSystemFont()->RenderText(U"相")->GetWidth(), 16);
 }
 
 TEST(TextRasterWithoutFonts, TextsAreEmptyMasks)
