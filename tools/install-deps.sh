@@ -11,6 +11,9 @@ declare -A groups=(
   [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [cross]="g++-mingw-w64-x86-64"
 )
+# The Japanese gothic face that text is drawn in, fontconfig's fc-cache to
+# index it, and zlib for PNG captures.
+groups[build]+=" fontconfig fonts-ipafont-gothic zlib1g-dev"
 
 wanted=()
 for group in "${@:-build}"; do
@@ -42,3 +45,7 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# fontconfig finds a newly installed font only once its caches are rebuilt.
+if [[ " ${missing[*]} " == *" fonts-"* ]]; then
+  "${as_root[@]}" fc-cache -f
+fi

@@ -1,0 +1,78 @@
+#include "FontLibrary.h"
+
+#include "FontResolver.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace host {
+
+CFontLibrary::CFontLibrary(EFonts eFonts) : m_eFonts(eFonts) {}
+
+CFontLibrary::~CFontLibrary() = default;
+
+CFontLibrary& CFontLibrary::GetShared()
+{
+    static CFontLibrary s_library;
+    return s_library;
+}
+
+CFontDescription CFontLibrary::GetSystemFontDescription()
+{
+    CFontDescription description;
+    description.m_nHeight = 16;
+    description.m_nWeight = CFontDescription::nNormalWeight;
+    description.m_nCharSet = CFontDescription::nShiftJisCharSet;
+    description.m_faceName = CFontResolver::szFallbackFamily;
+    return description;
+}
+
+void CFontLibrary::Start()
+{
+    if (m_bStarted)
+        return;
+    m_bStarted = true;
+    FT_Library pFreeType = nullptr;
+    if (FT_Init_FreeType(&pFreeType) == 0)
+        m_pFreeType = std::shared_ptr<FT_LibraryRec_>(pFreeType, FT_Done_FreeType);
+    m_pResolver = std::make_unique<CFontResolver>(m_eFonts == EFonts::System);
+}
+
+std::shared_ptr<CFontFace> CFontLibrary::GetFace(const CFontDescription& description)
+{
+    auto found = m_faces.find(description);
+    if (found != m_faces.end()) {
+        if (std::shared_ptr<CFontFace> pFace = found->second.lock())
+            return pFace;
+    }
+
+    Start();
+    for (auto it = m_faces.begin(); it != m_faces.end();) {
+        if (it->second.expired())
+            it = m_faces.erase(it);
+        else
+            ++it;
+    }
+    auto pFace = std::make_shared<CFontFace>(description, m_pFreeType, m_pResolver->Resolve(description));
+    m_faces[description] = pFace;
+    return pFace;
+}
+
+std::shared_ptr<CFontFace> CFontLibrary::GetSystemFont()
+{
+    if (m_pSystemFont == nullptr)
+        m_pSystemFont = GetFace(GetSystemFontDescription());
+    return m_pSystemFont;
+}
+
+size_t CFontLibrary::GetLiveFaceCount() const
+{
+    size_t nCount = 0;
+    for (const auto& entry : m_faces) {
+        if (!entry.second.expired())
+            ++nCount;
+    }
+    return nCount;
+}
+
+}  // namespace host
