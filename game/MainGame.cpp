@@ -1,0 +1,204 @@
+#include "MainGame.h"
+
+#include "Keys.h"
+#include "Ranking.h"
+#include "Texts.h"
+#include "ViewRanking.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The frames a player has to answer: three seconds at 60 frames a second.
+const int kAnswerFrames = 180;
+const int kBouts = 10;
+
+}  // namespace
+
+int CMainGame::nWaitCount = 0;
+int CMainGame::nCpuHand = 0;
+int CMainGame::nPlayerHand = 0;
+
+CMainGame::~CMainGame()
+{
+    delete m_pHands;
+}
+
+void CMainGame::Init()
+{
+    m_nState = 0;
+    m_font.Create(24, 0xFFFFFF);
+    srand(timeGetTime());
+    m_pInput = static_cast<quorvelLibrary::CInput*>(FindObject("input"));
+    m_nScore = 0;
+    m_pHands = new quorvelLibrary::CSurface("JANKEN");
+    m_sprite.SetSurface(m_pHands);
+    m_sprite.SetSpriteSize(24, 24);
+    m_nBout = 0;
+    m_pRanking = static_cast<CRanking*>(FindObject("ranking"));
+    m_pRanking->LoadFile();
+    m_nRestTime = 0;
+}
+
+void CMainGame::DrawCpuHand()
+{
+    const char* const hands[] = {text::szCpuRock, text::szCpuScissors, text::szCpuPaper};
+    if (nCpuHand >= 0 && nCpuHand <= 2)
+        m_font.Draw(hands[nCpuHand], 30, 30);
+}
+
+void CMainGame::DrawPlayerHand()
+{
+    const char* const hands[] = {text::szPlayerRock, text::szPlayerScissors, text::szPlayerPaper};
+    if (nPlayerHand >= 0 && nPlayerHand <= 2)
+        m_font.Draw(hands[nPlayerHand], 30, 60);
+}
+
+int CMainGame::Judge()
+{
+    // Rows: the player's hand; columns: the computer's. Rock 0, scissors 1, paper 2.
+    static const int outcomes[3][3] = {{2, 0, 1}, {1, 2, 0}, {0, 1, 2}};
+    if (nPlayerHand < 0 || nPlayerHand > 2 || nCpuHand < 0 || nCpuHand > 2)
+        return 2;
+    return outcomes[nPlayerHand][nCpuHand];
+}
+
+void CMainGame::Exec()
+{
+    char szText[128];
+    switch (m_nState) {
+    case 0:
+        m_font.Draw(text::szMatchStart, 30, 30);
+        m_font.Draw(text::szClockFull, 30, 60);
+        if (nWaitCount > 120) {
+            nCpuHand = rand() % 3;
+            m_nState = 1;
+            nWaitCount = 0;
+            m_nRestTime = kAnswerFrames;
+            m_sprite.SetFrame(nCpuHand);
+        }
+        nWaitCount += 1;
+        break;
+
+    case 1:
+        DrawCpuHand();
+        m_sprite.Draw(100, 30, true);
+        sprintf_s(szText, sizeof szText, text::szClock, m_nRestTime / 60.0);
+        m_font.Draw(szText, 30, 60);
+        m_font.Draw(text::szKeyHint, 30, 120);
+        m_nRestTime -= 1;
+        if (m_nRestTime <= 0) {
+            m_nResult = -1;
+            m_nState = 3;
+        }
+        // A key that goes down as the clock runs out comes too late.
+        if (m_nState == 1) {
+            const int keys[] = {kKeyZ, kKeyX, kKeyC};
+            for (int nHand = 0; nHand < 3; ++nHand) {
+                if (m_pInput->IsKeyPressed(keys[nHand])) {
+                    nPlayerHand = nHand;
+                    m_nState = 2;
+                    break;
+                }
+            }
+        }
+        break;
+
+    case 2:
+        DrawCpuHand();
+        m_sprite.SetFrame(nCpuHand);
+        m_sprite.Draw(100, 30, true);
+        DrawPlayerHand();
+        m_sprite.SetFrame(nPlayerHand);
+        m_sprite.Draw(100, 60, true);
+        if (nWaitCount <= 60) {
+            nWaitCount += 1;
+        } else {
+            m_nState = 3;
+            m_nResult = Judge();
+            if (m_nResult == 1)
+                m_nScore += m_nRestTime;
+            else if (m_nResult == 0)
+                m_nScore += m_nRestTime - kAnswerFrames;
+            nWaitCount = 1;
+        }
+        break;
+
+    case 3:
+        switch (m_nResult) {
+        case 0:
+            m_font.Draw(text::szWon, 30, 30);
+            sprintf_s(szText, sizeof szText, text::szPointsLost, kAnswerFrames - m_nRestTime);
+            m_font.Draw(szText, 30, 60);
+            break;
+        case 1:
+            m_font.Draw(text::szLost, 30, 30);
+            sprintf_s(szText, sizeof szText, text::szPointsGained, m_nRestTime);
+            m_font.Draw(szText, 30, 60);
+            break;
+        case 2:
+            m_font.Draw(text::szDraw, 30, 30);
+            break;
+        case -1:
+            m_font.Draw(text::szTimeOut, 30, 30);
+            break;
+        }
+        if (nWaitCount > 120) {
+            m_nState = 4;
+            m_nBout += 1;
+            nWaitCount = 0;
+            if (m_nBout >= kBouts) {
+                m_nRank = m_pRanking->AddScore(m_nScore);
+                m_nState = 5;
+            }
+        }
+        nWaitCount += 1;
+        break;
+
+    case 4:
+        sprintf_s(szText, sizeof szText, text::szNextBout, kBouts - m_nBout);
+        m_font.Draw(szText, 30, 30);
+        m_font.Draw(text::szClockFull, 30, 60);
+        if (nWaitCount > 60) {
+            nCpuHand = rand() % 3;
+            m_nState = 1;
+            nWaitCount = 0;
+            m_nRestTime = kAnswerFrames;
+            m_sprite.SetFrame(nCpuHand);
+        }
+        nWaitCount += 1;
+        break;
+
+    case 5:
+        m_font.Draw(text::szMatchOver, 30, 30);
+        if (nWaitCount > 90) {
+            nWaitCount = 0;
+            m_nState = 6;
+        }
+        nWaitCount += 1;
+        break;
+
+    case 6:
+        if (m_nRank == -1) {
+            m_font.Draw(text::szNotRanked, 30, 30);
+        } else {
+            sprintf_s(szText, sizeof szText, text::szRankPlace, m_nRank + 1);
+            m_font.Draw(szText, 30, 30);
+            m_font.Draw(text::szRanked, 30, 60);
+        }
+        if (nWaitCount > 120) {
+            nWaitCount = 0;
+            // Saved before the view is made: the view reloads the file in its Init.
+            m_pRanking->SaveFile();
+            AppendObject(new CViewRanking, 2000, "viewranking", true);
+            RemoveObject(this);
+            return;
+        }
+        nWaitCount += 1;
+        break;
+    }
+
+    sprintf_s(szText, sizeof szText, text::szScore, m_nScore);
+    m_font.Draw(szText, 30, 200);
+}

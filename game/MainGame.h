@@ -1,0 +1,40 @@
+#pragma once
+// One match: ten bouts of rock-paper-scissors in which the player must lose,
+// as a state machine that moves one step per frame.
+
+#include "quorvelLibrary.h"
+
+class CRanking;
+
+class CMainGame : public quorvelLibrary::CGameObject {
+public:
+    ~CMainGame() override;
+
+protected:
+    void Init() override;
+    void Exec() override;
+
+private:
+    void DrawCpuHand();
+    void DrawPlayerHand();
+    // The bout's outcome for the player's hand: 1 it lost, 0 it won, 2 a draw.
+    int Judge();
+
+    int m_nState = 0;
+    quorvelLibrary::CFont m_font;
+    quorvelLibrary::CInput* m_pInput = nullptr;
+    int m_nResult = 0;
+    int m_nRestTime = 0;
+    int m_nBout = 0;
+    CRanking* m_pRanking = nullptr;
+    int m_nRank = -1;
+    quorvelLibrary::CSprite m_sprite;
+    int m_nScore = 0;
+    // The hand pictures: the scene's own, lent to m_sprite.
+    quorvelLibrary::CSurface* m_pHands = nullptr;
+
+    // Counters of the whole program run, shared by every match.
+    static int nWaitCount;
+    static int nCpuHand;
+    static int nPlayerHand;
+};
