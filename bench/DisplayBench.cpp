@@ -62,14 +62,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
     }
     ShowWindow(CGameObject::m_hWnd, nCmdShow);
 
-    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
-    args.insert(args.begin(), "display_bench");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    int argc = int(args.size());
-    benchmark::Initialize(&argc, argv.data());
+    test::CArguments arguments("display_bench", lpCmdLine);
+    benchmark::Initialize(arguments.Count(), arguments.Values());
     benchmark::AddCustomContext("backend", std::getenv("QUORVEL_BACKEND") ? std::getenv("QUORVEL_BACKEND") : "windowed");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -86,14 +86,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int)
         CGameObject world;
         world.DoAllTasks();
     };
-    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
-    args.insert(args.begin(), "world_bench");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    int argc = int(args.size());
-    benchmark::Initialize(&argc, argv.data());
+    test::CArguments arguments("world_bench", lpCmdLine);
+    benchmark::Initialize(arguments.Count(), arguments.Values());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

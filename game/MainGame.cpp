@@ -41,6 +41,15 @@ void CMainGame::Init()
     m_nRestTime = 0;
 }
 
+void CMainGame::StartBout()
+{
+    nCpuHand = rand() % 3;
+    m_nState = 1;
+    nWaitCount = 0;
+    m_nRestTime = kAnswerFrames;
+    m_sprite.SetFrame(nCpuHand);
+}
+
 void CMainGame::DrawCpuHand()
 {
     const char* const hands[] = {text::szCpuRock, text::szCpuScissors, text::szCpuPaper};
@@ -71,13 +80,8 @@ void CMainGame::Exec()
     case 0:
         m_font.Draw(text::szMatchStart, 30, 30);
         m_font.Draw(text::szClockFull, 30, 60);
-        if (nWaitCount > 120) {
-            nCpuHand = rand() % 3;
-            m_nState = 1;
-            nWaitCount = 0;
-            m_nRestTime = kAnswerFrames;
-            m_sprite.SetFrame(nCpuHand);
-        }
+        if (nWaitCount > 120)
+            StartBout();
         nWaitCount += 1;
         break;
 
@@ -160,13 +164,8 @@ void CMainGame::Exec()
         sprintf_s(szText, sizeof szText, text::szNextBout, kBouts - m_nBout);
         m_font.Draw(szText, 30, 30);
         m_font.Draw(text::szClockFull, 30, 60);
-        if (nWaitCount > 60) {
-            nCpuHand = rand() % 3;
-            m_nState = 1;
-            nWaitCount = 0;
-            m_nRestTime = kAnswerFrames;
-            m_sprite.SetFrame(nCpuHand);
-        }
+        if (nWaitCount > 60)
+            StartBout();
         nWaitCount += 1;
         break;
 

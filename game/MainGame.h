@@ -15,6 +15,8 @@ protected:
     void Exec() override;
 
 private:
+    // The computer shows its hand and the answer clock starts.
+    void StartBout();
     void DrawCpuHand();
     void DrawPlayerHand();
     // The bout's outcome for the player's hand: 1 it lost, 0 it won, 2 a draw.

@@ -6,18 +6,29 @@ namespace host {
 
 namespace {
 
+// Where a channel's bits lie in a pixel, and how many there are.
+struct SChannel {
+    int nShift;
+    int nBits;
+};
+
+SChannel ChannelOf(DWORD dwMask)
+{
+    SChannel channel = {0, 0};
+    while (((dwMask >> channel.nShift) & 1) == 0)
+        ++channel.nShift;
+    while (((dwMask >> (channel.nShift + channel.nBits)) & 1) != 0)
+        ++channel.nBits;
+    return channel;
+}
+
 // The value of one channel: its bits taken from the top of the 8-bit value.
 DWORD PackChannel(BYTE value, DWORD dwMask)
 {
     if (dwMask == 0)
         return 0;
-    int nShift = 0;
-    while (((dwMask >> nShift) & 1) == 0)
-        ++nShift;
-    int nBits = 0;
-    while (((dwMask >> (nShift + nBits)) & 1) != 0)
-        ++nBits;
-    return (DWORD(value) >> (8 - nBits)) << nShift;
+    const SChannel channel = ChannelOf(dwMask);
+    return (DWORD(value) >> (8 - channel.nBits)) << channel.nShift;
 }
 
 // The 8-bit value of one channel, its bits repeated into the low ones so that
@@ -26,12 +37,9 @@ BYTE UnpackChannel(DWORD dwPixel, DWORD dwMask)
 {
     if (dwMask == 0)
         return 0;
-    int nShift = 0;
-    while (((dwMask >> nShift) & 1) == 0)
-        ++nShift;
-    int nBits = 0;
-    while (((dwMask >> (nShift + nBits)) & 1) != 0)
-        ++nBits;
+    const SChannel channel = ChannelOf(dwMask);
+    const int nShift = channel.nShift;
+    const int nBits = channel.nBits;
     DWORD dwValue = (dwPixel & dwMask) >> nShift;
     DWORD dwWide = dwValue << (8 - nBits);
     for (int nFilled = nBits; nFilled < 8; nFilled += nBits)

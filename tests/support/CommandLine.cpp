@@ -36,4 +36,13 @@ std::vector<std::string> SplitCommandLine(const char* pLine)
     }
 }
 
+CArguments::CArguments(const char* szProgram, const char* pLine) : m_args(SplitCommandLine(pLine))
+{
+    m_args.insert(m_args.begin(), szProgram);
+    for (std::string& arg : m_args)
+        m_values.push_back(&arg[0]);
+    m_values.push_back(nullptr);
+    m_nCount = int(m_args.size());
+}
+
 }  // namespace test

@@ -28,13 +28,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int)
     test::g_world.pfnGetWindow = [] { return CGameObject::m_hWnd; };
     test::g_world.pfnDropEntries = [] { CGameObject::objectlist.clear(); };
 
-    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
-    args.insert(args.begin(), "test");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    int argc = int(args.size());
-    testing::InitGoogleTest(&argc, argv.data());
+    test::CArguments arguments("test", lpCmdLine);
+    testing::InitGoogleTest(arguments.Count(), arguments.Values());
     return RUN_ALL_TESTS();
 }
