@@ -47,9 +47,8 @@ bool LayoutFor(const BITMAPINFO* pbmi, EPixelLayout& layout)
         return dwCompression == BI_RGB;
     case 32:
         layout = EPixelLayout::kXrgb32;
-        return dwCompression == BI_RGB ||
-               (dwCompression == BI_BITFIELDS && masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 &&
-                masks[2] == 0x000000FF);
+        return dwCompression == BI_RGB || (dwCompression == BI_BITFIELDS && masks[0] == 0x00FF0000 &&
+                                           masks[1] == 0x0000FF00 && masks[2] == 0x000000FF);
     default:
         return false;
     }

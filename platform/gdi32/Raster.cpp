@@ -141,10 +141,10 @@ void StretchRaster(const CPixelPlane& target, const SRasterArea& targetArea, con
         source.m_pTopRow = copy.data() + (source.m_pTopRow - LowestByte(sourcePlane));
     }
 
-    const auto columns =
-        MapAxis(SpanOf(targetArea.x, targetArea.cx), target.m_nWidth, SpanOf(sourceArea.x, sourceArea.cx), source.m_nWidth);
-    const auto rows = MapAxis(SpanOf(targetArea.y, targetArea.cy), target.m_nHeight, SpanOf(sourceArea.y, sourceArea.cy),
-                              source.m_nHeight);
+    const auto columns = MapAxis(SpanOf(targetArea.x, targetArea.cx), target.m_nWidth,
+                                 SpanOf(sourceArea.x, sourceArea.cx), source.m_nWidth);
+    const auto rows = MapAxis(SpanOf(targetArea.y, targetArea.cy), target.m_nHeight,
+                              SpanOf(sourceArea.y, sourceArea.cy), source.m_nHeight);
     if (columns.empty() || rows.empty())
         return;
 

@@ -16,7 +16,6 @@ struct SQuorvelResource {
     const unsigned char* pData;
     size_t nSize;
 };
-
 }
 
 // The exported table ends with an entry whose name is null.
