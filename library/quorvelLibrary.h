@@ -180,4 +180,67 @@ protected:
     friend class CGameObject;
 };
 
+// One picture in an offscreen DirectDraw surface of the display's format,
+// loaded from a bitmap resource of the program or else a bitmap file; its
+// top-left pixel's value is the surface's source colour key.
+class QUORVEL_API CSurface : public CGameObject {
+public:
+    CSurface();
+    // Loads the picture; a failed load leaves the surface empty.
+    CSurface(const char* szName);
+    // A copy shares the DirectDraw surface and holds a reference of its own.
+    CSurface(const CSurface& other);
+    CSurface& operator=(const CSurface& other);
+    ~CSurface() override;
+
+    // Replaces the picture; 1 on success, 0 on failure.
+    int Load(const char* szName);
+    IDirectDrawSurface7* GetSurface();
+    void GetSurfaceSize(int* pnWidth, int* pnHeight);
+
+protected:
+    IDirectDrawSurface7* m_pDDS;
+    int m_nWidth;
+    int m_nHeight;
+};
+
+// Draws one rectangle of a surface, usually one frame of a sheet of equal
+// frames, onto the virtual screen at a position that names the frame's
+// origin. The sprite never owns its surface.
+class QUORVEL_API CSprite : public CGameObject {
+public:
+    CSprite();
+    CSprite(CSurface* pSurface);
+
+    void SetSurface(CSurface* pSurface);
+    void SetSpriteSize(int nWidth, int nHeight);
+    void GetSpriteSize(int* pnWidth, int* pnHeight);
+    void SetSpriteRect(int nLeft, int nTop, int nRight, int nBottom);
+    void SetCenterPosition(unsigned char byCenterPosition);
+    unsigned char GetCenterPosition();
+    void SetFrame(int nFrame);
+
+    // Trimmed to the virtual screen, with the surface's colour key or without.
+    void Draw(float x, float y, bool bKey);
+    void Draw(float x, float y, double dScale, bool bKey);
+    void DrawMirror(float x, float y, bool bKey);
+    // ORed onto the virtual screen through GDI; the flag is not used.
+    void DrawAdd(float x, float y, bool bKey);
+
+protected:
+    CSurface* m_pSurface;
+    unsigned char m_byCenterPosition;
+    float m_fCenterX;
+    float m_fCenterY;
+    int m_nSurfaceWidth;
+    int m_nWidth;
+    int m_nHeight;
+    RECT m_rcSprite;
+
+private:
+    RECT Clip(int x, int y);
+    void Reset();
+    void UpdateCenter();
+};
+
 }  // namespace quorvelLibrary

@@ -6,6 +6,7 @@
 #include "../ddraw/DirectDrawObject.h"
 #include "../ddraw/Screen.h"
 #include "../ddraw/Surface.h"
+#include "../gdi32/GdiObject.h"
 #include "../user32/WindowManager.h"
 
 namespace host {
@@ -18,6 +19,11 @@ const char* GetBackendName()
 int GetLiveDirectDrawObjects()
 {
     return LiveDirectDrawObjects();
+}
+
+int GetLiveGdiObjects()
+{
+    return CGdiObject::CountLive();
 }
 
 namespace {

@@ -21,6 +21,11 @@ HOST_API unsigned GetTimerPeriodRequests();
 // DirectDraw objects and surfaces alive in the process.
 HOST_API int GetLiveDirectDrawObjects();
 
+// GDI objects made and not yet deleted: device contexts (those of surfaces
+// too, until they are given back), bitmaps and fonts; stock objects are not
+// counted.
+HOST_API int GetLiveGdiObjects();
+
 // A picture taken off the screen: 0x00RRGGBB pixels, row by row.
 struct SImage {
     LONG m_nWidth = 0;

@@ -1,6 +1,7 @@
 #include "Surface.h"
 
 #include "../control/Failures.h"
+#include "../gdi32/DeviceContext.h"
 #include "Blitter.h"
 #include "DirectDrawObject.h"
 #include "Screen.h"
@@ -44,6 +45,9 @@ CDirectDrawSurface::CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const 
 
 CDirectDrawSurface::~CDirectDrawSurface()
 {
+    // A context still out draws on nothing once its surface is gone.
+    if (m_hDC != nullptr)
+        CDeviceContext::DestroyForSurface(m_hDC);
     if (m_pOwner != nullptr)
         m_pOwner->Forget(this);
     SDL_FreeSurface(m_pPixels);
@@ -90,7 +94,8 @@ HRESULT CDirectDrawSurface::CheckDrawable() const
 {
     if (Lost())
         return DDERR_SURFACELOST;
-    if (m_bLocked)
+    // A GDI context holds the surface locked, as in DirectDraw.
+    if (m_bLocked || m_hDC != nullptr)
         return DDERR_SURFACEBUSY;
     return DD_OK;
 }
@@ -193,14 +198,34 @@ HRESULT WINAPI CDirectDrawSurface::GetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDC
 
 HRESULT WINAPI CDirectDrawSurface::GetDC(HDC* lphDC)
 {
-    if (lphDC != nullptr)
-        *lphDC = nullptr;
-    return DDERR_CANTCREATEDC;
+    if (lphDC == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *lphDC = nullptr;
+    HRESULT hr = DDERR_CANTCREATEDC;
+    if (ShouldFail("IDirectDrawSurface7::GetDC", &hr))
+        return hr;
+    if (m_hDC != nullptr)
+        return DDERR_DCALREADYCREATED;
+    if ((hr = CheckDrawable()) != DD_OK)
+        return hr;
+    m_hDC = CDeviceContext::CreateForSurface(this);
+    if (m_hDC == nullptr)
+        return DDERR_CANTCREATEDC;
+    *lphDC = m_hDC;
+    return DD_OK;
 }
 
-HRESULT WINAPI CDirectDrawSurface::ReleaseDC(HDC)
+HRESULT WINAPI CDirectDrawSurface::ReleaseDC(HDC hDC)
 {
-    return DDERR_NODC;
+    if (m_hDC == nullptr)
+        return DDERR_NODC;
+    if (hDC != m_hDC)
+        return DDERR_INVALIDPARAMS;
+    CDeviceContext::DestroyForSurface(m_hDC);
+    m_hDC = nullptr;
+    // What GDI drew on the screen shows now.
+    NotifyChanged();
+    return DD_OK;
 }
 
 HRESULT WINAPI CDirectDrawSurface::GetPixelFormat(LPDDPIXELFORMAT lpDDPixelFormat)

@@ -61,6 +61,8 @@ private:
     unsigned m_nModeGeneration = 0;
     bool m_bLost = false;
     bool m_bLocked = false;
+    // The GDI context handed out by GetDC and not yet given back.
+    HDC m_hDC = nullptr;
     bool m_bHasKey = false;
     DWORD m_dwKey = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The GDI32 services the framework uses: GDI object handles and the stock
-// objects. Device contexts, bitmaps and text are declared with them.
+// objects, memory device contexts, bitmaps and DIB sections, and the blits
+// between device contexts. Text is declared with them.
 
 #include "../types/WinTypes.h"
 
@@ -24,6 +25,90 @@ QUORVEL_DECLARE_HANDLE(HDC);
 #define NULL_BRUSH 5
 #define SYSTEM_FONT 13
 
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+};
+typedef BITMAP* PBITMAP;
+typedef BITMAP* LPBITMAP;
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+typedef BITMAPINFOHEADER* PBITMAPINFOHEADER;
+typedef BITMAPINFOHEADER* LPBITMAPINFOHEADER;
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+typedef BITMAPINFO* PBITMAPINFO;
+typedef BITMAPINFO* LPBITMAPINFO;
+
+struct DIBSECTION {
+    BITMAP dsBm;
+    BITMAPINFOHEADER dsBmih;
+    DWORD dsBitfields[3];
+    HANDLE dshSection;
+    DWORD dsOffset;
+};
+
+#define BI_RGB 0L
+#define BI_RLE8 1L
+#define BI_RLE4 2L
+#define BI_BITFIELDS 3L
+
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+
+#define SRCCOPY ((DWORD)0x00CC0020)
+#define SRCPAINT ((DWORD)0x00EE0086)
+
+// LoadImageA belongs to USER32 on Windows; here it is made by the bitmap code.
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define IMAGE_CURSOR 2
+#define LR_DEFAULTCOLOR 0x00000000
+#define LR_LOADFROMFILE 0x00000010
+#define LR_CREATEDIBSECTION 0x00002000
+
 extern "C" {
 HOST_API HGDIOBJ WINAPI GetStockObject(int i);
+
+HOST_API HDC WINAPI CreateCompatibleDC(HDC hdc);
+HOST_API BOOL WINAPI DeleteDC(HDC hdc);
+HOST_API HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);
+HOST_API BOOL WINAPI DeleteObject(HGDIOBJ ho);
+HOST_API int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv);
+
+HOST_API HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                                         DWORD offset);
+HOST_API UINT WINAPI GetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, RGBQUAD* prgbq);
+HOST_API HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+
+HOST_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+HOST_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                                int ySrc, int wSrc, int hSrc, DWORD rop);
 }

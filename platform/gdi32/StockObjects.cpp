@@ -1,20 +1,31 @@
 // The stock GDI objects: they always exist, are never deleted, and selecting
 // or deleting them is harmless.
 
-#include "Gdi32.h"
+#include "GdiObject.h"
 
 namespace {
 
-HBRUSH__ s_stockBrushes[NULL_BRUSH + 1];
-HFONT__ s_systemFont;
+struct SStockObjects {
+    host::CGdiObject brushes[NULL_BRUSH + 1] = {
+        {host::EGdiKind::kBrush, true}, {host::EGdiKind::kBrush, true}, {host::EGdiKind::kBrush, true},
+        {host::EGdiKind::kBrush, true}, {host::EGdiKind::kBrush, true}, {host::EGdiKind::kBrush, true},
+    };
+    host::CGdiObject systemFont{host::EGdiKind::kFont, true};
+};
+
+SStockObjects& Stock()
+{
+    static SStockObjects s_stock;
+    return s_stock;
+}
 
 }  // namespace
 
 extern "C" HGDIOBJ WINAPI GetStockObject(int i)
 {
     if (i >= WHITE_BRUSH && i <= NULL_BRUSH)
-        return &s_stockBrushes[i];
+        return static_cast<HGDIOBJ>(Stock().brushes[i].GetHandle());
     if (i == SYSTEM_FONT)
-        return &s_systemFont;
+        return static_cast<HGDIOBJ>(Stock().systemFont.GetHandle());
     return nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The KERNEL32 services the framework uses: sleeping, debugger output and the
-// module handle of the running program.
+// The KERNEL32 services the framework uses: sleeping, debugger output, the
+// module handle of the running program, the last error and byte strings.
 
 #include "../types/WinError.h"
 #include "../types/WinTypes.h"
@@ -11,7 +11,18 @@ HOST_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 HOST_API DWORD WINAPI GetLastError(void);
 HOST_API void WINAPI SetLastError(DWORD dwErrCode);
+HOST_API int WINAPI lstrlenA(LPCSTR lpString);
 }
+
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_ACCESS_DENIED 5L
+#define ERROR_INVALID_HANDLE 6L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_INVALID_DATA 13L
+#define ERROR_NOT_SUPPORTED 50L
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 
 // The program's entry point; the host's main calls it as Windows does.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);

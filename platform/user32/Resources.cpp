@@ -4,6 +4,7 @@
 #include "User32.h"
 
 #include "../kernel32/Kernel32.h"
+#include "../kernel32/ModuleResources.h"
 
 namespace {
 
@@ -18,8 +19,16 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
     if (hInstance == nullptr && lpIconName == IDI_APPLICATION)
         return reinterpret_cast<HICON>(&s_applicationIcon);
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
+    // An icon loaded this way is shared and never destroyed, so its handle
+    // is the resource itself: loading it again gives the same handle.
+    DWORD dwError = ERROR_RESOURCE_NAME_NOT_FOUND;
+    const SQuorvelResource* pIcon =
+        hInstance != nullptr ? host::FindModuleResource(hInstance, "ICON", lpIconName, &dwError) : nullptr;
+    if (pIcon == nullptr) {
+        SetLastError(dwError);
+        return nullptr;
+    }
+    return reinterpret_cast<HICON>(const_cast<SQuorvelResource*>(pIcon));
 }
 
 extern "C" HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)

@@ -1,0 +1,81 @@
+# quorvel_add_resources(<target> <name> <file> [<name> <file>]...)
+#
+# Embeds each file in the executable <target> as the resource <name> (a name,
+# or a number from 1 to 65535), which the program finds through
+# GetModuleHandleA(NULL) as on Windows: LoadImageA for a bitmap (.bmp),
+# LoadIconA for an icon (.ico). Relative files are read from the calling
+# directory; a file made by the build in that directory is made before it is
+# embedded. Name every resource of a target in one call.
+#
+# On Windows the files go into a resource script. Elsewhere they become a
+# table in a generated source, exported from the executable under one name.
+
+set(QUORVEL_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
+set(QUORVEL_RESOURCE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../platform)
+
+function(quorvel_add_resources target)
+  get_target_property(has_resources ${target} QUORVEL_HAS_RESOURCES)
+  if(has_resources)
+    message(FATAL_ERROR "quorvel_add_resources: ${target} has its resources already; name them all in one call")
+  endif()
+  list(LENGTH ARGN count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "quorvel_add_resources(${target} ...): give pairs of a resource name and a file")
+  endif()
+  set_property(TARGET ${target} PROPERTY QUORVEL_HAS_RESOURCES TRUE)
+
+  set(manifest "")
+  set(script "")
+  set(files "")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name file)
+    # A name of digits alone is a number, which the program asks for with MAKEINTRESOURCE.
+    if(name MATCHES "^[0-9]+$")
+      math(EXPR number "${name}")
+      if(number LESS 1 OR number GREATER 65535)
+        message(FATAL_ERROR "quorvel_add_resources: resource number ${name} is not between 1 and 65535")
+      endif()
+      set(table_name "#${number}")
+    elseif(name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      set(table_name "${name}")
+    else()
+      message(FATAL_ERROR "quorvel_add_resources: '${name}' is not a resource name (letters, digits, underscores) or number")
+    endif()
+    get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(extension "${path}" LAST_EXT)
+    string(TOLOWER "${extension}" extension)
+    if(extension STREQUAL ".bmp")
+      set(type BITMAP)
+    elseif(extension STREQUAL ".ico")
+      set(type ICON)
+    else()
+      message(FATAL_ERROR "quorvel_add_resources: ${file} is neither a bitmap (.bmp) nor an icon (.ico)")
+    endif()
+    string(APPEND manifest "${type}\t${table_name}\t${path}\n")
+    string(APPEND script "${name} ${type} \"${path}\"\n")
+    list(APPEND files "${path}")
+  endwhile()
+
+  if(WIN32)
+    set(resource_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc)
+    file(WRITE ${resource_script} "${script}")
+    target_sources(${target} PRIVATE ${resource_script})
+  else()
+    set(manifest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+    file(WRITE ${manifest_file} "${manifest}")
+    add_custom_command(
+      OUTPUT ${source}
+      COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DOUTPUT=${source} -DTARGET=${target}
+              -P ${QUORVEL_RESOURCE_SCRIPT}
+      DEPENDS ${files} ${manifest_file} ${QUORVEL_RESOURCE_SCRIPT}
+      COMMENT "Embedding the resources of ${target}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${source})
+    set_source_files_properties(${source} PROPERTIES INCLUDE_DIRECTORIES ${QUORVEL_RESOURCE_INCLUDE})
+    # Only the table leaves the executable; the host looks it up by name.
+    target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=quorvelResourceTable")
+  endif()
+endfunction()

@@ -1,0 +1,40 @@
+// BitBlt and StretchBlt between any two device contexts, with the raster
+// operations the framework uses: a copy and a bitwise OR.
+
+#include "../kernel32/Kernel32.h"
+#include "DeviceContext.h"
+#include "Raster.h"
+
+using host::CDeviceContext;
+
+extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                                  int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    CDeviceContext* pTarget = CDeviceContext::FromHandle(hdcDest);
+    CDeviceContext* pSource = CDeviceContext::FromHandle(hdcSrc);
+    if (pTarget == nullptr || pSource == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    host::ERasterOp op;
+    if (rop == SRCCOPY) {
+        op = host::ERasterOp::kCopy;
+    } else if (rop == SRCPAINT) {
+        op = host::ERasterOp::kOr;
+    } else {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    host::SRasterColors colors;
+    colors.dwTargetText = pTarget->GetTextColor();
+    colors.dwTargetBackground = pTarget->GetBkColor();
+    colors.dwSourceBackground = pSource->GetBkColor();
+    host::StretchRaster(pTarget->GetTarget(), host::SRasterArea{xDest, yDest, wDest, hDest}, pSource->GetTarget(),
+                        host::SRasterArea{xSrc, ySrc, wSrc, hSrc}, op, colors);
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
+{
+    return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}

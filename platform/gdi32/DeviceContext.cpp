@@ -1,0 +1,128 @@
+#include "DeviceContext.h"
+
+#include "../ddraw/Surface.h"
+#include "../kernel32/Kernel32.h"
+#include "Bitmap.h"
+
+#include <initializer_list>
+#include <new>
+
+namespace host {
+
+CDeviceContext::CDeviceContext(CDirectDrawSurface* pSurface)
+    : CGdiObject(EGdiKind::kDeviceContext, false), m_pSurface(pSurface)
+{
+    // A new context holds the stock objects, as in GDI.
+    if (IsMemory())
+        Select(&CBitmap::StockMonochrome());
+    Select(CGdiObject::FromHandle(GetStockObject(SYSTEM_FONT)));
+    Select(CGdiObject::FromHandle(GetStockObject(WHITE_BRUSH)));
+}
+
+CDeviceContext::~CDeviceContext()
+{
+    for (CGdiObject** ppSlot : {&m_pBitmap, &m_pFont, &m_pBrush}) {
+        CGdiObject* pObject = *ppSlot;
+        *ppSlot = nullptr;
+        CGdiObject::RemoveSelection(pObject);
+    }
+}
+
+CDeviceContext* CDeviceContext::CreateMemory()
+{
+    CDeviceContext* pContext = new (std::nothrow) CDeviceContext(nullptr);
+    if (pContext == nullptr)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return pContext;
+}
+
+HDC CDeviceContext::CreateForSurface(CDirectDrawSurface* pSurface)
+{
+    CDeviceContext* pContext = new (std::nothrow) CDeviceContext(pSurface);
+    return pContext != nullptr ? pContext->GetDCHandle() : nullptr;
+}
+
+void CDeviceContext::DestroyForSurface(HDC hDC)
+{
+    delete FromHandle(hDC);
+}
+
+CDeviceContext* CDeviceContext::FromHandle(HDC hDC)
+{
+    CGdiObject* pObject = CGdiObject::FromHandle(hDC);
+    if (pObject == nullptr || pObject->GetKind() != EGdiKind::kDeviceContext)
+        return nullptr;
+    return static_cast<CDeviceContext*>(pObject);
+}
+
+CPixelPlane CDeviceContext::GetTarget()
+{
+    if (m_pSurface != nullptr)
+        return CPixelPlane::OfSurface(m_pSurface->GetPixels(), m_pSurface->GetFormat());
+    CBitmap* pBitmap = GetBitmap();
+    return pBitmap != nullptr ? pBitmap->GetPlane() : CPixelPlane();
+}
+
+CBitmap* CDeviceContext::GetBitmap() const
+{
+    return static_cast<CBitmap*>(m_pBitmap);
+}
+
+CGdiObject** CDeviceContext::SlotFor(EGdiKind kind)
+{
+    switch (kind) {
+    case EGdiKind::kBitmap:
+        return &m_pBitmap;
+    case EGdiKind::kFont:
+        return &m_pFont;
+    case EGdiKind::kBrush:
+        return &m_pBrush;
+    default:
+        return nullptr;
+    }
+}
+
+HGDIOBJ CDeviceContext::Select(CGdiObject* pObject)
+{
+    if (pObject == nullptr || pObject->IsDeletePending())
+        return nullptr;
+    CGdiObject** ppSlot = SlotFor(pObject->GetKind());
+    if (ppSlot == nullptr)
+        return nullptr;
+    if (*ppSlot == pObject)
+        return static_cast<HGDIOBJ>(pObject->GetHandle());
+    if (pObject->GetKind() == EGdiKind::kBitmap) {
+        // A bitmap is drawn on through one memory context at a time.
+        if (!IsMemory() || (!pObject->IsStock() && pObject->GetSelections() > 0))
+            return nullptr;
+    }
+    CGdiObject* pPrevious = *ppSlot;
+    HGDIOBJ hPrevious = pPrevious != nullptr ? static_cast<HGDIOBJ>(pPrevious->GetHandle()) : nullptr;
+    pObject->AddSelection();
+    *ppSlot = pObject;
+    CGdiObject::RemoveSelection(pPrevious);
+    return hPrevious;
+}
+
+COLORREF CDeviceContext::SetTextColor(COLORREF color)
+{
+    const COLORREF previous = m_dwTextColor;
+    m_dwTextColor = color;
+    return previous;
+}
+
+COLORREF CDeviceContext::SetBkColor(COLORREF color)
+{
+    const COLORREF previous = m_dwBkColor;
+    m_dwBkColor = color;
+    return previous;
+}
+
+int CDeviceContext::SetBkMode(int nMode)
+{
+    const int nPrevious = m_nBkMode;
+    m_nBkMode = nMode;
+    return nPrevious;
+}
+
+}  // namespace host

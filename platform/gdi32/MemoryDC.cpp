@@ -1,0 +1,36 @@
+// Memory device contexts: made compatible with the screen, drawing on the
+// bitmap selected into them.
+
+#include "../control/Failures.h"
+#include "../kernel32/Kernel32.h"
+#include "DeviceContext.h"
+
+using host::CDeviceContext;
+
+extern "C" HDC WINAPI CreateCompatibleDC(HDC hdc)
+{
+    // Every context here is compatible with the one screen, so the model
+    // context only has to be a live one.
+    if (hdc != nullptr && CDeviceContext::FromHandle(hdc) == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (host::ShouldFail("CreateCompatibleDC")) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    CDeviceContext* pContext = CDeviceContext::CreateMemory();
+    return pContext != nullptr ? pContext->GetDCHandle() : nullptr;
+}
+
+extern "C" BOOL WINAPI DeleteDC(HDC hdc)
+{
+    CDeviceContext* pContext = CDeviceContext::FromHandle(hdc);
+    // A surface's context goes back through IDirectDrawSurface7::ReleaseDC.
+    if (pContext == nullptr || !pContext->IsMemory()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    delete pContext;
+    return TRUE;
+}

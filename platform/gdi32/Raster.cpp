@@ -1,0 +1,173 @@
+#include "Raster.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+struct SSpan {
+    int64_t nStart;
+    int64_t nCount;
+    bool bReversed;
+};
+
+SSpan SpanOf(LONG nCorner, LONG nExtent)
+{
+    if (nExtent < 0)
+        return SSpan{int64_t(nCorner) + nExtent, -int64_t(nExtent), true};
+    return SSpan{nCorner, nExtent, false};
+}
+
+// The pairs (target, source) of one axis for every target position inside
+// the target whose source position lies inside the source. Each target pixel
+// takes the source pixel under its centre.
+std::vector<std::pair<LONG, LONG>> MapAxis(const SSpan& target, LONG nTargetLimit, const SSpan& source,
+                                           LONG nSourceLimit)
+{
+    std::vector<std::pair<LONG, LONG>> map;
+    const int64_t nFirst = target.nStart < 0 ? -target.nStart : 0;
+    const int64_t nEnd = std::min<int64_t>(target.nCount, int64_t(nTargetLimit) - target.nStart);
+    if (nFirst >= nEnd)
+        return map;
+    map.reserve(size_t(nEnd - nFirst));
+    const bool bFlipped = target.bReversed != source.bReversed;
+    for (int64_t i = nFirst; i < nEnd; ++i) {
+        int64_t j = (2 * i + 1) * source.nCount / (2 * target.nCount);
+        if (bFlipped)
+            j = source.nCount - 1 - j;
+        const int64_t nSource = source.nStart + j;
+        if (nSource < 0 || nSource >= nSourceLimit)
+            continue;
+        map.emplace_back(LONG(target.nStart + i), LONG(nSource));
+    }
+    return map;
+}
+
+bool IsContiguous(const std::vector<std::pair<LONG, LONG>>& map)
+{
+    const LONG nLast = LONG(map.size()) - 1;
+    return map.back().first - map.front().first == nLast && map.back().second - map.front().second == nLast;
+}
+
+// Turns source pixel values into target pixel values.
+class CConverter {
+public:
+    CConverter(const CPixelPlane& target, const CPixelPlane& source, const SRasterColors& colors)
+        : m_target(target), m_source(source), m_colors(colors)
+    {
+        if (source.SharesValuesWith(target)) {
+            m_kind = kSame;
+        } else if (source.m_layout == EPixelLayout::kMono) {
+            m_kind = kTable;
+            m_table = {target.ValueOf(colors.dwTargetText), target.ValueOf(colors.dwTargetBackground)};
+        } else if (target.m_layout == EPixelLayout::kMono) {
+            m_kind = kToMono;
+        } else if (source.m_layout == EPixelLayout::kIndexed) {
+            m_kind = kTable;
+            m_table.resize(size_t(1) << source.m_nBitsPerPixel);
+            for (size_t i = 0; i < m_table.size(); ++i)
+                m_table[i] = target.ValueOf(source.ColorOf(DWORD(i)));
+        } else {
+            m_kind = kColor;
+        }
+    }
+
+    bool IsIdentity() const { return m_kind == kSame; }
+
+    DWORD Convert(DWORD dwValue)
+    {
+        switch (m_kind) {
+        case kSame:
+            return dwValue;
+        case kTable:
+            return dwValue < m_table.size() ? m_table[dwValue] : 0;
+        case kToMono:
+            return (m_source.ColorOf(dwValue) & 0xFFFFFF) == (m_colors.dwSourceBackground & 0xFFFFFF) ? 1 : 0;
+        default:
+            break;
+        }
+        // Matching a palette is slow, and pictures repeat their colours.
+        if (m_target.m_layout == EPixelLayout::kIndexed) {
+            auto it = m_cache.find(dwValue);
+            if (it != m_cache.end())
+                return it->second;
+            const DWORD dwResult = m_target.ValueOf(m_source.ColorOf(dwValue));
+            m_cache.emplace(dwValue, dwResult);
+            return dwResult;
+        }
+        return m_target.ValueOf(m_source.ColorOf(dwValue));
+    }
+
+private:
+    enum EKind { kSame, kTable, kToMono, kColor };
+    const CPixelPlane& m_target;
+    const CPixelPlane& m_source;
+    SRasterColors m_colors;
+    EKind m_kind = kColor;
+    std::vector<DWORD> m_table;
+    std::unordered_map<DWORD, DWORD> m_cache;
+};
+
+// The plane's bytes from its lowest address, whichever way its rows run.
+uint8_t* LowestByte(const CPixelPlane& plane)
+{
+    return plane.m_nPitch < 0 ? plane.Row(plane.m_nHeight - 1) : plane.m_pTopRow;
+}
+
+size_t ByteCount(const CPixelPlane& plane)
+{
+    return size_t(plane.m_nPitch < 0 ? -plane.m_nPitch : plane.m_nPitch) * size_t(plane.m_nHeight);
+}
+
+}  // namespace
+
+void StretchRaster(const CPixelPlane& target, const SRasterArea& targetArea, const CPixelPlane& sourcePlane,
+                   const SRasterArea& sourceArea, ERasterOp op, const SRasterColors& colors)
+{
+    if (target.m_pTopRow == nullptr || sourcePlane.m_pTopRow == nullptr || targetArea.cx == 0 || targetArea.cy == 0 ||
+        sourceArea.cx == 0 || sourceArea.cy == 0)
+        return;
+
+    // A blit within one plane reads the picture as it was before the blit.
+    std::vector<uint8_t> copy;
+    CPixelPlane source = sourcePlane;
+    if (LowestByte(source) == LowestByte(target)) {
+        copy.assign(LowestByte(source), LowestByte(source) + ByteCount(source));
+        source.m_pTopRow = copy.data() + (source.m_pTopRow - LowestByte(sourcePlane));
+    }
+
+    const auto columns = MapAxis(SpanOf(targetArea.x, targetArea.cx), target.m_nWidth,
+                                 SpanOf(sourceArea.x, sourceArea.cx), source.m_nWidth);
+    const auto rows = MapAxis(SpanOf(targetArea.y, targetArea.cy), target.m_nHeight,
+                              SpanOf(sourceArea.y, sourceArea.cy), source.m_nHeight);
+    if (columns.empty() || rows.empty())
+        return;
+
+    CConverter converter(target, source, colors);
+    // A one-to-one copy of whole bytes is a copy of memory, row by row.
+    if (converter.IsIdentity() && op == ERasterOp::kCopy && target.m_nBitsPerPixel >= 8 && IsContiguous(columns)) {
+        const size_t nBytes = size_t(target.m_nBitsPerPixel / 8);
+        const size_t nLength = columns.size() * nBytes;
+        for (const auto& row : rows) {
+            std::memcpy(target.Row(row.first) + size_t(columns.front().first) * nBytes,
+                        source.Row(row.second) + size_t(columns.front().second) * nBytes, nLength);
+        }
+        return;
+    }
+
+    for (const auto& row : rows) {
+        for (const auto& column : columns) {
+            DWORD dwValue = converter.Convert(source.Read(column.second, row.second));
+            if (op == ERasterOp::kOr)
+                dwValue |= target.Read(column.first, row.first);
+            target.Write(column.first, row.first, dwValue);
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,103 @@
+#include "ModuleResources.h"
+
+#include "Kernel32.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+namespace {
+
+// A module handle is the dynamic loader's record of a loaded object; only a
+// record the loader still holds is looked into, so a stale or made-up handle
+// is refused instead of followed.
+link_map* FindLoadedModule(HMODULE hModule)
+{
+    if (hModule == nullptr)
+        return nullptr;
+    void* pProgram = reinterpret_cast<void*>(GetModuleHandleA(nullptr));
+    link_map* pMap = nullptr;
+    if (pProgram == nullptr || dlinfo(pProgram, RTLD_DI_LINKMAP, &pMap) != 0)
+        return nullptr;
+    for (; pMap != nullptr; pMap = pMap->l_next) {
+        if (static_cast<void*>(pMap) == static_cast<void*>(hModule))
+            return pMap;
+    }
+    return nullptr;
+}
+
+// The module's own table: the loader also finds a symbol of the same name in
+// the objects the module depends on, and those resources are not the module's.
+const SQuorvelResource* FindTable(link_map* pModule)
+{
+    void* pSymbol = dlsym(pModule, QUORVEL_RESOURCE_TABLE_SYMBOL);
+    if (pSymbol == nullptr)
+        return nullptr;
+    Dl_info info;
+    link_map* pOwner = nullptr;
+    if (dladdr1(pSymbol, &info, reinterpret_cast<void**>(&pOwner), RTLD_DL_LINKMAP) == 0 || pOwner != pModule)
+        return nullptr;
+    return static_cast<const SQuorvelResource*>(pSymbol);
+}
+
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// Resource names, like Windows', do not tell upper and lower case apart.
+bool SameName(const char* pA, const char* pB)
+{
+    for (; *pA != '\0' && *pB != '\0'; ++pA, ++pB) {
+        if (Upper(*pA) != Upper(*pB))
+            return false;
+    }
+    return *pA == *pB;
+}
+
+}  // namespace
+
+const SQuorvelResource* FindModuleResource(HMODULE hModule, const char* szType, LPCSTR lpName, DWORD* pdwError)
+{
+    DWORD dwIgnored = 0;
+    DWORD& dwError = pdwError != nullptr ? *pdwError : dwIgnored;
+    if (lpName == nullptr || szType == nullptr) {
+        dwError = ERROR_RESOURCE_NAME_NOT_FOUND;
+        return nullptr;
+    }
+    link_map* pModule = FindLoadedModule(hModule);
+    if (pModule == nullptr) {
+        dwError = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    const SQuorvelResource* pTable = FindTable(pModule);
+    if (pTable == nullptr) {
+        dwError = ERROR_RESOURCE_DATA_NOT_FOUND;
+        return nullptr;
+    }
+
+    // A number travels in the pointer itself and is named "#number".
+    std::string name;
+    const uintptr_t nValue = reinterpret_cast<uintptr_t>(lpName);
+    if ((nValue >> 16) == 0)
+        name = "#" + std::to_string(nValue);
+    else
+        name = lpName;
+
+    bool bTypeFound = false;
+    for (const SQuorvelResource* pEntry = pTable; pEntry->szName != nullptr; ++pEntry) {
+        if (!SameName(pEntry->szType, szType))
+            continue;
+        bTypeFound = true;
+        if (SameName(pEntry->szName, name.c_str()))
+            return pEntry;
+    }
+    dwError = bTypeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND;
+    return nullptr;
+}
+
+}  // namespace host
