@@ -143,6 +143,25 @@ protected:
     void Update();
 };
 
+// One line of text onto the virtual screen in the Japanese gothic face, at a
+// chosen height and colour. Texts are code page 932 byte strings.
+class QUORVEL_API CFont : public CGameObject {
+public:
+    CFont();
+    // A copy draws with a font of its own made from the same description.
+    CFont(const CFont& other);
+    CFont& operator=(const CFont& other);
+    ~CFont() override;
+
+    void Create(int nHeight, unsigned long dwColor);
+    void Draw(const char* szText, int x, int y);
+
+private:
+    HFONT m_hFont;
+    DWORD m_dwColor;
+    int m_nHeight;
+};
+
 // Walks the object list and hands out, one call at a time, the listed objects
 // that meet a condition. It owns nothing and never changes the list.
 class QUORVEL_API CEnumeration {

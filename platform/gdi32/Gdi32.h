@@ -25,6 +25,28 @@ QUORVEL_DECLARE_HANDLE(HDC);
 #define NULL_BRUSH 5
 #define SYSTEM_FONT 13
 
+#define TRANSPARENT 1
+#define OPAQUE 2
+#define CLR_INVALID 0xFFFFFFFF
+#define LF_FACESIZE 32
+
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SHIFTJIS_CHARSET 128
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+
 struct BITMAP {
     LONG bmType;
     LONG bmWidth;
@@ -96,6 +118,15 @@ struct DIBSECTION {
 
 extern "C" {
 HOST_API HGDIOBJ WINAPI GetStockObject(int i);
+
+HOST_API HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
+                                  DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
+                                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                                  LPCSTR pszFaceName);
+HOST_API COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
+HOST_API COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
+HOST_API int WINAPI SetBkMode(HDC hdc, int mode);
+HOST_API BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 
 HOST_API HDC WINAPI CreateCompatibleDC(HDC hdc);
 HOST_API BOOL WINAPI DeleteDC(HDC hdc);

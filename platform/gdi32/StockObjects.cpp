@@ -1,6 +1,8 @@
 // The stock GDI objects: they always exist, are never deleted, and selecting
 // or deleting them is harmless.
 
+#include "FontLibrary.h"
+#include "GdiFont.h"
 #include "GdiObject.h"
 
 namespace {
@@ -10,7 +12,7 @@ struct SStockObjects {
         {host::EGdiKind::kBrush, true}, {host::EGdiKind::kBrush, true}, {host::EGdiKind::kBrush, true},
         {host::EGdiKind::kBrush, true}, {host::EGdiKind::kBrush, true}, {host::EGdiKind::kBrush, true},
     };
-    host::CGdiObject systemFont{host::EGdiKind::kFont, true};
+    host::CGdiFont systemFont{host::CFontLibrary::GetSystemFontDescription(), true};
 };
 
 SStockObjects& Stock()
