@@ -10,6 +10,10 @@
 # On Windows the files go into a resource script. Elsewhere they become a
 # table in a generated source, exported from the executable under one name.
 
+if(WIN32)
+  enable_language(RC)
+endif()
+
 set(QUORVEL_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
 set(QUORVEL_RESOURCE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../platform)
 

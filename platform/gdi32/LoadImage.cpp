@@ -37,7 +37,7 @@ bool ReadWholeFile(const char* szPath, std::vector<uint8_t>& bytes, DWORD& dwErr
         dwError = ERROR_INVALID_DATA;
     } else {
         bytes.resize(size_t(status.st_size));
-        bRead = std::fread(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+        bRead = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
         dwError = ERROR_INVALID_DATA;
     }
     std::fclose(pFile);

@@ -144,7 +144,7 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     FILE* pFile = std::fopen(path.c_str(), "wb");
     if (pFile == nullptr)
         return false;
-    const bool bWritten = std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+    const bool bWritten = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
     return std::fclose(pFile) == 0 && bWritten;
 }
 

@@ -147,6 +147,11 @@ TEST_F(Sprite, FramesAreCutRowByRowFromTheSurfaceWidth)
     sprite.GetSpriteSize(&nWidth, &nHeight);
     EXPECT_EQ(nHeight, 48) << "a null surface changes nothing";
 
+    // Smaller frames make more of them to a row.
+    sprite.SetSpriteSize(12, 16);
+    sprite.SetFrame(10);
+    EXPECT_RECT(sprite.Rect(), 48, 16, 60, 32);
+
     // A rectangle of its own gives the size that later frames use.
     sprite.SetSpriteRect(24, 0, 48, 24);
     EXPECT_EQ(sprite.CenterX(), 12.0f);
@@ -173,11 +178,15 @@ TEST_F(Sprite, OriginFlagsPutTheOriginOnAnEdgeOrTheCentre)
         EXPECT_EQ(sprite.CenterX(), c.x);
         EXPECT_EQ(sprite.CenterY(), c.y);
     }
-    // The size recomputes the origin by the same rule.
+    // The size recomputes the origin by the same rule, in halves where it is odd.
     sprite.SetCenterPosition(0x04);
     sprite.SetSpriteSize(10, 7);
     EXPECT_EQ(sprite.CenterX(), 10.0f);
     EXPECT_EQ(sprite.CenterY(), 3.5f);
+    sprite.SetCenterPosition(0x00);
+    sprite.SetSpriteSize(7, 5);
+    EXPECT_EQ(sprite.CenterX(), 3.5f);
+    EXPECT_EQ(sprite.CenterY(), 2.5f);
 }
 
 TEST_F(Sprite, KeyedDrawPutsTheCentredFrameAroundThePosition)
@@ -240,6 +249,8 @@ TEST_P(SpriteTrims, TrimmedDrawKeepsThePartOnTheScreen)
 INSTANTIATE_TEST_SUITE_P(Positions, SpriteTrims,
                          ::testing::Values(STrimCase{"TopLeft", 5, 5, 0, 0, 7, 7, 17, 17},
                                            STrimCase{"Right", 315, 120, 303, 108, 0, 0, 17, 24},
+                                           STrimCase{"OnePastTheRight", 309, 120, 297, 108, 0, 0, 23, 24},
+                                           STrimCase{"FlushRight", 308, 120, 296, 108, 0, 0, 24, 24},
                                            STrimCase{"Bottom", 160, 235, 148, 223, 0, 0, 24, 17},
                                            STrimCase{"HalfLeftOfZero", 11.5f, 50, 0, 38, 0, 0, 24, 24},
                                            STrimCase{"OneAndAHalfLeftOfZero", 10.5f, 50, 0, 38, 1, 0, 23, 24},

@@ -1,0 +1,108 @@
+// The costs of drawing sprites onto the virtual screen: the game's keyed
+// 24 x 24 frame (BltFast), a frame scaled by 2, a mirrored one, an ORed one
+// through GDI, and loading the sheet into a surface.
+
+#include "CommandLine.h"
+#include "quorvelLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using quorvelLibrary::CGameObject;
+using quorvelLibrary::CSprite;
+using quorvelLibrary::CSurface;
+
+namespace {
+
+// The game's sheet, embedded in this program as its resource "JANKEN".
+struct SSheet {
+    CSurface surface{"JANKEN"};
+    CSprite sprite{&surface};
+
+    SSheet()
+    {
+        sprite.SetSpriteSize(24, 24);
+        sprite.SetFrame(1);
+    }
+};
+
+void BM_KeyedDraw(benchmark::State& state)
+{
+    SSheet sheet;
+    for (auto _ : state)
+        sheet.sprite.Draw(160, 120, true);
+}
+
+void BM_UnkeyedDraw(benchmark::State& state)
+{
+    SSheet sheet;
+    for (auto _ : state)
+        sheet.sprite.Draw(160, 120, false);
+}
+
+void BM_ScaledDraw(benchmark::State& state)
+{
+    SSheet sheet;
+    for (auto _ : state)
+        sheet.sprite.Draw(160, 120, 2.0, true);
+}
+
+void BM_MirroredDraw(benchmark::State& state)
+{
+    SSheet sheet;
+    for (auto _ : state)
+        sheet.sprite.DrawMirror(160, 120, true);
+}
+
+void BM_OredDraw(benchmark::State& state)
+{
+    SSheet sheet;
+    for (auto _ : state)
+        sheet.sprite.DrawAdd(160, 120, false);
+}
+
+void BM_LoadSheet(benchmark::State& state)
+{
+    CSurface surface;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(surface.Load("JANKEN"));
+}
+
+BENCHMARK(BM_KeyedDraw);
+BENCHMARK(BM_UnkeyedDraw);
+BENCHMARK(BM_ScaledDraw);
+BENCHMARK(BM_MirroredDraw);
+BENCHMARK(BM_OredDraw);
+BENCHMARK(BM_LoadSheet);
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
+{
+    // The game's display: windowed, a 320 x 240 virtual screen in a 640 x 480 window.
+    CGameObject::SetScreenMode(false);
+    CGameObject::SetScreenSize(320, 240);
+    CGameObject::SetWindowSize(640, 480);
+    CGameObject world;
+    char szTitle[] = "graphics_bench";
+    if (!world.Initialize(hInstance, szTitle)) {
+        std::fprintf(stderr, "graphics_bench: the display cannot be opened\n");
+        return 1;
+    }
+
+    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
+    args.insert(args.begin(), "graphics_bench");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    int argc = int(args.size());
+    benchmark::Initialize(&argc, argv.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    world.Uninitialize();
+    return 0;
+}
