@@ -230,7 +230,8 @@ HRESULT WINAPI CDirectInputDevice::Acquire()
     HRESULT hr = DIERR_OTHERAPPHASPRIO;
     if (ShouldFail("IDirectInputDevice7A::Acquire", &hr))
         return hr;
-    if (m_pFormat == nullptr)
+    // A device is acquired in its data format for its window.
+    if (m_pFormat == nullptr || m_dwLevel == 0)
         return DIERR_INVALIDPARAM;
     if (IsForeground() && !HasFocus()) {
         m_bAcquired = false;

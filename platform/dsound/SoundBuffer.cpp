@@ -326,12 +326,13 @@ bool CDirectSoundBuffer::MixInto(int32_t* pMix, size_t nFrames)
         int32_t nLeft0, nRight0, nLeft1, nRight1;
         ReadFrame(nFrame, nLeft0, nRight0);
         ReadFrame(nNext, nLeft1, nRight1);
-        // Between two samples of another rate, the straight line between them.
+        // Between two samples of another rate, the straight line between
+        // them; every product is rounded to the nearest, not down.
         const int64_t nFraction = int64_t(m_nPosition & 0xFFFFFFFF);
-        const int64_t nLeft = nLeft0 + (((nLeft1 - nLeft0) * nFraction) >> 32);
-        const int64_t nRight = nRight0 + (((nRight1 - nRight0) * nFraction) >> 32);
-        pMix[2 * i] += int32_t((nLeft * m_nGainLeft) >> 16);
-        pMix[2 * i + 1] += int32_t((nRight * m_nGainRight) >> 16);
+        const int64_t nLeft = nLeft0 + (((nLeft1 - nLeft0) * nFraction + 0x80000000LL) >> 32);
+        const int64_t nRight = nRight0 + (((nRight1 - nRight0) * nFraction + 0x80000000LL) >> 32);
+        pMix[2 * i] += int32_t((nLeft * m_nGainLeft + 0x8000) >> 16);
+        pMix[2 * i + 1] += int32_t((nRight * m_nGainRight + 0x8000) >> 16);
         m_nPosition += m_nStep;
         if (m_nPosition >= nEnd) {
             if (!m_bLooping) {
