@@ -31,9 +31,9 @@ struct SJoystickInfo {
 
 // A joystick's controls at one moment, as the machine reports them.
 struct SJoystickReading {
-    static const int kAxes = 8;
-    static const int kButtons = 32;
-    static const int kHats = 4;
+    static constexpr int kAxes = 8;
+    static constexpr int kButtons = 32;
+    static constexpr int kHats = 4;
     // From -32768 to 32767, at rest near 0.
     LONG m_axes[kAxes];
     // Not 0 while down.

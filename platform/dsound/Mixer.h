@@ -16,7 +16,7 @@ class CDirectSoundBuffer;
 
 class CMixer {
 public:
-    static const DWORD kFramesPerSecond = 44100;
+    static constexpr DWORD kFramesPerSecond = 44100;
 
     static CMixer& Get();
 
@@ -41,7 +41,7 @@ private:
     ~CMixer();
     static void RenderOutput(void* pMixer, int16_t* pFrames, size_t nFrames);
 
-    static const size_t kChunkFrames = 1024;
+    static constexpr size_t kChunkFrames = 1024;
 
     std::mutex m_lock;
     std::vector<CDirectSoundBuffer*> m_playing;

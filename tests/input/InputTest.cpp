@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 using quorvelLibrary::CGameObject;
@@ -172,6 +173,11 @@ struct DirectionCase {
     unsigned char nBits;
 };
 
+void PrintTo(const DirectionCase& c, std::ostream* pStream)
+{
+    *pStream << "x " << c.nX << ", y " << c.nY;
+}
+
 class InputDirection : public Input, public ::testing::WithParamInterface<DirectionCase> {};
 
 TEST_P(InputDirection, TheStickGivesItsDirectionBits)
@@ -276,6 +282,11 @@ struct SkipCase {
     const char* szText;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* pStream)
+{
+    *pStream << c.szCall;
+}
+
 class InputJoystickSkip : public Input, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(InputJoystickSkip, AJoystickThatCannotBeSetUpIsSkippedForTheNext)
@@ -360,6 +371,11 @@ struct KeyboardCase {
     // DirectInput objects alive after the failed Init: what it made stays.
     int nLive;
 };
+
+void PrintTo(const KeyboardCase& c, std::ostream* pStream)
+{
+    *pStream << c.szCall;
+}
 
 class InputKeyboardFailure : public Input, public ::testing::WithParamInterface<KeyboardCase> {};
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,11 @@ std::vector<WavCase> WavCases()
     Append(float32, Chunk("data", WavBytes(40, 0)));
     cases.push_back({"FloatSamples", Riff(float32), false, "", {}});
     return cases;
+}
+
+void PrintTo(const WavCase& c, std::ostream* pStream)
+{
+    *pStream << c.szName;
 }
 
 class SoundWav : public Sound, public ::testing::WithParamInterface<WavCase> {};
