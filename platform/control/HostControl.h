@@ -108,6 +108,11 @@ HOST_API void SetJoystickAxis(DWORD dwId, int nAxis, LONG nValue);
 HOST_API void SetJoystickButton(DWORD dwId, int nButton, BYTE nState);
 // The joysticks held open for DirectInput devices, one per device.
 HOST_API int GetOpenJoysticks();
+// A DirectInput call fails for one device alone when FailNextCalls names it
+// with the device's instance name after a slash, such as
+// "IDirectInputDevice7A::SetDataFormat/Pad A" ("Keyboard" for the keyboard).
+// A failing "IDirectInput7A::EnumDevices" fails after it has reported the
+// devices, so that its caller has what it found to give back.
 
 // The sound output: whether one is open, its rate, and the next nFrames
 // frames it plays, 16-bit stereo with the left sample first; empty while no
