@@ -262,4 +262,77 @@ private:
     void UpdateCenter();
 };
 
+// What the joystick search hands to each joystick it finds: the DirectInput
+// object, and the field that receives the device it accepts.
+struct EnumJoystickData {
+    IDirectInput7A* pDI;
+    IDirectInputDevice7A** ppJoystick;
+};
+
+// Reads the keyboard and the first usable joystick once per frame, and
+// answers what is down, and what was pressed or released in this frame.
+class QUORVEL_API CInput : public CGameObject {
+public:
+    CInput();
+    // A copy takes its own reference on each device of its source.
+    CInput(const CInput& other);
+    ~CInput() override;
+    CInput& operator=(const CInput& other);
+
+    // Key codes are DirectInput's, 0 to 255; any other answers false.
+    bool IsKeyDown(int nKey);
+    bool IsKeyPressed(int nKey);
+    bool IsKeyReleased(int nKey);
+    // The stick's direction: 1 up, 2 down, 4 left, 8 right, or'ed together.
+    unsigned char GetPovPosition();
+    // Buttons are numbered 0 to 31; any other answers false.
+    bool IsButtonDown(int nButton);
+    bool IsButtonPressed(int nButton);
+    bool IsButtonReleased(int nButton);
+
+protected:
+    void Init() override;
+    void Exec() override;
+
+private:
+    static BOOL CALLBACK InitJoystickInput(const DIDEVICEINSTANCEA* pInstance, void* pContext);
+
+    IDirectInput7A* m_pDI;
+    IDirectInputDevice7A* m_pKeyboard;
+    IDirectInputDevice7A* m_pJoystick;
+    BYTE m_KeyState[256];
+    BYTE m_OldKeyState[256];
+    DIJOYSTATE m_JoyState;
+    DIJOYSTATE m_OldJoyState;
+};
+
+// One sound effect: a DirectSound buffer filled from a PCM WAV file. All
+// sounds share one DirectSound object, made by the first Load that needs it.
+class QUORVEL_API CSound : public CGameObject {
+public:
+    CSound();
+    explicit CSound(const char* szFileName);
+    // A copy shares its source's samples and plays on its own.
+    CSound(const CSound& other);
+    ~CSound() override;
+    CSound& operator=(const CSound& other);
+
+    bool Load(const char* szFileName);
+    void Play();
+    void Stop();
+    // DirectSound's units: hundredths of a decibel, -10000 to 0.
+    void SetVolume(long lVolume);
+    // From -10000 (left) to 10000 (right).
+    void SetPan(long lPan);
+
+private:
+    static void CreateDirectSound(HWND hWnd);
+    static void SetDirectSound(IDirectSound* pDS);
+    static void ReleaseDirectSound();
+
+    IDirectSoundBuffer* m_pBuffer;
+
+    static IDirectSound* m_pDS;
+};
+
 }  // namespace quorvelLibrary

@@ -14,6 +14,11 @@
 #include <windows.h>
 #include <mmsystem.h>
 #include <ddraw.h>
+#ifndef DIRECTINPUT_VERSION
+#define DIRECTINPUT_VERSION 0x0700
+#endif
+#include <dinput.h>
+#include <dsound.h>
 
 #else
 
@@ -26,5 +31,7 @@
 #include "gdi32/Gdi32.h"
 #include "user32/User32.h"
 #include "ddraw/DirectDraw.h"
+#include "dinput/DirectInput.h"
+#include "dsound/DirectSound.h"
 
 #endif

@@ -5,7 +5,9 @@
 
 #include "../types/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SDL_Surface;
@@ -14,6 +16,35 @@ namespace host {
 
 struct CPixelFormat;
 struct CWindow;
+
+// A joystick as the machine lists it. The id names this one plugging-in: a
+// joystick that is unplugged and plugged in again gets a new one.
+struct SJoystickInfo {
+    DWORD m_dwId;
+    std::string m_name;
+    // The make and model, the same for every joystick of one kind.
+    BYTE m_product[16];
+    int m_nAxes;
+    int m_nButtons;
+    int m_nHats;
+};
+
+// A joystick's controls at one moment, as the machine reports them.
+struct SJoystickReading {
+    static constexpr int kAxes = 8;
+    static constexpr int kButtons = 32;
+    static constexpr int kHats = 4;
+    // From -32768 to 32767, at rest near 0.
+    LONG m_axes[kAxes];
+    // Not 0 while down.
+    BYTE m_buttons[kButtons];
+    // Bits of the SDL_HAT_ directions: 1 up, 2 right, 4 down, 8 left; 0 centred.
+    BYTE m_hats[kHats];
+};
+
+// Fills nFrames frames of interleaved 16-bit stereo sound; called from a
+// thread of the backend's own where it has one.
+typedef void (*AudioRenderFn)(void* pContext, int16_t* pFrames, size_t nFrames);
 
 // Something that happened to a window outside the program: the user, the
 // window manager or a test did it. The window manager turns it into messages.
@@ -65,6 +96,25 @@ public:
 
     // The screen was presented: one frame of the program has ended.
     virtual void OnScreenPresented() {}
+
+    // The keyboard now: 256 bytes, one for each DirectInput key code, 0x80
+    // for a key that is down.
+    virtual void ReadKeyboard(BYTE* pState) = 0;
+
+    // The joysticks attached now, looked for afresh at every call.
+    virtual void ListJoysticks(std::vector<SJoystickInfo>& joysticks) = 0;
+    // Opens a listed joystick for reading; false when it is gone. Every
+    // successful open is matched by one close.
+    virtual bool OpenJoystick(DWORD dwId) = 0;
+    virtual void CloseJoystick(DWORD dwId) = 0;
+    // The controls of an open joystick now; false once it has been unplugged.
+    virtual bool ReadJoystick(DWORD dwId, SJoystickReading& reading) = 0;
+
+    // Starts sound output at the given rate, asking pfnRender for the frames;
+    // false when there is no way to play sound. One output at a time.
+    virtual bool OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext) = 0;
+    // Stops it: pfnRender is not called again once this returns.
+    virtual void CloseAudio() = 0;
 };
 
 // The backend of this process, chosen at the first call and kept for its life.

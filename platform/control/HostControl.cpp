@@ -1,5 +1,6 @@
 #include "HostControl.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "../backends/headless/HeadlessBackend.h"
@@ -7,6 +8,8 @@
 #include "../ddraw/Screen.h"
 #include "../ddraw/Surface.h"
 #include "../gdi32/GdiObject.h"
+#include "../dinput/InputDevice.h"
+#include "../dsound/DirectSoundObject.h"
 #include "../user32/WindowManager.h"
 
 namespace host {
@@ -24,6 +27,16 @@ int GetLiveDirectDrawObjects()
 int GetLiveGdiObjects()
 {
     return CGdiObject::CountLive();
+}
+
+int GetLiveDirectInputObjects()
+{
+    return LiveDirectInputObjects();
+}
+
+int GetLiveDirectSoundObjects()
+{
+    return LiveDirectSoundObjects();
 }
 
 namespace {
@@ -163,6 +176,90 @@ std::string TakeDebugOutput()
 {
     CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
     return pBackend != nullptr ? pBackend->TakeDebugOutput() : std::string();
+}
+
+void SetKeyState(int nKeyCode, BYTE nState)
+{
+    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
+        pBackend->SetKey(nKeyCode, nState);
+}
+
+void PressKey(int nKeyCode)
+{
+    SetKeyState(nKeyCode, 0x80);
+}
+
+void ReleaseKey(int nKeyCode)
+{
+    SetKeyState(nKeyCode, 0x00);
+}
+
+void ReleaseAllKeys()
+{
+    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
+        pBackend->ReleaseAllKeys();
+}
+
+DWORD AttachJoystick(const char* szName, int nAxes, int nButtons)
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    return pBackend != nullptr ? pBackend->AttachJoystick(szName, nAxes, nButtons) : 0;
+}
+
+void DetachJoystick(DWORD dwId)
+{
+    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
+        pBackend->DetachJoystick(dwId);
+}
+
+void DetachAllJoysticks()
+{
+    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
+        pBackend->DetachAllJoysticks();
+}
+
+void SetJoystickAxis(DWORD dwId, int nAxis, LONG nValue)
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    SJoystickReading* pReading = pBackend != nullptr ? pBackend->FindJoystick(dwId) : nullptr;
+    if (pReading != nullptr && nAxis >= 0 && nAxis < SJoystickReading::kAxes)
+        pReading->m_axes[nAxis] = std::clamp(nValue, LONG(-32768), LONG(32767));
+}
+
+void SetJoystickButton(DWORD dwId, int nButton, BYTE nState)
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    SJoystickReading* pReading = pBackend != nullptr ? pBackend->FindJoystick(dwId) : nullptr;
+    if (pReading != nullptr && nButton >= 0 && nButton < SJoystickReading::kButtons)
+        pReading->m_buttons[nButton] = nState;
+}
+
+int GetOpenJoysticks()
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    return pBackend != nullptr ? pBackend->GetOpenJoysticks() : 0;
+}
+
+bool IsAudioOpen()
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    return pBackend != nullptr && pBackend->IsAudioOpen();
+}
+
+DWORD GetAudioRate()
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    return pBackend != nullptr ? pBackend->GetAudioRate() : 0;
+}
+
+std::vector<int16_t> RenderAudio(size_t nFrames)
+{
+    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
+    if (pBackend == nullptr || !pBackend->IsAudioOpen())
+        return std::vector<int16_t>();
+    std::vector<int16_t> frames(nFrames * 2);
+    pBackend->RenderAudio(frames.data(), nFrames);
+    return frames;
 }
 
 }  // namespace headless

@@ -25,6 +25,11 @@ HOST_API int GetLiveDirectDrawObjects();
 // too, until they are given back), bitmaps and fonts; stock objects are not
 // counted.
 HOST_API int GetLiveGdiObjects();
+// DirectInput objects and devices alive in the process.
+HOST_API int GetLiveDirectInputObjects();
+
+// DirectSound objects and buffers alive in the process.
+HOST_API int GetLiveDirectSoundObjects();
 
 // A picture taken off the screen: 0x00RRGGBB pixels, row by row.
 struct SImage {
@@ -86,6 +91,39 @@ HOST_API unsigned GetPresentedFrames();
 
 // Everything written with OutputDebugStringA since the last call.
 HOST_API std::string TakeDebugOutput();
+
+// The keyboard that DirectInput reads, by DirectInput key code: a key's byte
+// stays as set until it is set again; 0x80 is down.
+HOST_API void SetKeyState(int nKeyCode, BYTE nState);
+HOST_API void PressKey(int nKeyCode);
+HOST_API void ReleaseKey(int nKeyCode);
+HOST_API void ReleaseAllKeys();
+
+// Joysticks, listed by DirectInput in the order they were attached. Attaching
+// returns the joystick's id (0 when not headless); a joystick has a hat, and
+// up to 8 axes and 32 buttons. Its DirectInput instance name is szName.
+HOST_API DWORD AttachJoystick(const char* szName, int nAxes = 2, int nButtons = 32);
+HOST_API void DetachJoystick(DWORD dwId);
+HOST_API void DetachAllJoysticks();
+// An axis as the joystick reports it, from -32768 to 32767 and 0 at rest;
+// DirectInput scales it into the axis's range.
+HOST_API void SetJoystickAxis(DWORD dwId, int nAxis, LONG nValue);
+// A button's byte as DirectInput reports it: any value but 0 is down.
+HOST_API void SetJoystickButton(DWORD dwId, int nButton, BYTE nState);
+// The joysticks held open for DirectInput devices, one per device.
+HOST_API int GetOpenJoysticks();
+// A DirectInput call fails for one device alone when FailNextCalls names it
+// with the device's instance name after a slash, such as
+// "IDirectInputDevice7A::SetDataFormat/Pad A" ("Keyboard" for the keyboard).
+// A failing "IDirectInput7A::EnumDevices" fails after it has reported the
+// devices, so that its caller has what it found to give back.
+
+// The sound output: whether one is open, its rate, and the next nFrames
+// frames it plays, 16-bit stereo with the left sample first; empty while no
+// output is open. Nothing plays but what is rendered here.
+HOST_API bool IsAudioOpen();
+HOST_API DWORD GetAudioRate();
+HOST_API std::vector<int16_t> RenderAudio(size_t nFrames);
 
 }  // namespace headless
 }  // namespace host

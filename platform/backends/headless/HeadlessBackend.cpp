@@ -3,6 +3,9 @@
 #include "../../control/HeadlessScript.h"
 #include "../../ddraw/PixelFormat.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace host {
 
 // A desktop of a common size with a taskbar along its bottom edge.
@@ -86,6 +89,111 @@ std::string CHeadlessBackend::TakeDebugOutput()
     std::string text;
     text.swap(m_debugOutput);
     return text;
+}
+
+void CHeadlessBackend::ReadKeyboard(BYTE* pState)
+{
+    std::memcpy(pState, m_keys, sizeof m_keys);
+}
+
+void CHeadlessBackend::SetKey(int nKeyCode, BYTE nState)
+{
+    if (nKeyCode >= 0 && nKeyCode < 256)
+        m_keys[nKeyCode] = nState;
+}
+
+void CHeadlessBackend::ReleaseAllKeys()
+{
+    std::memset(m_keys, 0, sizeof m_keys);
+}
+
+void CHeadlessBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
+{
+    for (const SJoystick& joystick : m_joysticks)
+        joysticks.push_back(joystick.m_info);
+}
+
+DWORD CHeadlessBackend::AttachJoystick(const char* szName, int nAxes, int nButtons)
+{
+    SJoystick joystick = {};
+    joystick.m_info.m_dwId = m_dwNextJoystickId++;
+    joystick.m_info.m_name = szName != nullptr ? szName : "";
+    // One make for every scripted joystick, as for several pads of one kind.
+    const char szProduct[] = "headless pad   ";
+    std::memcpy(joystick.m_info.m_product, szProduct, sizeof joystick.m_info.m_product);
+    joystick.m_info.m_nAxes = std::clamp(nAxes, 0, SJoystickReading::kAxes);
+    joystick.m_info.m_nButtons = std::clamp(nButtons, 0, SJoystickReading::kButtons);
+    joystick.m_info.m_nHats = 1;
+    m_joysticks.push_back(joystick);
+    return joystick.m_info.m_dwId;
+}
+
+void CHeadlessBackend::DetachJoystick(DWORD dwId)
+{
+    m_joysticks.erase(std::remove_if(m_joysticks.begin(), m_joysticks.end(),
+                                     [dwId](const SJoystick& joystick) { return joystick.m_info.m_dwId == dwId; }),
+                      m_joysticks.end());
+}
+
+void CHeadlessBackend::DetachAllJoysticks()
+{
+    m_joysticks.clear();
+}
+
+SJoystickReading* CHeadlessBackend::FindJoystick(DWORD dwId)
+{
+    for (SJoystick& joystick : m_joysticks) {
+        if (joystick.m_info.m_dwId == dwId)
+            return &joystick.m_reading;
+    }
+    return nullptr;
+}
+
+bool CHeadlessBackend::OpenJoystick(DWORD dwId)
+{
+    if (FindJoystick(dwId) == nullptr)
+        return false;
+    ++m_nOpenJoysticks;
+    return true;
+}
+
+void CHeadlessBackend::CloseJoystick(DWORD)
+{
+    --m_nOpenJoysticks;
+}
+
+bool CHeadlessBackend::ReadJoystick(DWORD dwId, SJoystickReading& reading)
+{
+    const SJoystickReading* pReading = FindJoystick(dwId);
+    if (pReading == nullptr)
+        return false;
+    reading = *pReading;
+    return true;
+}
+
+bool CHeadlessBackend::OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext)
+{
+    if (m_pfnRender != nullptr || pfnRender == nullptr)
+        return false;
+    m_pfnRender = pfnRender;
+    m_pRenderContext = pContext;
+    m_dwAudioRate = dwFramesPerSecond;
+    return true;
+}
+
+void CHeadlessBackend::CloseAudio()
+{
+    m_pfnRender = nullptr;
+    m_pRenderContext = nullptr;
+    m_dwAudioRate = 0;
+}
+
+bool CHeadlessBackend::RenderAudio(int16_t* pFrames, size_t nFrames)
+{
+    if (m_pfnRender == nullptr)
+        return false;
+    m_pfnRender(m_pRenderContext, pFrames, nFrames);
+    return true;
 }
 
 CHeadlessBackend* CHeadlessBackend::GetActive()

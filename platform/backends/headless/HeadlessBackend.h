@@ -54,6 +54,30 @@ public:
 
     std::string TakeDebugOutput();
 
+    void ReadKeyboard(BYTE* pState) override;
+    void ListJoysticks(std::vector<SJoystickInfo>& joysticks) override;
+    bool OpenJoystick(DWORD dwId) override;
+    void CloseJoystick(DWORD dwId) override;
+    bool ReadJoystick(DWORD dwId, SJoystickReading& reading) override;
+    bool OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
+    void CloseAudio() override;
+
+    // The scripted keyboard: a key's byte stays as set until it is set again.
+    void SetKey(int nKeyCode, BYTE nState);
+    void ReleaseAllKeys();
+    // The scripted joysticks, attached in the order they are listed.
+    DWORD AttachJoystick(const char* szName, int nAxes, int nButtons);
+    void DetachJoystick(DWORD dwId);
+    void DetachAllJoysticks();
+    // The joystick's controls, or null for one that is not attached.
+    SJoystickReading* FindJoystick(DWORD dwId);
+    int GetOpenJoysticks() const { return m_nOpenJoysticks; }
+    // What the sound output plays next, as the sound card would ask for it;
+    // false (and nothing rendered) while no output is open.
+    bool RenderAudio(int16_t* pFrames, size_t nFrames);
+    bool IsAudioOpen() const { return m_pfnRender != nullptr; }
+    DWORD GetAudioRate() const { return m_dwAudioRate; }
+
     static CHeadlessBackend* GetActive();
 
 private:
@@ -75,6 +99,18 @@ private:
     const CPixelFormat* m_pSixteenBitFormat;
     std::vector<SBackendEvent> m_events;
     unsigned m_nFrames = 0;
+
+    struct SJoystick {
+        SJoystickInfo m_info;
+        SJoystickReading m_reading;
+    };
+    BYTE m_keys[256] = {};
+    std::vector<SJoystick> m_joysticks;
+    DWORD m_dwNextJoystickId = 1;
+    int m_nOpenJoysticks = 0;
+    AudioRenderFn m_pfnRender = nullptr;
+    void* m_pRenderContext = nullptr;
+    DWORD m_dwAudioRate = 0;
 };
 
 }  // namespace host

@@ -2,11 +2,15 @@
 
 #include "../../ddraw/PixelFormat.h"
 #include "../../user32/Window.h"
+#include "SdlKeyCodes.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace host {
@@ -21,6 +25,13 @@ const Uint32 kFocusWaitMilliseconds = 250;
 
 CSdlBackend::~CSdlBackend()
 {
+    CloseAudio();
+    for (auto& entry : m_joysticks)
+        SDL_JoystickClose(entry.second.m_pJoystick);
+    if (m_joystickState == kOpen)
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (m_pAlsa != nullptr)
+        dlclose(m_pAlsa);
     for (auto& entry : m_windows)
         SDL_DestroyWindow(entry.second);
     if (m_state == kOpen)
@@ -211,6 +222,8 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            ApplyKeyEvent(event.key);
         if (event.type != SDL_WINDOWEVENT)
             continue;
         const HWND hWnd = FindHandle(event.window.windowID);
@@ -238,6 +251,207 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
             break;
         }
     }
+}
+
+void CSdlBackend::ApplyKeyEvent(const SDL_KeyboardEvent& event)
+{
+    // The state follows the events in their order, so a key pressed and let
+    // go between two reads is up at the second, like a keyboard's own state.
+    const BYTE nKey = DirectInputKeyFromScancode(event.keysym.scancode);
+    if (nKey != 0)
+        m_keys[nKey] = event.state == SDL_PRESSED ? 0x80 : 0x00;
+}
+
+void CSdlBackend::ReadKeyboard(BYTE* pState)
+{
+    if (m_state == kOpen) {
+        // Only the key events are taken here; the window events wait in
+        // SDL's queue for the window manager.
+        SDL_PumpEvents();
+        SDL_Event events[32];
+        int nEvents;
+        while ((nEvents = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0) {
+            for (int i = 0; i < nEvents; ++i)
+                ApplyKeyEvent(events[i].key);
+        }
+    }
+    std::memcpy(pState, m_keys, sizeof m_keys);
+}
+
+bool CSdlBackend::StartJoysticks()
+{
+    if (m_joystickState == kClosed) {
+        // The host decides itself whether the window's joystick input counts,
+        // by the focus that DirectInput's cooperative level asks for.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+            // The states are read when DirectInput asks for them; queued
+            // joystick events would only pile up.
+            SDL_JoystickEventState(SDL_IGNORE);
+            m_joystickState = kOpen;
+        } else {
+            m_joystickState = kUnavailable;
+        }
+    }
+    return m_joystickState == kOpen;
+}
+
+void CSdlBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
+{
+    if (!StartJoysticks())
+        return;
+    // An update notices the joysticks plugged in or out since the last one.
+    SDL_JoystickUpdate();
+    const int nCount = SDL_NumJoysticks();
+    for (int i = 0; i < nCount; ++i) {
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+        if (id < 0)
+            continue;
+        SJoystickInfo info = {};
+        info.m_dwId = DWORD(id);
+        const char* szName = SDL_JoystickNameForIndex(i);
+        info.m_name = szName != nullptr ? szName : "Joystick";
+        const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(i);
+        static_assert(sizeof guid.data == sizeof info.m_product, "a product is 16 bytes");
+        std::memcpy(info.m_product, guid.data, sizeof info.m_product);
+        // The controls are known once it is open; an open that fails lists none.
+        auto it = m_joysticks.find(info.m_dwId);
+        SDL_Joystick* pJoystick = it != m_joysticks.end() ? it->second.m_pJoystick : SDL_JoystickOpen(i);
+        if (pJoystick != nullptr) {
+            info.m_nAxes = std::min(SDL_JoystickNumAxes(pJoystick), int(SJoystickReading::kAxes));
+            info.m_nButtons = std::min(SDL_JoystickNumButtons(pJoystick), int(SJoystickReading::kButtons));
+            info.m_nHats = std::min(SDL_JoystickNumHats(pJoystick), int(SJoystickReading::kHats));
+            if (it == m_joysticks.end())
+                SDL_JoystickClose(pJoystick);
+        }
+        joysticks.push_back(info);
+    }
+}
+
+bool CSdlBackend::OpenJoystick(DWORD dwId)
+{
+    if (!StartJoysticks())
+        return false;
+    auto it = m_joysticks.find(dwId);
+    if (it != m_joysticks.end()) {
+        ++it->second.m_nOpens;
+        return true;
+    }
+    const int nCount = SDL_NumJoysticks();
+    for (int i = 0; i < nCount; ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) != SDL_JoystickID(dwId))
+            continue;
+        SDL_Joystick* pJoystick = SDL_JoystickOpen(i);
+        if (pJoystick == nullptr)
+            return false;
+        m_joysticks[dwId] = SOpenJoystick{pJoystick, 1};
+        return true;
+    }
+    return false;
+}
+
+void CSdlBackend::CloseJoystick(DWORD dwId)
+{
+    auto it = m_joysticks.find(dwId);
+    if (it == m_joysticks.end())
+        return;
+    if (--it->second.m_nOpens == 0) {
+        SDL_JoystickClose(it->second.m_pJoystick);
+        m_joysticks.erase(it);
+    }
+}
+
+bool CSdlBackend::ReadJoystick(DWORD dwId, SJoystickReading& reading)
+{
+    auto it = m_joysticks.find(dwId);
+    if (it == m_joysticks.end())
+        return false;
+    SDL_Joystick* pJoystick = it->second.m_pJoystick;
+    SDL_JoystickUpdate();
+    if (!SDL_JoystickGetAttached(pJoystick))
+        return false;
+    reading = SJoystickReading{};
+    const int nAxes = std::min(SDL_JoystickNumAxes(pJoystick), int(SJoystickReading::kAxes));
+    for (int i = 0; i < nAxes; ++i)
+        reading.m_axes[i] = SDL_JoystickGetAxis(pJoystick, i);
+    const int nButtons = std::min(SDL_JoystickNumButtons(pJoystick), int(SJoystickReading::kButtons));
+    for (int i = 0; i < nButtons; ++i)
+        reading.m_buttons[i] = SDL_JoystickGetButton(pJoystick, i) != 0 ? 0x80 : 0x00;
+    const int nHats = std::min(SDL_JoystickNumHats(pJoystick), int(SJoystickReading::kHats));
+    for (int i = 0; i < nHats; ++i)
+        reading.m_hats[i] = SDL_JoystickGetHat(pJoystick, i);
+    return true;
+}
+
+namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+bool CSdlBackend::OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext)
+{
+    if (m_audioDevice != 0 || pfnRender == nullptr)
+        return false;
+    // Where there is no sound card ALSA writes its failure to stderr itself;
+    // its error handler, set in the library that SDL loads too, keeps it quiet.
+    if (m_pAlsa == nullptr && (m_pAlsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) != nullptr) {
+        typedef void (*ErrorHandler)(const char*, int, const char*, int, const char*, ...);
+        typedef int (*SetErrorHandler)(ErrorHandler);
+        if (auto pfnSet = reinterpret_cast<SetErrorHandler>(dlsym(m_pAlsa, "snd_lib_error_set_handler")))
+            pfnSet(IgnoreAlsaError);
+    }
+    m_pfnRender = pfnRender;
+    m_pRenderContext = pContext;
+    SDL_AudioSpec wanted = {};
+    wanted.freq = int(dwFramesPerSecond);
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 512;
+    wanted.callback = RenderAudio;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        m_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (m_audioDevice == 0)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (m_audioDevice == 0) {
+        // No sound device: the program plays on in silence, as on a machine
+        // without a sound card, through SDL's driver that plays nowhere. The
+        // next output tries the real devices again.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            m_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+            if (m_audioDevice == 0)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (m_audioDevice == 0) {
+        m_pfnRender = nullptr;
+        m_pRenderContext = nullptr;
+        return false;
+    }
+    SDL_PauseAudioDevice(m_audioDevice, 0);
+    return true;
+}
+
+void CSdlBackend::CloseAudio()
+{
+    if (m_audioDevice == 0)
+        return;
+    SDL_CloseAudioDevice(m_audioDevice);
+    m_audioDevice = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_pfnRender = nullptr;
+    m_pRenderContext = nullptr;
+}
+
+void CSdlBackend::RenderAudio(void* pBackend, Uint8* pStream, int nBytes)
+{
+    CSdlBackend* pThis = static_cast<CSdlBackend*>(pBackend);
+    pThis->m_pfnRender(pThis->m_pRenderContext, reinterpret_cast<int16_t*>(pStream), size_t(nBytes) / 4);
 }
 
 }  // namespace host

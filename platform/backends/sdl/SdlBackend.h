@@ -4,6 +4,10 @@
 
 #include "../Backend.h"
 
+#include <SDL2/SDL_audio.h>
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_joystick.h>
+
 #include <map>
 
 struct SDL_Window;
@@ -35,6 +39,14 @@ public:
     void PresentNativeWindow(const CWindow& window, SDL_Surface* pScreen) override;
     void PumpEvents(std::vector<SBackendEvent>& events) override;
 
+    void ReadKeyboard(BYTE* pState) override;
+    void ListJoysticks(std::vector<SJoystickInfo>& joysticks) override;
+    bool OpenJoystick(DWORD dwId) override;
+    void CloseJoystick(DWORD dwId) override;
+    bool ReadJoystick(DWORD dwId, SJoystickReading& reading) override;
+    bool OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
+    void CloseAudio() override;
+
 private:
     SDL_Window* Find(HWND hWnd) const;
     HWND FindHandle(unsigned nWindowId) const;
@@ -42,6 +54,22 @@ private:
     enum EState { kClosed, kOpen, kUnavailable };
     EState m_state = kClosed;
     std::map<HWND, SDL_Window*> m_windows;
+
+    void ApplyKeyEvent(const SDL_KeyboardEvent& event);
+    bool StartJoysticks();
+    static void RenderAudio(void* pBackend, Uint8* pStream, int nBytes);
+
+    BYTE m_keys[256] = {};
+    EState m_joystickState = kClosed;
+    struct SOpenJoystick {
+        SDL_Joystick* m_pJoystick;
+        int m_nOpens;
+    };
+    std::map<DWORD, SOpenJoystick> m_joysticks;
+    SDL_AudioDeviceID m_audioDevice = 0;
+    AudioRenderFn m_pfnRender = nullptr;
+    void* m_pRenderContext = nullptr;
+    void* m_pAlsa = nullptr;
 };
 
 }  // namespace host

@@ -1,0 +1,262 @@
+// Sound effects: a PCM WAV file read into one DirectSound buffer, played
+// from its start, and duplicated so that copies share the samples.
+
+#include "quorvelLibrary.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace quorvelLibrary {
+
+namespace {
+
+// The debugger texts, in code page 932.
+// ファイルが開けません
+const char kTextCannotOpen[] = "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
+// RIFFフォーマットではありません
+const char kTextNotRiff[] =
+    "RIFF\x83\x74\x83\x48\x81\x5B\x83\x7D\x83\x62\x83\x67\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// WAVEフォーマットではないか、フォーマット定義がありません。
+const char kTextNotWave[] =
+    "WAVE\x83\x74\x83\x48\x81\x5B\x83\x7D\x83\x62\x83\x67\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x82\xA9\x81\x41\x83\x74"
+    "\x83\x48\x81\x5B\x83\x7D\x83\x62\x83\x67\x92\xE8\x8B\x60\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "\x42";
+// 波形データ定義が見つかりません。
+const char kTextNoData[] =
+    "\x94\x67\x8C\x60\x83\x66\x81\x5B\x83\x5E\x92\xE8\x8B\x60\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82"
+    "\xB9\x82\xF1\x81\x42";
+
+// The buffer follows its play position exactly, stays audible when the
+// window is in the background, and takes volume and pan settings.
+const DWORD kBufferFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY |
+                           DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
+
+bool ReadTag(FILE* pFile, const char* szTag, size_t nLength)
+{
+    char buffer[8];
+    return std::fread(buffer, 1, nLength, pFile) == nLength && std::memcmp(buffer, szTag, nLength) == 0;
+}
+
+// Slides a window of four bytes over the rest of the file, so that a tag is
+// found wherever it begins, also right after a 'd'; false at the end of the file.
+bool FindDataTag(FILE* pFile)
+{
+    char window[4] = {0, 0, 0, 0};
+    size_t nHeld = 0;
+    int nByte;
+    while ((nByte = std::fgetc(pFile)) != EOF) {
+        std::memmove(window, window + 1, 3);
+        window[3] = char(nByte);
+        if (nHeld < 4)
+            ++nHeld;
+        if (nHeld == 4 && std::memcmp(window, "data", 4) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The bytes from the current position to the end of the file, or -1.
+long RemainingBytes(FILE* pFile)
+{
+    const long nHere = std::ftell(pFile);
+    if (nHere < 0 || std::fseek(pFile, 0, SEEK_END) != 0)
+        return -1;
+    const long nEnd = std::ftell(pFile);
+    if (std::fseek(pFile, nHere, SEEK_SET) != 0 || nEnd < nHere)
+        return -1;
+    return nEnd - nHere;
+}
+
+// The data size and its samples must both be in the file: a cut file would
+// otherwise leave a buffer of unknown size or content.
+bool ReadDataSize(FILE* pFile, DWORD& dwSize)
+{
+    unsigned char bytes[4];
+    if (std::fread(bytes, 1, 4, pFile) != 4)
+        return false;
+    dwSize = DWORD(bytes[0]) | (DWORD(bytes[1]) << 8) | (DWORD(bytes[2]) << 16) | (DWORD(bytes[3]) << 24);
+    const long nRemaining = RemainingBytes(pFile);
+    return nRemaining >= 0 && static_cast<unsigned long>(nRemaining) >= dwSize;
+}
+
+// Values beyond what DirectSound's 32 bits hold stay beyond its range.
+LONG ToLong(long lValue)
+{
+    return LONG(std::clamp(lValue, long(INT32_MIN), long(INT32_MAX)));
+}
+
+}  // namespace
+
+IDirectSound* CSound::m_pDS = nullptr;
+
+CSound::CSound() : m_pBuffer(nullptr) {}
+
+CSound::CSound(const char* szFileName) : m_pBuffer(nullptr)
+{
+    Load(szFileName);
+}
+
+CSound::CSound(const CSound& other) : CGameObject(other), m_pBuffer(nullptr)
+{
+    if (m_pDS != nullptr && other.m_pBuffer != nullptr &&
+        FAILED(m_pDS->DuplicateSoundBuffer(other.m_pBuffer, &m_pBuffer)))
+        m_pBuffer = nullptr;
+}
+
+CSound::~CSound()
+{
+    if (m_pBuffer != nullptr) {
+        m_pBuffer->Release();
+        m_pBuffer = nullptr;
+    }
+}
+
+CSound& CSound::operator=(const CSound& other)
+{
+    if (this == &other)
+        return *this;
+    if (m_pBuffer != nullptr) {
+        m_pBuffer->Release();
+        m_pBuffer = nullptr;
+    }
+    if (m_pDS != nullptr && other.m_pBuffer != nullptr &&
+        FAILED(m_pDS->DuplicateSoundBuffer(other.m_pBuffer, &m_pBuffer)))
+        m_pBuffer = nullptr;
+    return *this;
+}
+
+bool CSound::Load(const char* szFileName)
+{
+    FILE* pFile = nullptr;
+    if (fopen_s(&pFile, szFileName, "rb") != 0 || pFile == nullptr) {
+        OutputDebugStringA(kTextCannotOpen);
+        return false;
+    }
+    if (!ReadTag(pFile, "RIFF", 4)) {
+        OutputDebugStringA(kTextNotRiff);
+        std::fclose(pFile);
+        return false;
+    }
+    std::fseek(pFile, 4, SEEK_CUR);
+    if (!ReadTag(pFile, "WAVEfmt ", 8)) {
+        OutputDebugStringA(kTextNotWave);
+        std::fclose(pFile);
+        return false;
+    }
+    std::fseek(pFile, 4, SEEK_CUR);
+    WAVEFORMATEX format;
+    std::memset(&format, 0, sizeof format);
+    std::fread(&format, 1, 16, pFile);
+    format.cbSize = 0;
+    if (!FindDataTag(pFile)) {
+        OutputDebugStringA(kTextNoData);
+        std::fclose(pFile);
+        return false;
+    }
+    DWORD dwSize = 0;
+    if (!ReadDataSize(pFile, dwSize)) {
+        std::fclose(pFile);
+        return false;
+    }
+
+    DSBUFFERDESC desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = kBufferFlags;
+    desc.dwBufferBytes = dwSize;
+    desc.dwReserved = 0;
+    desc.lpwfxFormat = &format;
+
+    if (m_pBuffer != nullptr) {
+        m_pBuffer->Release();
+        m_pBuffer = nullptr;
+    }
+    if (m_pDS == nullptr)
+        CreateDirectSound(GetHWnd());
+    if (m_pDS == nullptr) {
+        std::fclose(pFile);
+        return false;
+    }
+    if (FAILED(m_pDS->CreateSoundBuffer(&desc, &m_pBuffer, nullptr))) {
+        m_pBuffer = nullptr;
+        std::fclose(pFile);
+        return false;
+    }
+    void* pSamples = nullptr;
+    DWORD dwLocked = 0;
+    if (FAILED(m_pBuffer->Lock(0, 0, &pSamples, &dwLocked, nullptr, nullptr, DSBLOCK_ENTIREBUFFER))) {
+        m_pBuffer->Release();
+        m_pBuffer = nullptr;
+        std::fclose(pFile);
+        return false;
+    }
+    std::fread(pSamples, 1, dwLocked, pFile);
+    m_pBuffer->Unlock(pSamples, dwLocked, nullptr, 0);
+    std::fclose(pFile);
+    return true;
+}
+
+void CSound::Play()
+{
+    if (m_pBuffer == nullptr)
+        return;
+    m_pBuffer->Stop();
+    m_pBuffer->SetCurrentPosition(0);
+    m_pBuffer->Play(0, 0, 0);
+}
+
+void CSound::Stop()
+{
+    if (m_pBuffer != nullptr)
+        m_pBuffer->Stop();
+}
+
+void CSound::SetVolume(long lVolume)
+{
+    if (m_pBuffer != nullptr)
+        m_pBuffer->SetVolume(ToLong(lVolume));
+}
+
+void CSound::SetPan(long lPan)
+{
+    if (m_pBuffer != nullptr)
+        m_pBuffer->SetPan(ToLong(lPan));
+}
+
+void CSound::CreateDirectSound(HWND hWnd)
+{
+    // Without a window there is nothing to cooperate with, so no device is opened.
+    if (m_pDS != nullptr || hWnd == nullptr)
+        return;
+    IDirectSound* pDS = nullptr;
+    if (FAILED(DirectSoundCreate(nullptr, &pDS, nullptr)) || pDS == nullptr)
+        return;
+    if (FAILED(pDS->SetCooperativeLevel(hWnd, DSSCL_NORMAL))) {
+        pDS->Release();
+        return;
+    }
+    SetDirectSound(pDS);
+    // The object made here is given back once, as the program ends; being
+    // made after the platform's own state, this goes before it does.
+    struct CRelease {
+        ~CRelease() { ReleaseDirectSound(); }
+    };
+    static CRelease s_release;
+}
+
+void CSound::SetDirectSound(IDirectSound* pDS)
+{
+    m_pDS = pDS;
+}
+
+void CSound::ReleaseDirectSound()
+{
+    if (m_pDS != nullptr) {
+        m_pDS->Release();
+        m_pDS = nullptr;
+    }
+}
+
+}  // namespace quorvelLibrary

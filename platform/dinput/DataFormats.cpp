@@ -1,0 +1,56 @@
+// The two standard data formats: the keyboard's 256 key bytes and the
+// joystick's DIJOYSTATE, described object by object as DirectInput does.
+
+#include "DirectInput.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr std::array<DIOBJECTDATAFORMAT, 256> MakeKeyboardObjects()
+{
+    std::array<DIOBJECTDATAFORMAT, 256> objects = {};
+    for (DWORD i = 0; i < 256; ++i)
+        objects[i] = DIOBJECTDATAFORMAT{&GUID_Key, i, DIDFT_BUTTON | DIDFT_OPTIONAL | DIDFT_MAKEINSTANCE(i), 0};
+    return objects;
+}
+
+const DWORD kJoystickObjects = 6 + 2 + 4 + 32;
+
+constexpr std::array<DIOBJECTDATAFORMAT, kJoystickObjects> MakeJoystickObjects()
+{
+    const DWORD dwAxis = DIDFT_AXIS | DIDFT_ANYINSTANCE | DIDFT_OPTIONAL;
+    std::array<DIOBJECTDATAFORMAT, kJoystickObjects> objects = {{
+        {&GUID_XAxis, DIJOFS_X, dwAxis, DIDOI_ASPECTPOSITION},
+        {&GUID_YAxis, DIJOFS_Y, dwAxis, DIDOI_ASPECTPOSITION},
+        {&GUID_ZAxis, DIJOFS_Z, dwAxis, DIDOI_ASPECTPOSITION},
+        {&GUID_RxAxis, DIJOFS_RX, dwAxis, DIDOI_ASPECTPOSITION},
+        {&GUID_RyAxis, DIJOFS_RY, dwAxis, DIDOI_ASPECTPOSITION},
+        {&GUID_RzAxis, DIJOFS_RZ, dwAxis, DIDOI_ASPECTPOSITION},
+        {&GUID_Slider, DIJOFS_SLIDER(0), dwAxis, DIDOI_ASPECTPOSITION},
+        {&GUID_Slider, DIJOFS_SLIDER(1), dwAxis, DIDOI_ASPECTPOSITION},
+    }};
+    for (DWORD i = 0; i < 4; ++i)
+        objects[8 + i] = DIOBJECTDATAFORMAT{&GUID_POV, DIJOFS_POV(i), DIDFT_POV | DIDFT_ANYINSTANCE | DIDFT_OPTIONAL, 0};
+    for (DWORD i = 0; i < 32; ++i)
+        objects[12 + i] =
+            DIOBJECTDATAFORMAT{nullptr, DIJOFS_BUTTON(i), DIDFT_BUTTON | DIDFT_ANYINSTANCE | DIDFT_OPTIONAL, 0};
+    return objects;
+}
+
+std::array<DIOBJECTDATAFORMAT, 256> g_keyboardObjects = MakeKeyboardObjects();
+std::array<DIOBJECTDATAFORMAT, kJoystickObjects> g_joystickObjects = MakeJoystickObjects();
+
+static_assert(sizeof(DIJOYSTATE) == 80, "DIJOYSTATE is 80 bytes");
+static_assert(offsetof(DIJOYSTATE, rgbButtons) == DIJOFS_BUTTON(0), "buttons follow the points of view");
+
+}  // namespace
+
+extern "C" {
+
+const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS, 256,
+                                     DWORD(g_keyboardObjects.size()), g_keyboardObjects.data()};
+const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_ABSAXIS,
+                                     sizeof(DIJOYSTATE), DWORD(g_joystickObjects.size()), g_joystickObjects.data()};
+}

@@ -1,0 +1,316 @@
+#include "InputDevice.h"
+
+#include "../user32/WindowManager.h"
+#include "InputFailures.h"
+
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// Until a range is set an axis reports DirectInput's own default, 0 to 65535.
+const LONG kDefaultMin = 0;
+const LONG kDefaultMax = 65535;
+
+bool SameFormat(const DIDATAFORMAT& a, const DIDATAFORMAT& b)
+{
+    if (a.dwFlags != b.dwFlags || a.dwDataSize != b.dwDataSize || a.dwNumObjs != b.dwNumObjs || a.rgodf == nullptr)
+        return false;
+    for (DWORD i = 0; i < a.dwNumObjs; ++i) {
+        const DIOBJECTDATAFORMAT& objectA = a.rgodf[i];
+        const DIOBJECTDATAFORMAT& objectB = b.rgodf[i];
+        if (objectA.dwOfs != objectB.dwOfs || objectA.dwType != objectB.dwType ||
+            objectA.dwFlags != objectB.dwFlags)
+            return false;
+        if ((objectA.pguid == nullptr) != (objectB.pguid == nullptr))
+            return false;
+        if (objectA.pguid != nullptr && *objectA.pguid != *objectB.pguid)
+            return false;
+    }
+    return true;
+}
+
+// A hat as a point of view: hundredths of a degree clockwise from ahead, or
+// 0xFFFFFFFF when it is centred.
+DWORD PovFromHat(BYTE nHat)
+{
+    switch (nHat) {
+    case 1:
+        return 0;
+    case 1 | 2:
+        return 4500;
+    case 2:
+        return 9000;
+    case 2 | 4:
+        return 13500;
+    case 4:
+        return 18000;
+    case 4 | 8:
+        return 22500;
+    case 8:
+        return 27000;
+    case 8 | 1:
+        return 31500;
+    default:
+        return 0xFFFFFFFF;
+    }
+}
+
+}  // namespace
+
+int& LiveDirectInputObjects()
+{
+    static int s_nLive = 0;
+    return s_nLive;
+}
+
+CDirectInputDevice::CDirectInputDevice() : CDirectInputDevice(SJoystickInfo())
+{
+    m_bJoystick = false;
+    m_info.m_name = KeyboardName();
+}
+
+CDirectInputDevice::CDirectInputDevice(const SJoystickInfo& joystick) : m_bJoystick(true), m_info(joystick)
+{
+    for (int i = 0; i < SJoystickReading::kAxes; ++i) {
+        m_lMin[i] = kDefaultMin;
+        m_lMax[i] = kDefaultMax;
+    }
+    ++LiveDirectInputObjects();
+}
+
+CDirectInputDevice::~CDirectInputDevice()
+{
+    if (m_bJoystick)
+        GetBackend().CloseJoystick(m_info.m_dwId);
+    --LiveDirectInputObjects();
+}
+
+HRESULT WINAPI CDirectInputDevice::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return E_POINTER;
+    if (riid != kIidUnknown && riid != IID_IDirectInputDevice7A) {
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *ppvObject = static_cast<IDirectInputDevice7A*>(this);
+    return S_OK;
+}
+
+ULONG WINAPI CDirectInputDevice::AddRef()
+{
+    return ++m_nRefs;
+}
+
+ULONG WINAPI CDirectInputDevice::Release()
+{
+    const ULONG nRefs = --m_nRefs;
+    if (nRefs == 0)
+        delete this;
+    return nRefs;
+}
+
+bool CDirectInputDevice::ShouldFail(const char* szCall, HRESULT* pResult) const
+{
+    return ShouldInputCallFail(szCall, m_info.m_name, pResult);
+}
+
+bool CDirectInputDevice::HasFocus() const
+{
+    return m_hWnd != nullptr && CWindowManager::Get().GetFocus() == m_hWnd;
+}
+
+HRESULT CDirectInputDevice::CheckAcquired()
+{
+    if (!m_bAcquired)
+        return DIERR_NOTACQUIRED;
+    if (IsForeground() && !HasFocus()) {
+        m_bAcquired = false;
+        return DIERR_INPUTLOST;
+    }
+    return DI_OK;
+}
+
+HRESULT WINAPI CDirectInputDevice::SetDataFormat(LPCDIDATAFORMAT lpdf)
+{
+    HRESULT hr = DIERR_INVALIDPARAM;
+    if (ShouldFail("IDirectInputDevice7A::SetDataFormat", &hr))
+        return hr;
+    if (lpdf == nullptr || lpdf->dwSize != sizeof(DIDATAFORMAT) || lpdf->dwObjSize != sizeof(DIOBJECTDATAFORMAT))
+        return DIERR_INVALIDPARAM;
+    if (m_bAcquired)
+        return DIERR_ACQUIRED;
+    // Each device reads the one standard format of its kind.
+    const DIDATAFORMAT& format = m_bJoystick ? c_dfDIJoystick : c_dfDIKeyboard;
+    if (lpdf != &format && !SameFormat(*lpdf, format))
+        return DIERR_INVALIDPARAM;
+    m_pFormat = &format;
+    return DI_OK;
+}
+
+HRESULT WINAPI CDirectInputDevice::SetCooperativeLevel(HWND hwnd, DWORD dwFlags)
+{
+    HRESULT hr = DIERR_INVALIDPARAM;
+    if (ShouldFail("IDirectInputDevice7A::SetCooperativeLevel", &hr))
+        return hr;
+    const DWORD dwSharing = dwFlags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
+    const DWORD dwFocus = dwFlags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
+    const DWORD dwKnown = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
+    if ((dwFlags & ~dwKnown) != 0 || (dwSharing != DISCL_EXCLUSIVE && dwSharing != DISCL_NONEXCLUSIVE) ||
+        (dwFocus != DISCL_FOREGROUND && dwFocus != DISCL_BACKGROUND))
+        return DIERR_INVALIDPARAM;
+    if (CWindowManager::Get().Find(hwnd) == nullptr)
+        return DIERR_INVALIDPARAM;
+    // No program may hold the keyboard for itself while it is in the background.
+    if (!m_bJoystick && dwSharing == DISCL_EXCLUSIVE && dwFocus == DISCL_BACKGROUND)
+        return DIERR_UNSUPPORTED;
+    if (m_bAcquired)
+        return DIERR_ACQUIRED;
+    m_hWnd = hwnd;
+    m_dwLevel = dwFlags;
+    return DI_OK;
+}
+
+int CDirectInputDevice::AxisAt(DWORD dwOffset) const
+{
+    // X, Y, Z, Rx, Ry, Rz and the two sliders, four bytes each.
+    if (dwOffset % 4 != 0 || dwOffset >= DIJOFS_POV(0))
+        return -1;
+    const int nAxis = int(dwOffset / 4);
+    return nAxis < m_info.m_nAxes ? nAxis : -1;
+}
+
+HRESULT WINAPI CDirectInputDevice::SetProperty(REFGUID rguidProp, LPCDIPROPHEADER pdiph)
+{
+    HRESULT hr = DIERR_INVALIDPARAM;
+    if (ShouldFail("IDirectInputDevice7A::SetProperty", &hr))
+        return hr;
+    if (pdiph == nullptr)
+        return DIERR_INVALIDPARAM;
+    if (&rguidProp != &DIPROP_RANGE)
+        return DIERR_UNSUPPORTED;
+    if (pdiph->dwSize != sizeof(DIPROPRANGE) || pdiph->dwHeaderSize != sizeof(DIPROPHEADER))
+        return DIERR_INVALIDPARAM;
+    if (!m_bJoystick)
+        return DIERR_UNSUPPORTED;
+    if (m_bAcquired)
+        return DIERR_ACQUIRED;
+    const DIPROPRANGE& range = *reinterpret_cast<const DIPROPRANGE*>(pdiph);
+    if (range.lMin >= range.lMax)
+        return DIERR_INVALIDPARAM;
+    if (pdiph->dwHow == DIPH_DEVICE) {
+        if (pdiph->dwObj != 0)
+            return DIERR_INVALIDPARAM;
+        for (int i = 0; i < SJoystickReading::kAxes; ++i) {
+            m_lMin[i] = range.lMin;
+            m_lMax[i] = range.lMax;
+        }
+        return DI_OK;
+    }
+    if (pdiph->dwHow != DIPH_BYOFFSET)
+        return DIERR_UNSUPPORTED;
+    // Offsets are those of the data format, so there must be one.
+    if (m_pFormat == nullptr)
+        return DIERR_INVALIDPARAM;
+    const int nAxis = AxisAt(pdiph->dwObj);
+    if (nAxis < 0)
+        return DIERR_OBJECTNOTFOUND;
+    m_lMin[nAxis] = range.lMin;
+    m_lMax[nAxis] = range.lMax;
+    return DI_OK;
+}
+
+HRESULT WINAPI CDirectInputDevice::Acquire()
+{
+    HRESULT hr = DIERR_OTHERAPPHASPRIO;
+    if (ShouldFail("IDirectInputDevice7A::Acquire", &hr))
+        return hr;
+    // A device is acquired in its data format for its window.
+    if (m_pFormat == nullptr || m_dwLevel == 0)
+        return DIERR_INVALIDPARAM;
+    if (IsForeground() && !HasFocus()) {
+        m_bAcquired = false;
+        return DIERR_OTHERAPPHASPRIO;
+    }
+    if (m_bAcquired)
+        return DI_NOEFFECT;
+    // Acquiring reads the controls once, so that a state is there at once.
+    if (m_bJoystick && !GetBackend().ReadJoystick(m_info.m_dwId, m_reading))
+        return DIERR_UNPLUGGED;
+    m_bAcquired = true;
+    return DI_OK;
+}
+
+HRESULT WINAPI CDirectInputDevice::Unacquire()
+{
+    if (!m_bAcquired)
+        return DI_NOEFFECT;
+    m_bAcquired = false;
+    return DI_OK;
+}
+
+HRESULT WINAPI CDirectInputDevice::Poll()
+{
+    HRESULT hr = DIERR_INPUTLOST;
+    if (ShouldFail("IDirectInputDevice7A::Poll", &hr))
+        return hr;
+    hr = CheckAcquired();
+    if (FAILED(hr))
+        return hr;
+    // The keyboard reports by itself; a joystick's controls are read here.
+    if (!m_bJoystick)
+        return DI_NOEFFECT;
+    if (!GetBackend().ReadJoystick(m_info.m_dwId, m_reading)) {
+        m_bAcquired = false;
+        return DIERR_INPUTLOST;
+    }
+    return DI_OK;
+}
+
+LONG CDirectInputDevice::Scale(int nAxis, LONG nRaw) const
+{
+    // -32768..32767 onto the range, rounded to the nearest step.
+    const int64_t nSpan = int64_t(m_lMax[nAxis]) - m_lMin[nAxis];
+    const int64_t nScaled = ((int64_t(nRaw) + 32768) * nSpan + 32767) / 65535;
+    return LONG(m_lMin[nAxis] + nScaled);
+}
+
+void CDirectInputDevice::FillJoystickState(DIJOYSTATE& state) const
+{
+    std::memset(&state, 0, sizeof state);
+    LONG* pAxes[SJoystickReading::kAxes] = {&state.lX,  &state.lY,  &state.lZ,           &state.lRx,
+                                            &state.lRy, &state.lRz, &state.rglSlider[0], &state.rglSlider[1]};
+    for (int i = 0; i < m_info.m_nAxes && i < SJoystickReading::kAxes; ++i)
+        *pAxes[i] = Scale(i, m_reading.m_axes[i]);
+    for (int i = 0; i < 4; ++i)
+        state.rgdwPOV[i] = i < m_info.m_nHats ? PovFromHat(m_reading.m_hats[i]) : 0xFFFFFFFF;
+    for (int i = 0; i < m_info.m_nButtons && i < SJoystickReading::kButtons; ++i)
+        state.rgbButtons[i] = m_reading.m_buttons[i];
+}
+
+HRESULT WINAPI CDirectInputDevice::GetDeviceState(DWORD cbData, LPVOID lpvData)
+{
+    HRESULT hr = DIERR_INPUTLOST;
+    if (ShouldFail("IDirectInputDevice7A::GetDeviceState", &hr))
+        return hr;
+    if (lpvData == nullptr || m_pFormat == nullptr || cbData != m_pFormat->dwDataSize)
+        return DIERR_INVALIDPARAM;
+    hr = CheckAcquired();
+    if (FAILED(hr))
+        return hr;
+    if (m_bJoystick) {
+        DIJOYSTATE state;
+        FillJoystickState(state);
+        std::memcpy(lpvData, &state, sizeof state);
+    } else {
+        GetBackend().ReadKeyboard(static_cast<BYTE*>(lpvData));
+    }
+    return DI_OK;
+}
+
+}  // namespace host

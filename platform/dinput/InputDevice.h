@@ -1,0 +1,59 @@
+#pragma once
+// A DirectInput device: the system keyboard or one attached joystick, read as
+// a whole state in its standard data format while it is acquired.
+
+#include "../backends/Backend.h"
+#include "DirectInput.h"
+
+namespace host {
+
+class CDirectInputDevice final : public IDirectInputDevice7A {
+public:
+    // The system keyboard.
+    CDirectInputDevice();
+    // A joystick, opened in the backend by the caller; the device closes it.
+    explicit CDirectInputDevice(const SJoystickInfo& joystick);
+
+    HRESULT WINAPI QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG WINAPI AddRef() override;
+    ULONG WINAPI Release() override;
+
+    HRESULT WINAPI SetProperty(REFGUID rguidProp, LPCDIPROPHEADER pdiph) override;
+    HRESULT WINAPI Acquire() override;
+    HRESULT WINAPI Unacquire() override;
+    HRESULT WINAPI GetDeviceState(DWORD cbData, LPVOID lpvData) override;
+    HRESULT WINAPI SetDataFormat(LPCDIDATAFORMAT lpdf) override;
+    HRESULT WINAPI SetCooperativeLevel(HWND hwnd, DWORD dwFlags) override;
+    HRESULT WINAPI Poll() override;
+
+    static const char* KeyboardName() { return "Keyboard"; }
+
+private:
+    ~CDirectInputDevice();
+    bool ShouldFail(const char* szCall, HRESULT* pResult) const;
+    bool IsForeground() const { return (m_dwLevel & DISCL_FOREGROUND) != 0; }
+    bool HasFocus() const;
+    // A foreground device loses its acquisition once its window has lost the
+    // focus, and says so once (DIERR_INPUTLOST); after that it is not acquired.
+    HRESULT CheckAcquired();
+    // The axis of DIJOYSTATE at this offset, or -1 where the joystick has none.
+    int AxisAt(DWORD dwOffset) const;
+    LONG Scale(int nAxis, LONG nRaw) const;
+    void FillJoystickState(DIJOYSTATE& state) const;
+
+    ULONG m_nRefs = 1;
+    bool m_bJoystick;
+    SJoystickInfo m_info;
+    const DIDATAFORMAT* m_pFormat = nullptr;
+    DWORD m_dwLevel = 0;
+    HWND m_hWnd = nullptr;
+    bool m_bAcquired = false;
+    SJoystickReading m_reading = {};
+    LONG m_lMin[SJoystickReading::kAxes];
+    LONG m_lMax[SJoystickReading::kAxes];
+};
+
+// DirectInput objects and devices alive in the process.
+int& LiveDirectInputObjects();
+
+}  // namespace host

@@ -1,0 +1,350 @@
+#include "SoundBuffer.h"
+
+#include "../control/Failures.h"
+#include "DirectSoundObject.h"
+#include "Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// How far ahead of the play cursor a playing buffer may be written safely.
+const DWORD kWriteAheadFrames = CMixer::kFramesPerSecond / 100;
+
+// Hundredths of a decibel as a 16.16 gain: -10000 is as good as silence.
+int32_t Gain(LONG lHundredthsOfDecibel)
+{
+    return int32_t(std::lround(std::pow(10.0, double(lHundredthsOfDecibel) / 2000.0) * 65536.0));
+}
+
+}  // namespace
+
+CDirectSoundBuffer::CDirectSoundBuffer(CDirectSound* pOwner, DWORD dwFlags, std::shared_ptr<SSoundSamples> pSamples)
+    : m_pOwner(pOwner), m_dwFlags(dwFlags), m_pSamples(std::move(pSamples))
+{
+    m_nStep = (uint64_t(m_pSamples->m_format.nSamplesPerSec) << 32) / CMixer::kFramesPerSecond;
+    ++LiveDirectSoundObjects();
+}
+
+CDirectSoundBuffer::~CDirectSoundBuffer()
+{
+    if (m_pOwner != nullptr) {
+        {
+            std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+            CMixer::Get().Remove(this);
+        }
+        m_pOwner->Forget(this);
+    }
+    --LiveDirectSoundObjects();
+}
+
+HRESULT WINAPI CDirectSoundBuffer::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return E_POINTER;
+    if (riid != kIidUnknown && riid != IID_IDirectSoundBuffer) {
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    *ppvObject = static_cast<IDirectSoundBuffer*>(this);
+    return S_OK;
+}
+
+ULONG WINAPI CDirectSoundBuffer::AddRef()
+{
+    return ++m_nRefs;
+}
+
+ULONG WINAPI CDirectSoundBuffer::Release()
+{
+    const ULONG nRefs = --m_nRefs;
+    if (nRefs == 0)
+        delete this;
+    return nRefs;
+}
+
+CDirectSoundBuffer* CDirectSoundBuffer::Duplicate(CDirectSound* pOwner) const
+{
+    CDirectSoundBuffer* pCopy = new CDirectSoundBuffer(pOwner, m_dwFlags, m_pSamples);
+    pCopy->m_lVolume = m_lVolume;
+    pCopy->m_lPan = m_lPan;
+    pCopy->UpdateGains();
+    return pCopy;
+}
+
+void CDirectSoundBuffer::Detach()
+{
+    {
+        std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+        CMixer::Get().Remove(this);
+        m_bPlaying = false;
+    }
+    m_pOwner = nullptr;
+}
+
+DWORD CDirectSoundBuffer::FrameCount() const
+{
+    return DWORD(m_pSamples->m_bytes.size() / m_pSamples->m_format.nBlockAlign);
+}
+
+DWORD CDirectSoundBuffer::PlayCursor() const
+{
+    return DWORD(m_nPosition >> 32) * m_pSamples->m_format.nBlockAlign;
+}
+
+void CDirectSoundBuffer::UpdateGains()
+{
+    const int64_t nVolume = Gain(m_lVolume);
+    // Panning turns one side down and leaves the other as it is.
+    const int64_t nLeft = m_lPan > 0 ? Gain(-m_lPan) : 0x10000;
+    const int64_t nRight = m_lPan < 0 ? Gain(m_lPan) : 0x10000;
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    m_nGainLeft = int32_t((nVolume * nLeft) >> 16);
+    m_nGainRight = int32_t((nVolume * nRight) >> 16);
+}
+
+HRESULT WINAPI CDirectSoundBuffer::GetCurrentPosition(LPDWORD pdwCurrentPlayCursor, LPDWORD pdwCurrentWriteCursor)
+{
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    const DWORD dwPlay = PlayCursor();
+    if (pdwCurrentPlayCursor != nullptr)
+        *pdwCurrentPlayCursor = dwPlay;
+    if (pdwCurrentWriteCursor != nullptr) {
+        const DWORD dwAhead = m_bPlaying ? kWriteAheadFrames * m_pSamples->m_format.nBlockAlign : 0;
+        *pdwCurrentWriteCursor = DWORD((uint64_t(dwPlay) + dwAhead) % m_pSamples->m_bytes.size());
+    }
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::GetVolume(LPLONG plVolume)
+{
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    if (plVolume == nullptr)
+        return DSERR_INVALIDPARAM;
+    if ((m_dwFlags & DSBCAPS_CTRLVOLUME) == 0)
+        return DSERR_CONTROLUNAVAIL;
+    *plVolume = m_lVolume;
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::GetPan(LPLONG plPan)
+{
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    if (plPan == nullptr)
+        return DSERR_INVALIDPARAM;
+    if ((m_dwFlags & DSBCAPS_CTRLPAN) == 0)
+        return DSERR_CONTROLUNAVAIL;
+    *plPan = m_lPan;
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::GetStatus(LPDWORD pdwStatus)
+{
+    if (pdwStatus == nullptr)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    *pdwStatus = 0;
+    if (m_bPlaying)
+        *pdwStatus = DSBSTATUS_PLAYING | (m_bLooping ? DSBSTATUS_LOOPING : 0);
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* ppvAudioPtr1, LPDWORD pdwAudioBytes1,
+                                        LPVOID* ppvAudioPtr2, LPDWORD pdwAudioBytes2, DWORD dwFlags)
+{
+    HRESULT hr = DSERR_BUFFERLOST;
+    if (ShouldFail("IDirectSoundBuffer::Lock", &hr))
+        return hr;
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    if (ppvAudioPtr1 == nullptr || pdwAudioBytes1 == nullptr)
+        return DSERR_INVALIDPARAM;
+    const DWORD dwSize = DWORD(m_pSamples->m_bytes.size());
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    if ((dwFlags & DSBLOCK_ENTIREBUFFER) != 0) {
+        dwOffset = 0;
+        dwBytes = dwSize;
+    } else {
+        if ((dwFlags & DSBLOCK_FROMWRITECURSOR) != 0) {
+            const DWORD dwAhead = m_bPlaying ? kWriteAheadFrames * m_pSamples->m_format.nBlockAlign : 0;
+            dwOffset = DWORD((uint64_t(PlayCursor()) + dwAhead) % dwSize);
+        }
+        if (dwBytes == 0 || dwBytes > dwSize || dwOffset >= dwSize)
+            return DSERR_INVALIDPARAM;
+    }
+    // A region that runs past the end goes on at the start, as a second part.
+    const DWORD dwFirst = std::min(dwBytes, dwSize - dwOffset);
+    const DWORD dwSecond = ppvAudioPtr2 != nullptr ? dwBytes - dwFirst : 0;
+    *ppvAudioPtr1 = m_pSamples->m_bytes.data() + dwOffset;
+    *pdwAudioBytes1 = dwFirst;
+    if (ppvAudioPtr2 != nullptr)
+        *ppvAudioPtr2 = dwSecond != 0 ? m_pSamples->m_bytes.data() : nullptr;
+    if (pdwAudioBytes2 != nullptr)
+        *pdwAudioBytes2 = dwSecond;
+    ++m_pSamples->m_nLocks;
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID, DWORD)
+{
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    const BYTE* pFirst = static_cast<const BYTE*>(pvAudioPtr1);
+    const BYTE* pStart = m_pSamples->m_bytes.data();
+    const size_t nSize = m_pSamples->m_bytes.size();
+    if (pFirst == nullptr || pFirst < pStart || pFirst >= pStart + nSize || dwAudioBytes1 > nSize)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    if (m_pSamples->m_nLocks == 0)
+        return DSERR_INVALIDCALL;
+    --m_pSamples->m_nLocks;
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags)
+{
+    HRESULT hr = DSERR_BUFFERLOST;
+    if (ShouldFail("IDirectSoundBuffer::Play", &hr))
+        return hr;
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    if (dwReserved1 != 0 || (dwPriority != 0 && (m_dwFlags & DSBCAPS_LOCDEFER) == 0))
+        return DSERR_INVALIDPARAM;
+    if (!m_pOwner->HasCooperativeLevel())
+        return DSERR_PRIOLEVELNEEDED;
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    // A buffer that is playing already goes on from where it is.
+    m_bLooping = (dwFlags & DSBPLAY_LOOPING) != 0;
+    if (!m_bPlaying) {
+        m_bPlaying = true;
+        CMixer::Get().Add(this);
+    }
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::SetCurrentPosition(DWORD dwNewPosition)
+{
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    if (dwNewPosition >= m_pSamples->m_bytes.size())
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    m_nPosition = uint64_t(dwNewPosition / m_pSamples->m_format.nBlockAlign) << 32;
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::SetVolume(LONG lVolume)
+{
+    HRESULT hr = DSERR_INVALIDPARAM;
+    if (ShouldFail("IDirectSoundBuffer::SetVolume", &hr))
+        return hr;
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    if ((m_dwFlags & DSBCAPS_CTRLVOLUME) == 0)
+        return DSERR_CONTROLUNAVAIL;
+    if (lVolume < DSBVOLUME_MIN || lVolume > DSBVOLUME_MAX)
+        return DSERR_INVALIDPARAM;
+    m_lVolume = lVolume;
+    UpdateGains();
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::SetPan(LONG lPan)
+{
+    HRESULT hr = DSERR_INVALIDPARAM;
+    if (ShouldFail("IDirectSoundBuffer::SetPan", &hr))
+        return hr;
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    if ((m_dwFlags & DSBCAPS_CTRLPAN) == 0)
+        return DSERR_CONTROLUNAVAIL;
+    if (lPan < DSBPAN_LEFT || lPan > DSBPAN_RIGHT)
+        return DSERR_INVALIDPARAM;
+    m_lPan = lPan;
+    UpdateGains();
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::Stop()
+{
+    if (m_pOwner == nullptr)
+        return DSERR_NODRIVER;
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    if (m_bPlaying) {
+        m_bPlaying = false;
+        CMixer::Get().Remove(this);
+    }
+    return DS_OK;
+}
+
+void CDirectSoundBuffer::ReadFrame(DWORD nFrame, int32_t& nLeft, int32_t& nRight) const
+{
+    const WAVEFORMATEX& format = m_pSamples->m_format;
+    const BYTE* pFrame = m_pSamples->m_bytes.data() + size_t(nFrame) * format.nBlockAlign;
+    int32_t nSamples[2] = {0, 0};
+    for (int i = 0; i < format.nChannels; ++i) {
+        if (format.wBitsPerSample == 8) {
+            // Eight-bit samples are unsigned, silence at 128.
+            nSamples[i] = (int32_t(pFrame[i]) - 128) * 256;
+        } else {
+            int16_t nSample;
+            std::memcpy(&nSample, pFrame + 2 * i, sizeof nSample);
+            nSamples[i] = nSample;
+        }
+    }
+    nLeft = nSamples[0];
+    nRight = format.nChannels == 2 ? nSamples[1] : nSamples[0];
+}
+
+bool CDirectSoundBuffer::MixInto(int32_t* pMix, size_t nFrames)
+{
+    // Samples that are being written are not played meanwhile.
+    if (m_pSamples->m_nLocks > 0)
+        return true;
+    const DWORD nCount = FrameCount();
+    if (nCount == 0) {
+        m_bPlaying = false;
+        return false;
+    }
+    const uint64_t nEnd = uint64_t(nCount) << 32;
+    for (size_t i = 0; i < nFrames; ++i) {
+        const DWORD nFrame = DWORD(m_nPosition >> 32);
+        DWORD nNext = nFrame + 1;
+        if (nNext >= nCount)
+            nNext = m_bLooping ? 0 : nFrame;
+        int32_t nLeft0, nRight0, nLeft1, nRight1;
+        ReadFrame(nFrame, nLeft0, nRight0);
+        ReadFrame(nNext, nLeft1, nRight1);
+        // Between two samples of another rate, the straight line between
+        // them; every product is rounded to the nearest, not down.
+        const int64_t nFraction = int64_t(m_nPosition & 0xFFFFFFFF);
+        const int64_t nLeft = nLeft0 + (((nLeft1 - nLeft0) * nFraction + 0x80000000LL) >> 32);
+        const int64_t nRight = nRight0 + (((nRight1 - nRight0) * nFraction + 0x80000000LL) >> 32);
+        pMix[2 * i] += int32_t((nLeft * m_nGainLeft + 0x8000) >> 16);
+        pMix[2 * i + 1] += int32_t((nRight * m_nGainRight + 0x8000) >> 16);
+        m_nPosition += m_nStep;
+        if (m_nPosition >= nEnd) {
+            if (!m_bLooping) {
+                // A sound played once stops at its end, and its cursor goes back to the start.
+                m_bPlaying = false;
+                m_nPosition = 0;
+                return false;
+            }
+            m_nPosition %= nEnd;
+        }
+    }
+    return true;
+}
+
+}  // namespace host
