@@ -19,7 +19,24 @@ namespace {
 struct SAction {
     std::string m_verb;
     std::string m_argument;
+    int m_nKey = 0;
+    bool m_bDown = false;
 };
+
+bool ParseKey(const std::string& argument, int& nKey, bool& bDown)
+{
+    std::istringstream words(argument);
+    std::string direction, code, rest;
+    if (!(words >> direction >> code) || (words >> rest) || (direction != "down" && direction != "up"))
+        return false;
+    char* pEnd = nullptr;
+    const long nCode = std::strtol(code.c_str(), &pEnd, 0);
+    if (*pEnd != '\0' || nCode < 0 || nCode > 255)
+        return false;
+    nKey = int(nCode);
+    bDown = direction == "down";
+    return true;
+}
 
 std::multimap<unsigned, SAction>& Actions()
 {
@@ -75,13 +92,15 @@ void StartHeadlessScript(CHeadlessBackend& backend)
             Refuse(szPath, nLine, "expected: at <frame> <action>");
         std::getline(words >> std::ws, action.m_argument);
         const std::string& verb = action.m_verb;
-        const bool bNeedsArgument = verb == "capture" || verb == "focus";
-        if (verb != "capture" && verb != "close" && verb != "focus" && verb != "lose-surfaces")
+        const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key";
+        if (verb != "capture" && verb != "close" && verb != "focus" && verb != "lose-surfaces" && verb != "key")
             Refuse(szPath, nLine, "unknown action '" + verb + "'");
         if (bNeedsArgument == action.m_argument.empty())
             Refuse(szPath, nLine, "action '" + verb + (bNeedsArgument ? "' needs an argument" : "' takes none"));
         if (verb == "focus" && action.m_argument != "on" && action.m_argument != "off")
             Refuse(szPath, nLine, "focus is on or off");
+        if (verb == "key" && !ParseKey(action.m_argument, action.m_nKey, action.m_bDown))
+            Refuse(szPath, nLine, "key is down or up, then a key code from 0 to 255");
         Actions().emplace(nFrame, action);
     }
 }
@@ -101,6 +120,8 @@ void RunHeadlessScript(unsigned nFrame)
             headless::MoveFocusTo(action.m_argument == "on" ? hMain : nullptr);
         } else if (action.m_verb == "lose-surfaces") {
             headless::LoseSurfaces();
+        } else if (action.m_verb == "key") {
+            headless::SetKeyState(action.m_nKey, action.m_bDown ? 0x80 : 0x00);
         }
     }
 }

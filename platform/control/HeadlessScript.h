@@ -8,6 +8,7 @@
 //   at <frame> close           the user closes the main window
 //   at <frame> focus on|off    the main window gains or loses the focus
 //   at <frame> lose-surfaces   another program takes the display
+//   at <frame> key down|up <k> a key, by DirectInput key code (0x2C is Z)
 // Actions of frame N happen right after its present, so the program sees them
 // from frame N + 1 on. '#' starts a comment.
 
