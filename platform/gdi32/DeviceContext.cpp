@@ -58,7 +58,7 @@ CDeviceContext* CDeviceContext::FromHandle(HDC hDC)
 CPixelPlane CDeviceContext::GetTarget()
 {
     if (m_pSurface != nullptr)
-        return CPixelPlane::OfSurface(m_pSurface->GetPixels(), m_pSurface->GetFormat());
+        return CPixelPlane::OfSurface(m_pSurface->GetPixels());
     CBitmap* pBitmap = GetBitmap();
     return pBitmap != nullptr ? pBitmap->GetPlane() : CPixelPlane();
 }

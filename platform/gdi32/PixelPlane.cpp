@@ -3,6 +3,7 @@
 #include "../ddraw/PixelFormat.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace host {
 
@@ -53,11 +54,22 @@ EPixelLayout CPixelPlane::LayoutOf(const CPixelFormat& format)
     return EPixelLayout::kXrgb32;
 }
 
-CPixelPlane CPixelPlane::OfSurface(SDL_Surface* pPixels, const CPixelFormat& format)
+CPixelPlane CPixelPlane::OfSurface(SDL_Surface* pPixels)
 {
     CPixelPlane plane;
     if (pPixels == nullptr)
         return plane;
+    // The pixels themselves say their format, which stays right even when
+    // the display mode changes under a context.
+    const CPixelFormat* pFormat = nullptr;
+    for (const CPixelFormat* pCandidate :
+         {&CPixelFormat::Xrgb8888(), &CPixelFormat::Rgb565(), &CPixelFormat::Rgb555()}) {
+        if (pPixels->format->format == pCandidate->m_nSdlFormat)
+            pFormat = pCandidate;
+    }
+    if (pFormat == nullptr)
+        return plane;
+    const CPixelFormat& format = *pFormat;
     plane.m_pTopRow = static_cast<uint8_t*>(pPixels->pixels);
     plane.m_nPitch = pPixels->pitch;
     plane.m_nWidth = pPixels->w;

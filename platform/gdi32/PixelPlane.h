@@ -39,8 +39,8 @@ struct CPixelPlane {
     const RGBQUAD* m_pPalette = nullptr;
     int m_nColors = 0;
 
-    // The pixels of a DirectDraw surface in one of the display's formats.
-    static CPixelPlane OfSurface(SDL_Surface* pPixels, const CPixelFormat& format);
+    // The pixels of a DirectDraw surface, in the display format they are in.
+    static CPixelPlane OfSurface(SDL_Surface* pPixels);
     static EPixelLayout LayoutOf(const CPixelFormat& format);
 
     uint8_t* Row(LONG y) const { return m_pTopRow + ptrdiff_t(y) * m_nPitch; }
