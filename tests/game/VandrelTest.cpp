@@ -1,0 +1,251 @@
+// The real vandrel, run headless by a scripted player on the virtual clock:
+// the title, the ranking view, whole matches, and the ranking file they leave.
+
+#include "Golden.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kKeyZ = 0x2C;
+const int kKeyX = 0x2D;
+const int kKeyC = 0x2E;
+const DWORD kStartClock = 1000;
+// One frame at 60 frames a second, in 16.16 fixed-point milliseconds.
+const uint64_t kFramePeriod = 0x10AAAA;
+
+// The clock while frame n runs. The first frame ends late and only takes the
+// clock; every later one lasts its share of the 16.16 schedule.
+DWORD ClockDuringFrame(unsigned nFrame)
+{
+    return kStartClock + DWORD((uint64_t(nFrame - 1) * kFramePeriod) >> 16) - 16;
+}
+
+// What the player does, frame by frame. A frame's actions happen after its
+// present, so a key pressed "in" frame n goes down after frame n - 1.
+class CScript {
+public:
+    CScript() { m_text << "clock " << kStartClock << "\n"; }
+    // The key is seen newly down by frame n's input poll, and let go after two frames.
+    void Press(unsigned nFrame, int nKey)
+    {
+        m_text << "at " << nFrame - 1 << " key down " << nKey << "\n";
+        m_text << "at " << nFrame + 1 << " key up " << nKey << "\n";
+    }
+    void Capture(unsigned nFrame, const std::string& path) { m_text << "at " << nFrame << " capture " << path << "\n"; }
+    void Close(unsigned nFrame) { m_text << "at " << nFrame << " close\n"; }
+    std::string Text() const { return m_text.str(); }
+
+private:
+    std::ostringstream m_text;
+};
+
+// The game's texts and pictures are checked through its screens; its state
+// machine's frame counts come from how long each screen stays up.
+const unsigned kOpeningFrames = 122;
+const unsigned kBothHandsFrames = 61;
+const unsigned kResultFrames = 121;
+const unsigned kNextBoutFrames = 61;
+const unsigned kAnswerFrames = 180;
+const unsigned kMatchOverFrames = 91;
+const unsigned kRankFrames = 121;
+
+enum class EAnswer { kLose, kWin, kDraw, kTimeOut };
+struct SBout {
+    EAnswer answer;
+    unsigned nFrame;  // the frame of the answer clock (1 to 179) in which the key goes down
+};
+
+int HandKey(int nHand)
+{
+    const int keys[] = {kKeyZ, kKeyX, kKeyC};
+    return keys[nHand];
+}
+
+// Rock 0 beats scissors 1, scissors beat paper 2, paper beats rock.
+int AnswerTo(int nCpuHand, EAnswer answer)
+{
+    switch (answer) {
+    case EAnswer::kLose:
+        return (nCpuHand + 1) % 3;
+    case EAnswer::kWin:
+        return (nCpuHand + 2) % 3;
+    default:
+        return nCpuHand;
+    }
+}
+
+int Points(const SBout& bout)
+{
+    switch (bout.answer) {
+    case EAnswer::kLose:
+        return int(kAnswerFrames - bout.nFrame);
+    case EAnswer::kWin:
+        return -int(bout.nFrame);
+    default:
+        return 0;
+    }
+}
+
+struct SMatchPlan {
+    unsigned nFirstFrame;       // the frame in which Z starts the match
+    std::vector<unsigned> answerFrames;  // each bout's first frame of the answer clock
+    unsigned nLastResultFrame;  // bout 10's first result frame
+    unsigned nViewFrame;        // the ranking view's first frame
+};
+
+// Presses the keys of a match that starts in nStart and returns its frames.
+SMatchPlan PlanMatch(CScript& script, unsigned nStart, const std::vector<SBout>& bouts)
+{
+    SMatchPlan plan;
+    plan.nFirstFrame = nStart;
+    script.Press(nStart, kKeyZ);
+    srand(ClockDuringFrame(nStart));
+    unsigned nAnswerStart = nStart + kOpeningFrames;
+    for (size_t i = 0; i < bouts.size(); ++i) {
+        const int nCpuHand = rand() % 3;
+        const SBout& bout = bouts[i];
+        plan.answerFrames.push_back(nAnswerStart);
+        unsigned nResult;
+        if (bout.answer == EAnswer::kTimeOut) {
+            nResult = nAnswerStart + kAnswerFrames;
+        } else {
+            const unsigned nKeyFrame = nAnswerStart + bout.nFrame - 1;
+            script.Press(nKeyFrame, HandKey(AnswerTo(nCpuHand, bout.answer)));
+            nResult = nKeyFrame + 1 + kBothHandsFrames;
+        }
+        plan.nLastResultFrame = nResult;
+        nAnswerStart = nResult + kResultFrames + kNextBoutFrames;
+    }
+    plan.nViewFrame = plan.nLastResultFrame + kResultFrames + kMatchOverFrames + kRankFrames - 1;
+    return plan;
+}
+
+std::vector<uint8_t> TableBytes(const std::vector<int>& table)
+{
+    std::vector<uint8_t> bytes;
+    for (int nScore : table)
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(uint8_t(uint32_t(nScore) >> (8 * b)));
+    return bytes;
+}
+
+// The rows of the ranking view's capture (doubled) that hold yellow text.
+std::vector<int> YellowRows(const host::SImage& view)
+{
+    std::vector<int> rows;
+    for (int nRow = 0; nRow < 10; ++nRow) {
+        const LONG nTop = 2 * (50 + 14 * nRow);
+        bool bYellow = false;
+        for (LONG y = nTop; y < nTop + 24 && !bYellow; ++y)
+            for (LONG x = 0; x < view.m_nWidth && !bYellow; ++x)
+                bYellow = view.At(x, y) == 0xFFFF00;
+        if (bYellow)
+            rows.push_back(nRow);
+    }
+    return rows;
+}
+
+class Vandrel : public ::testing::Test {
+protected:
+    // Runs the game to its end in the scratch folder; its exit status.
+    int Run(const CScript& script)
+    {
+        const std::string scriptPath = m_folder.GetPath().string() + "/player.script";
+        std::ofstream(scriptPath) << script.Text();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("QUORVEL_BACKEND", "headless", 1);
+            setenv("QUORVEL_HEADLESS_SCRIPT", scriptPath.c_str(), 1);
+            if (chdir(m_folder.GetPath().string().c_str()) == 0)
+                execl(QUORVEL_VANDREL, QUORVEL_VANDREL, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int nStatus = 0;
+        waitpid(pid, &nStatus, 0);
+        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    }
+    std::string File(const std::string& name) const { return m_folder.GetPath().string() + "/" + name; }
+    void ExpectGolden(const std::string& name)
+    {
+        const std::string why = test::CompareWithGolden(test::LoadPng(File(name)), QUORVEL_GAME_GOLDEN "/" + name);
+        EXPECT_TRUE(why.empty()) << why;
+    }
+
+    test::CScratchFolder m_folder;
+    const std::vector<int> m_defaults = {1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 300};
+};
+
+TEST_F(Vandrel, RankingViewWithoutAFileCreatesTheDefaultTable)
+{
+    CScript script;
+    script.Capture(2, File("title.png"));
+    script.Press(3, kKeyX);
+    script.Capture(5, File("ranking-default.png"));
+    script.Close(6);
+    ASSERT_EQ(Run(script), 0);
+
+    EXPECT_EQ(test::ReadFileBytes(File("ranking.dat")),
+              (std::vector<uint8_t>{0xB0, 0x04, 0, 0, 0x4C, 0x04, 0, 0, 0xE8, 0x03, 0, 0, 0x84, 0x03, 0, 0,
+                                    0x20, 0x03, 0, 0, 0xBC, 0x02, 0, 0, 0x58, 0x02, 0, 0, 0xF4, 0x01, 0, 0,
+                                    0x90, 0x01, 0, 0, 0x2C, 0x01, 0, 0}));
+    EXPECT_TRUE(YellowRows(test::LoadPng(File("ranking-default.png"))).empty()) << "no row is highlighted";
+    ExpectGolden("title.png");
+    ExpectGolden("ranking-default.png");
+}
+
+TEST_F(Vandrel, AWholeCycleOfTwoMatchesScoresRanksAndSaves)
+{
+    CScript script;
+    script.Press(3, kKeyX);   // title → ranking view
+    script.Press(7, kKeyZ);   // ranking view → title, shown from frame 8
+    const std::vector<SBout> bouts = {
+        {EAnswer::kLose, 1},   {EAnswer::kLose, 30}, {EAnswer::kWin, 10},  {EAnswer::kDraw, 20},
+        {EAnswer::kTimeOut, 0}, {EAnswer::kLose, 60}, {EAnswer::kLose, 100}, {EAnswer::kWin, 5},
+        {EAnswer::kLose, 179}, {EAnswer::kLose, 2},
+    };
+    const SMatchPlan first = PlanMatch(script, 10, bouts);
+    script.Capture(first.answerFrames[0] + 4, File("hands.png"));
+    script.Capture(first.answerFrames[0] + 1 + kBothHandsFrames + 5, File("result.png"));
+    script.Capture(first.answerFrames[1] + 10, File("bout.png"));
+    script.Capture(first.nLastResultFrame + kResultFrames + kMatchOverFrames + 30, File("rank.png"));
+    script.Capture(first.nViewFrame + 3, File("ranking-after.png"));
+
+    // A second match in which every bout runs out of time scores nothing.
+    script.Press(first.nViewFrame + 6, kKeyZ);
+    const SMatchPlan second = PlanMatch(script, first.nViewFrame + 9, std::vector<SBout>(10, {EAnswer::kTimeOut, 0}));
+    script.Capture(second.nViewFrame + 3, File("ranking-second.png"));
+    script.Close(second.nViewFrame + 4);
+    ASSERT_EQ(Run(script), 0);
+
+    int nScore = 0;
+    for (const SBout& bout : bouts)
+        nScore += Points(bout);
+    ASSERT_EQ(nScore, 179 + 150 - 10 + 0 + 0 + 120 + 80 - 5 + 1 + 178);
+    std::vector<int> table = m_defaults;
+    const int nRank = 6;  // 693 enters below 700, above 600
+    table.insert(table.begin() + nRank, nScore);
+    table.pop_back();
+    EXPECT_EQ(test::ReadFileBytes(File("ranking.dat")), TableBytes(table));
+
+    EXPECT_EQ(YellowRows(test::LoadPng(File("ranking-after.png"))), std::vector<int>{nRank});
+    EXPECT_EQ(YellowRows(test::LoadPng(File("ranking-second.png"))), std::vector<int>{nRank})
+        << "a score that does not enter keeps the earlier highlight";
+    ExpectGolden("hands.png");
+    ExpectGolden("result.png");
+    ExpectGolden("bout.png");
+    ExpectGolden("rank.png");
+    ExpectGolden("ranking-after.png");
+}
+
+}  // namespace
