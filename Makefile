@@ -4,12 +4,13 @@
 #   make test-sanitize  the same tests under AddressSanitizer and UBSan
 #   make cross-library  the library for Windows, with mingw-w64
 #   make bench          the benchmarks
+#   make screenshots    the README's pictures, taken from the game headless
 
 BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize cross-library bench clean
+.PHONY: deps build run test test-sanitize cross-library bench screenshots clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -19,11 +20,7 @@ build: deps
 	cmake --build $(BUILD)
 
 run: build
-	@if [ -x $(BUILD)/bin/vandrel ]; then \
-	  cd $(BUILD)/bin && ./vandrel; \
-	else \
-	  echo "The framework and its tests are built in $(BUILD)/; the game vandrel is not there yet."; \
-	fi
+	cd $(BUILD)/bin && ./vandrel
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
@@ -38,6 +35,9 @@ cross-library:
 
 bench: build
 	cmake --build $(BUILD) --target bench
+
+screenshots: build
+	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
 	rm -rf build build-sanitize build-mingw
