@@ -414,4 +414,32 @@ TEST_F(Display, LostSurfacesCostOneFrameAndAreRestored)
     EXPECT_EQ(host::CaptureWindow(hWnd).At(0, 0), 0x222222u);
 }
 
+TEST_F(Display, ASurfaceReleasedAfterItsDirectDrawObjectIsHarmless)
+{
+    IDirectDraw7* pDD = nullptr;
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&pDD), IID_IDirectDraw7, nullptr), DD_OK);
+    ASSERT_EQ(pDD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = 8;
+    desc.dwHeight = 8;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    IDirectDrawSurface7* pSurface = nullptr;
+    ASSERT_EQ(pDD->CreateSurface(&desc, &pSurface, nullptr), DD_OK);
+    EXPECT_EQ(host::GetLiveDirectDrawObjects(), 2);
+
+    EXPECT_EQ(pDD->Release(), 0u);
+    EXPECT_EQ(host::GetLiveDirectDrawObjects(), 1) << "the surface lives on by itself";
+    DDBLTFX fill;
+    std::memset(&fill, 0, sizeof fill);
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = 0x123456;
+    EXPECT_EQ(pSurface->Blt(nullptr, nullptr, nullptr, DDBLT_WAIT | DDBLT_COLORFILL, &fill), DD_OK);
+    headless::LoseSurfaces();
+    EXPECT_EQ(pSurface->Release(), 0u);
+    EXPECT_EQ(host::GetLiveDirectDrawObjects(), 0);
+}
+
 }  // namespace

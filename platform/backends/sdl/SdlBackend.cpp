@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <cstring>
 #include <ctime>
 
@@ -67,13 +70,26 @@ bool CSdlBackend::OpenDisplay()
     if (m_state == kClosed) {
         // SDL's OpenGL path costs four times the software one for a present.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        // Without a desktop to talk to, only a console's own display can serve;
+        // SDL would otherwise settle for an invisible offscreen one.
+        const bool bDriverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+        if (!bDriverChosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+        std::string why;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+        } else if (!bDriverChosen && (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 ||
+                                      std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)) {
+            why = std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() + " driver";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (why.empty()) {
             m_state = kOpen;
         } else {
             std::fprintf(stderr,
                          "quorvel host: no display for the windowed backend (%s); "
                          "set QUORVEL_BACKEND=headless to run without one\n",
-                         SDL_GetError());
+                         why.c_str());
             m_state = kUnavailable;
         }
     }
