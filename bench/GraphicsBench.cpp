@@ -71,6 +71,39 @@ void BM_LoadSheet(benchmark::State& state)
         benchmark::DoNotOptimize(surface.Load("JANKEN"));
 }
 
+// "戦闘開始！全十勝負", ten full-width characters: the same text every frame, as scenes draw.
+const char kTenCharacters[] = "\x90\xED\x93\xAC\x8A\x4A\x8E\x6E\x81\x49\x91\x53\x8F\x5C\x8F\x9F\x95\x89";
+
+void BM_FontDrawRepeated(benchmark::State& state)
+{
+    quorvelLibrary::CFont font;
+    font.Create(24, 0xFFFFFF);
+    font.Draw(kTenCharacters, 10, 10);
+    for (auto _ : state)
+        font.Draw(kTenCharacters, 10, 10);
+}
+
+// A text not drawn before in each iteration, so it is rasterised afresh; its
+// glyphs come from a hundred kanji, which the face keeps after their first use.
+void BM_FontDrawNewText(benchmark::State& state)
+{
+    quorvelLibrary::CFont font;
+    font.Create(24, 0xFFFFFF);
+    unsigned nText = 0;
+    char szText[21];
+    for (auto _ : state) {
+        unsigned n = nText++;
+        for (int i = 0; i < 10; ++i, n /= 7) {
+            szText[2 * i] = char(0x88 + (i % 8));
+            szText[2 * i + 1] = char(0x9F + (n % 7) + 7 * (i % 2));
+        }
+        szText[20] = '\0';
+        font.Draw(szText, 10, 10);
+    }
+}
+
+BENCHMARK(BM_FontDrawRepeated);
+BENCHMARK(BM_FontDrawNewText);
 BENCHMARK(BM_KeyedDraw);
 BENCHMARK(BM_UnkeyedDraw);
 BENCHMARK(BM_ScaledDraw);
