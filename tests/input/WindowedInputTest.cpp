@@ -9,11 +9,16 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// These cases drive the windowed backend where there is no display: SDL's
+// dummy video driver stands in for one, chosen before SDL first starts.
+[[maybe_unused]] const int g_nDummyVideo = setenv("SDL_VIDEODRIVER", "dummy", 0);
 
 class WindowedInput : public ::testing::Test {
 protected:

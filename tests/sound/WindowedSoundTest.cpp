@@ -10,10 +10,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
+
+// These cases drive the windowed backend where there is no display: SDL's
+// dummy video driver stands in for one, chosen before SDL first starts.
+[[maybe_unused]] const int g_nDummyVideo = setenv("SDL_VIDEODRIVER", "dummy", 0);
 
 // What the process writes to stderr while a call runs.
 class CStderrCapture {
