@@ -23,16 +23,9 @@ protected:
         headless::ClearFailures();
         headless::ReleaseAllKeys();
         headless::DetachAllJoysticks();
-        WNDCLASSA windowClass;
-        std::memset(&windowClass, 0, sizeof windowClass);
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
         const std::string name = std::string("dinput-") +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        windowClass.lpszClassName = name.c_str();
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        m_hWnd = CreateWindowExA(0, name.c_str(), name.c_str(), WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        m_hWnd = test::CreatePlainWindow(name.c_str());
         ASSERT_NE(m_hWnd, nullptr);
         ShowWindow(m_hWnd, SW_SHOWNORMAL);
         test::HandleMessages();

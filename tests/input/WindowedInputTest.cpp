@@ -25,16 +25,9 @@ protected:
     void SetUp() override
     {
         ASSERT_STREQ(host::GetBackendName(), "windowed");
-        WNDCLASSA windowClass;
-        std::memset(&windowClass, 0, sizeof windowClass);
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
         const std::string name = std::string("windowed-") +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        windowClass.lpszClassName = name.c_str();
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        m_hWnd = CreateWindowExA(0, name.c_str(), name.c_str(), WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        m_hWnd = test::CreatePlainWindow(name.c_str());
         ASSERT_NE(m_hWnd, nullptr) << "SDL_VIDEODRIVER=dummy gives a window without a display";
         ASSERT_EQ(DirectInputCreateEx(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput7A,
                                       reinterpret_cast<void**>(&m_pDI), nullptr),

@@ -21,16 +21,9 @@ protected:
     {
         ASSERT_TRUE(headless::IsActive());
         headless::ClearFailures();
-        WNDCLASSA windowClass;
-        std::memset(&windowClass, 0, sizeof windowClass);
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
         const std::string name = std::string("dsound-") +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        windowClass.lpszClassName = name.c_str();
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        m_hWnd = CreateWindowExA(0, name.c_str(), name.c_str(), WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        m_hWnd = test::CreatePlainWindow(name.c_str());
         ASSERT_NE(m_hWnd, nullptr);
         m_nLiveBefore = host::GetLiveDirectSoundObjects();
         ASSERT_EQ(DirectSoundCreate(nullptr, &m_pDS, nullptr), DS_OK);

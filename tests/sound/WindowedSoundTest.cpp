@@ -61,14 +61,7 @@ private:
 TEST(WindowedSound, AudioOpensQuietlyWithTheFirstDirectSoundObjectAndClosesWithTheLast)
 {
     ASSERT_STREQ(host::GetBackendName(), "windowed");
-    WNDCLASSA windowClass;
-    std::memset(&windowClass, 0, sizeof windowClass);
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "windowed sound";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
-    HWND hWnd = CreateWindowExA(0, "windowed sound", "windowed sound", WS_CAPTION, 0, 0, 100, 100, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND hWnd = test::CreatePlainWindow("windowed sound");
     ASSERT_NE(hWnd, nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a window alone opens no audio";
 

@@ -1,8 +1,22 @@
 #include "World.h"
 
 #include <climits>
+#include <cstring>
 
 namespace test {
+
+HWND CreatePlainWindow(const std::string& name)
+{
+    WNDCLASSA windowClass;
+    std::memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = name.c_str();
+    if (RegisterClassA(&windowClass) == 0)
+        return nullptr;
+    return CreateWindowExA(0, name.c_str(), name.c_str(), WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
 
 bool HandleMessages(int* pExitCode)
 {

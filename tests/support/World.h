@@ -46,6 +46,10 @@ inline HWND MainWindow()
     return g_world.pfnGetWindow();
 }
 
+// A plain hidden window of a class of its own name, for tests that need one
+// without the world's Initialize; null when it cannot be made.
+HWND CreatePlainWindow(const std::string& name);
+
 // Handles every waiting message as the program's loop does; true when the
 // quit message came, and then its exit code is in *pExitCode.
 bool HandleMessages(int* pExitCode = nullptr);
