@@ -2,18 +2,18 @@
 # Installs the Debian packages that the build needs and that are missing, and
 # nothing else: a second run costs a dpkg query and no download.
 #   tools/install-deps.sh [build] [cross]
-#     build  compilers, CMake, SDL2, FreeType, fontconfig, stb, GoogleTest, Google
+#     build  compilers, CMake, SDL2, FreeType, fontconfig with the Japanese gothic
+#            face text is drawn in, zlib and stb for PNG files, GoogleTest, Google
 #            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
 #     cross  the mingw-w64 compilers for the Windows build of the library
 set -euo pipefail
 
 declare -A groups=(
-  [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
+  [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
+           fontconfig fonts-ipafont-gothic zlib1g-dev libstb-dev libgtest-dev libbenchmark-dev
+           xvfb xauth xdotool x11-utils imagemagick"
   [cross]="g++-mingw-w64-x86-64"
 )
-# The Japanese gothic face that text is drawn in, fontconfig's fc-cache to
-# index it, and zlib for PNG captures.
-groups[build]+=" fontconfig fonts-ipafont-gothic zlib1g-dev"
 
 wanted=()
 for group in "${@:-build}"; do
@@ -21,7 +21,7 @@ for group in "${@:-build}"; do
     echo "install-deps: unknown group '$group' (known: ${!groups[*]})" >&2
     exit 2
   fi
-  read -r -a packages <<<"${groups[$group]}"
+  read -r -d "" -a packages <<<"${groups[$group]}" || true
   wanted+=("${packages[@]}")
 done
 
