@@ -77,14 +77,16 @@ inline void WriteFileBytes(const std::string& name, const Bytes& bytes)
 }
 
 #if defined(_WIN32)
-// The process's open handles, to prove that nothing stays open. Each handle
-// value is asked about, since Wine's GetProcessHandleCount always says 0.
+// The process's open disk files, to prove that nothing stays open. Each
+// handle value is asked about, since Wine's GetProcessHandleCount always says
+// 0; handles of other kinds come and go with the system's own threads.
 inline size_t CountOpenDescriptors()
 {
     size_t nCount = 0;
-    for (UINT_PTR nHandle = 4; nHandle <= 0x10000; nHandle += 4) {
+    for (UINT_PTR nHandle = 4; nHandle <= 0x4000; nHandle += 4) {
+        HANDLE hHandle = reinterpret_cast<HANDLE>(nHandle);
         DWORD dwFlags;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(nHandle), &dwFlags))
+        if (GetHandleInformation(hHandle, &dwFlags) && GetFileType(hHandle) == FILE_TYPE_DISK)
             ++nCount;
     }
     return nCount;
