@@ -5,11 +5,14 @@
 #     build  compilers, CMake, SDL2, FreeType, fontconfig, stb, GoogleTest, Google
 #            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
 #     cross  the mingw-w64 compilers for the Windows build of the library
+#     windows  the Windows build run under Wine: the compilers, GoogleTest's
+#            sources, Wine with its fonts, openbox, the Japanese gothic face
 set -euo pipefail
 
 declare -A groups=(
   [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [cross]="g++-mingw-w64-x86-64"
+  [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
 )
 # The Japanese gothic face that text is drawn in, fontconfig's fc-cache to
 # index it, and zlib for PNG captures.

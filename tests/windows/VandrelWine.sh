@@ -44,6 +44,8 @@ openbox=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until 100 wm_ready || fail "openbox did not start"
 
+# A Wine server left by earlier programs without this display must go first.
+WINEPREFIX="$root/prefix" wineserver -w 2>/dev/null || true
 # The prefix is made before the program starts, so that the window search
 # below sees only vandrel's window.
 "$here/WineRun.sh" "$root" cmd /c exit 0 || fail "no Wine prefix"
@@ -105,7 +107,8 @@ compare_screen() {
               "$shots/outside-diff-$name" 2>&1 || true)
   compare "$shots/$name" "$native" "$shots/diff-$name" 2>/dev/null || true
   rm -f "$shots/row-wine.png" "$shots/row-native.png" "$shots/outside-wine.png" "$shots/outside-native.png"
-  echo "$name against the native $3: $outside differing pixels outside the text rows, $inside inside them"
+  echo "$name against the native $3: $outside differing pixels outside the text rows, $inside inside them" \
+    | tee -a "$shots/comparison.txt"
   [[ $outside == 0 ]] || fail "$name differs from the native frame outside the text"
 }
 
