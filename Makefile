@@ -41,10 +41,12 @@ windows:
 	  -DQUORVEL_NATIVE_BUILD=$(abspath $(BUILD))
 	cmake --build build-windows
 
-# A fresh Wine prefix each time: the checks must hold for a new one.
+# A fresh Wine prefix each time: the checks must hold for a new one. The old
+# prefix's Wine server goes first, or the new prefix could be taken for it.
 test-windows: build windows
+	if [ -d build-windows/wine/prefix ]; then WINEPREFIX=$(abspath build-windows/wine/prefix) wineserver -k || true; fi
 	rm -rf build-windows/wine
-	ctest --test-dir build-windows --output-on-failure -j $$(nproc)
+	xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-windows --output-on-failure -j $$(nproc)
 	cat build-windows/screenshots/comparison.txt
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/windows/Pacing.sh build-windows/wine build-windows/bin/pacing_bench.exe $(BUILD)/bin/pacing_bench

@@ -4,7 +4,7 @@
 # back, Z starts a match whose bouts take C, Z and X as answers, and closing
 # the window ends the program. Every step leaves a screenshot in <shots>; the
 # title and the ranking view are compared with the native headless frames.
-# Run inside xvfb-run (1024 x 768 x 24).
+# Run on an X display of its own (xvfb-run, 1024 x 768 x 24) with no window manager.
 #   VandrelWine.sh <wine root> <vandrel.exe> <shots> <golden> <xclose>
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -22,7 +22,8 @@ mkdir "$work"
 pid=
 openbox=
 cleanup() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
+  # A program left running is ended with the rest of this prefix's processes.
+  [[ -n $pid ]] && WINEPREFIX="$root/prefix" wineserver -k 2>/dev/null || true
   [[ -n $openbox ]] && kill "$openbox" 2>/dev/null || true
 }
 trap cleanup EXIT

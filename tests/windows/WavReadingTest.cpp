@@ -129,10 +129,23 @@ std::vector<WavCase> WavCases()
 
     // The system's DirectSound refuses what it cannot play; that failure has no text.
     cases.push_back({"NoSamples", MonoWav({}), false, ""});
+    WavBytes adpcm = Chunk("fmt ", Format(1, 44100, 16));
+    adpcm[8] = 2;
+    Append(adpcm, Chunk("data", WavBytes(40, 0)));
+    cases.push_back({"AdpcmSamples", Riff(adpcm), false, ""});
+    WavBytes twelveBits = Chunk("fmt ", Format(1, 44100, 12));
+    Append(twelveBits, Chunk("data", WavBytes(40, 0)));
+    cases.push_back({"TwelveBitSamples", Riff(twelveBits), false, ""});
+    // It plays wider samples and floats.
+    for (int nBits : {24, 32}) {
+        WavBytes wide = Chunk("fmt ", Format(1, 44100, nBits));
+        Append(wide, Chunk("data", WavBytes(size_t(nBits / 8 * 10), 0)));
+        cases.push_back({nBits == 24 ? "TwentyFourBitSamples" : "ThirtyTwoBitSamples", Riff(wide), true, ""});
+    }
     WavBytes float32 = Chunk("fmt ", Format(1, 44100, 32));
     float32[8] = 3;
     Append(float32, Chunk("data", WavBytes(40, 0)));
-    cases.push_back({"FloatSamples", Riff(float32), false, ""});
+    cases.push_back({"FloatSamples", Riff(float32), true, ""});
     return cases;
 }
 

@@ -35,6 +35,12 @@ make_prefix
 flock -u 9
 exec 9>&-
 
-# Wine's console writes CRLF; the runners reading the output want LF.
-set -o pipefail
-wine "$@" | tr -d '\r'
+# Wine's console writes CRLF; the runners reading the output want LF. The
+# output goes through a file, not a pipe: Wine's own background processes
+# inherit the output and would hold a pipe open long after the program ended.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" >"$output" || status=$?
+tr -d '\r' <"$output"
+exit "$status"
