@@ -140,6 +140,27 @@ keep 3-title-again.png
 press z
 wait_until 50 off_title || fail "Z did not start a match"
 keep 4-match-start.png
+# Losing the focus to another window stops the frames, so the bout's clock
+# stands still; getting it back starts them again.
+same_shots() { shot "$shots/before.png" && sleep 0.2 && shot "$current" && compare -metric AE "$shots/before.png" "$current" null: 2>/dev/null; }
+moving() { ! same_shots; }
+wait_until 80 asking || fail "the first bout never asked for an answer"
+xmessage -geometry +0+0 "another window" &
+other=$!
+other_window=$(timeout 10 xdotool search --sync --onlyvisible --class Xmessage | head -1) || fail "no other window"
+xdotool windowactivate --sync "$other_window"
+wait_until 20 same_shots || fail "the frames went on without the focus"
+keep 4-focus-lost-a.png
+sleep 0.5
+shot "$current"
+compare -metric AE "$shots/4-focus-lost-a.png" "$current" null: 2>/dev/null || fail "the clock ran on without the focus"
+keep 4-focus-lost-b.png
+xdotool windowactivate --sync "$window"
+wait_until 20 moving || fail "the frames did not start again with the focus"
+kill "$other"
+wait "$other" 2>/dev/null || true
+rm -f "$shots/before.png"
+
 bout=0
 for key in c z x; do
   bout=$((bout + 1))
@@ -157,4 +178,4 @@ wait "$pid" || status=$?
 pid=
 [[ $status == 0 ]] || fail "vandrel ended with status $status"
 rm -f "$current"
-echo "vandrel under Wine: title, ranking view with the default table, title, a match with C, Z and X taken, clean close"
+echo "vandrel under Wine: title, ranking view with the default table, title, a match paused without the focus, C, Z and X taken, clean close"
