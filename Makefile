@@ -3,6 +3,8 @@
 #   make test           install what is missing, build, run every test
 #   make test-sanitize  the same tests under AddressSanitizer and UBSan
 #   make cross-library  the library for Windows, with mingw-w64
+#   make windows        quorvelLibrary.dll and vandrel.exe, with mingw-w64
+#   make test-windows   the Windows build's tests and the game under Wine
 #   make bench          the benchmarks
 #   make screenshots    the README's pictures, taken from the game headless
 
@@ -10,7 +12,7 @@ BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize cross-library bench screenshots clean
+.PHONY: deps build run test test-sanitize cross-library windows test-windows bench screenshots clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -33,6 +35,22 @@ cross-library:
 	cmake -S . -B build-mingw $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 	cmake --build build-mingw
 
+windows:
+	@bash tools/install-deps.sh build windows
+	cmake -S . -B build-windows $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DQUORVEL_NATIVE_BUILD=$(abspath $(BUILD))
+	cmake --build build-windows
+
+# A fresh Wine prefix each time: the checks must hold for a new one. The old
+# prefix's Wine server goes first, or the new prefix could be taken for it.
+test-windows: build windows
+	if [ -d build-windows/wine/prefix ]; then WINEPREFIX=$(abspath build-windows/wine/prefix) wineserver -k || true; fi
+	rm -rf build-windows/wine
+	xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-windows --output-on-failure -j $$(nproc)
+	cat build-windows/screenshots/comparison.txt
+	xvfb-run -a -s "-screen 0 1024x768x24" \
+	  bash tests/windows/Pacing.sh build-windows/wine build-windows/bin/pacing_bench.exe $(BUILD)/bin/pacing_bench
+
 bench: build
 	cmake --build $(BUILD) --target bench
 
@@ -40,4 +58,4 @@ screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-mingw
+	rm -rf build build-sanitize build-mingw build-windows

@@ -4,16 +4,31 @@
 
 #include "quorvelLibrary.h"
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
+#if defined(_WIN32)
+double CpuSeconds()
+{
+    FILETIME creation, exit, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user);
+    // FILETIMEs count 100-nanosecond ticks.
+    auto Seconds = [](const FILETIME& time) {
+        return double((uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+    };
+    return Seconds(kernel) + Seconds(user);
+}
+#else
 double CpuSeconds()
 {
     rusage usage;
@@ -21,6 +36,7 @@ double CpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+#endif
 
 }  // namespace
 

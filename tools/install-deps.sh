@@ -6,6 +6,8 @@
 #            face text is drawn in, zlib and stb for PNG files, GoogleTest, Google
 #            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
 #     cross  the mingw-w64 compilers for the Windows build of the library
+#     windows  the Windows build run under Wine: the compilers, GoogleTest's
+#            sources, Wine with its fonts, openbox, the Japanese gothic face
 set -euo pipefail
 
 declare -A groups=(
@@ -13,6 +15,7 @@ declare -A groups=(
            fontconfig fonts-ipafont-gothic zlib1g-dev libstb-dev libgtest-dev libbenchmark-dev
            xvfb xauth xdotool x11-utils imagemagick"
   [cross]="g++-mingw-w64-x86-64"
+  [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
 )
 
 wanted=()

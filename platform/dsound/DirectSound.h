@@ -26,6 +26,9 @@ struct WAVEFORMATEX {
 typedef WAVEFORMATEX* LPWAVEFORMATEX;
 typedef const WAVEFORMATEX* LPCWAVEFORMATEX;
 #endif
+#ifndef WAVE_FORMAT_IEEE_FLOAT
+#define WAVE_FORMAT_IEEE_FLOAT 3
+#endif
 
 struct IDirectSound;
 struct IDirectSoundBuffer;

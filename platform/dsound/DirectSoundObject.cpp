@@ -17,8 +17,12 @@ const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0
 
 bool IsPlayableFormat(const WAVEFORMATEX& format)
 {
-    if (format.wFormatTag != WAVE_FORMAT_PCM || (format.nChannels != 1 && format.nChannels != 2) ||
-        (format.wBitsPerSample != 8 && format.wBitsPerSample != 16))
+    // As the system's DirectSound does: whole-byte PCM up to 32 bits, and 32-bit floats.
+    const bool bPcm = format.wFormatTag == WAVE_FORMAT_PCM &&
+                      (format.wBitsPerSample == 8 || format.wBitsPerSample == 16 || format.wBitsPerSample == 24 ||
+                       format.wBitsPerSample == 32);
+    const bool bFloat = format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT && format.wBitsPerSample == 32;
+    if (!(bPcm || bFloat) || (format.nChannels != 1 && format.nChannels != 2))
         return false;
     if (format.nSamplesPerSec < DSBFREQUENCY_MIN || format.nSamplesPerSec > DSBFREQUENCY_MAX)
         return false;

@@ -294,12 +294,21 @@ void CDirectSoundBuffer::ReadFrame(DWORD nFrame, int32_t& nLeft, int32_t& nRight
     const BYTE* pFrame = m_pSamples->m_bytes.data() + size_t(nFrame) * format.nBlockAlign;
     int32_t nSamples[2] = {0, 0};
     for (int i = 0; i < format.nChannels; ++i) {
-        if (format.wBitsPerSample == 8) {
+        const BYTE* pSample = pFrame + size_t(i) * format.wBitsPerSample / 8;
+        if (format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
+            // Full scale is -1 to 1; beyond it the sample is clipped.
+            float fSample;
+            std::memcpy(&fSample, pSample, sizeof fSample);
+            const float fClipped = fSample >= -1.0f ? (fSample <= 1.0f ? fSample : 1.0f) : -1.0f;
+            nSamples[i] = std::min<int32_t>(32767, int32_t(std::lround(fClipped * 32768.0f)));
+        } else if (format.wBitsPerSample == 8) {
             // Eight-bit samples are unsigned, silence at 128.
-            nSamples[i] = (int32_t(pFrame[i]) - 128) * 256;
+            nSamples[i] = (int32_t(pSample[0]) - 128) * 256;
         } else {
+            // Wider samples are signed; their two most significant bytes are mixed.
+            const size_t nBytes = format.wBitsPerSample / 8;
             int16_t nSample;
-            std::memcpy(&nSample, pFrame + 2 * i, sizeof nSample);
+            std::memcpy(&nSample, pSample + nBytes - 2, sizeof nSample);
             nSamples[i] = nSample;
         }
     }

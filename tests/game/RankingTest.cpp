@@ -1,7 +1,11 @@
 #include "Ranking.h"
 #include "ScratchFolder.h"
 #include "World.h"
+#if !defined(_WIN32)
+// Failures on demand come from the host; on Windows those cases are left out.
 #include "control/HostControl.h"
+#define QUORVEL_FAILURES_ON_DEMAND
+#endif
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 
 #include <array>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +22,9 @@ using test::Bytes;
 using test::FileExists;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
+#if defined(QUORVEL_FAILURES_ON_DEMAND)
 namespace headless = host::headless;
+#endif
 
 namespace {
 
@@ -52,7 +59,9 @@ protected:
     }
     void TearDown() override
     {
+#if defined(QUORVEL_FAILURES_ON_DEMAND)
         headless::ClearFailures();
+#endif
         test::ClearWorld();
         EXPECT_EQ(test::CountOpenDescriptors(), m_nDescriptors) << "a file stayed open";
     }
@@ -183,7 +192,9 @@ TEST_F(Ranking, SaveWritesExactlyTheTable)
 TEST_F(Ranking, SaveReplacesTheFileRatherThanWritingIntoIt)
 {
     WriteFileBytes("ranking.dat", Encode(g_fromFile));
-    ASSERT_EQ(link("ranking.dat", "earlier"), 0);
+    std::error_code error;
+    std::filesystem::create_hard_link("ranking.dat", "earlier", error);
+    ASSERT_FALSE(error) << error.message();
     m_pRanking->SaveFile();
     EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
     // The old file lives on under its other name: it was never truncated.
@@ -254,6 +265,7 @@ TEST_F(Ranking, NegativeScoresEnterAboveTheFirstEntryTheyReach)
     }
 }
 
+#if defined(QUORVEL_FAILURES_ON_DEMAND)
 // Every step of a save can fail: the file keeps the old table, no temporary
 // file stays behind, and the table in memory keeps the new score.
 TEST_F(Ranking, AFailedSaveLeavesTheOldFile)
@@ -330,6 +342,8 @@ TEST_F(Ranking, ASaveCutOffBeforeTheRenameKeepsTheOldFile)
     m_pRanking->LoadFile();
     EXPECT_EQ(GetTable(), g_fromFile);
 }
+
+#endif
 
 TEST_F(Ranking, ALeftoverTemporaryFileDoesNotDisturbTheNextSave)
 {

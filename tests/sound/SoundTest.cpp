@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -158,10 +159,33 @@ std::vector<WavCase> WavCases()
 
     // DirectSound refuses what it cannot play; that failure has no text.
     cases.push_back({"NoSamples", MonoWav({}), false, "", {}});
+
+    // Wider samples and floats play as the system's DirectSound plays them:
+    // their top sixteen bits, and floats scaled from -1 to 1 and clipped.
+    WavBytes wide24 = Chunk("fmt ", Format(1, 44100, 24));
+    WavBytes wide32 = Chunk("fmt ", Format(1, 44100, 32));
+    WavBytes samples24, samples32;
+    for (int16_t nSample : tone) {
+        const WavBytes top = Samples16({nSample});
+        Append(samples24, WavBytes{0x7F});
+        Append(samples24, top);
+        Append(samples32, WavBytes{0x11, 0xEE});
+        Append(samples32, top);
+    }
+    Append(wide24, Chunk("data", samples24));
+    Append(wide32, Chunk("data", samples32));
+    cases.push_back({"TwentyFourBitSamples", Riff(wide24), true, "", tone});
+    cases.push_back({"ThirtyTwoBitSamples", Riff(wide32), true, "", tone});
     WavBytes float32 = Chunk("fmt ", Format(1, 44100, 32));
     float32[8] = 3;
-    Append(float32, Chunk("data", WavBytes(40, 0)));
-    cases.push_back({"FloatSamples", Riff(float32), false, "", {}});
+    WavBytes floats;
+    for (float fSample : {0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -3.0f, 0.25f, 0.0f}) {
+        uint32_t nBits;
+        std::memcpy(&nBits, &fSample, sizeof nBits);
+        AppendU32(floats, nBits);
+    }
+    Append(float32, Chunk("data", floats));
+    cases.push_back({"FloatSamples", Riff(float32), true, "", {16384, -16384, 32767, -32768, 32767, -32768, 8192, 0}});
     return cases;
 }
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the build's own prefix, which the first
+# run makes with the settings that the game's pictures and timing depend on.
+#   WineRun.sh <root> <program.exe> [arguments...]
+# <root> holds the prefix and the home folder; delete it for a fresh prefix.
+set -euo pipefail
+here=$(dirname "$(readlink -f "$0")")
+root=$(readlink -f "$1")
+shift
+
+mkdir -p "$root"
+export WINEPREFIX="$root/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# DirectSound needs a device; without a sound card ALSA's null device is one.
+export HOME="$root/home"
+
+make_prefix() {
+  [[ -f "$root/prefix.ready" ]] && return 0
+  rm -rf "$WINEPREFIX" "$HOME"
+  mkdir -p "$HOME"
+  echo 'pcm.!default { type null }' > "$HOME/.asoundrc"
+  wineboot -u >/dev/null 2>&1 || { echo "WineRun: wineboot -u failed" >&2; return 1; }
+  # regedit reads a Unicode file only as UTF-16 with its byte order mark.
+  sed 's/$/\r/' "$here/WineSettings.reg.in" | iconv -f UTF-8 -t UTF-16 > "$root/settings.reg"
+  wine regedit /S "$(winepath -w "$root/settings.reg")" >/dev/null 2>&1 \
+    || { echo "WineRun: importing the settings failed" >&2; return 1; }
+  wineserver -w
+  touch "$root/prefix.ready"
+}
+# Tests run in parallel; only one of them makes the prefix.
+exec 9>"$root/prefix.lock"
+flock 9
+make_prefix
+flock -u 9
+exec 9>&-
+
+# Wine's console writes CRLF; the runners reading the output want LF. The
+# output goes through a file, not a pipe: Wine's own background processes
+# inherit the output and would hold a pipe open long after the program ended.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" >"$output" || status=$?
+tr -d '\r' <"$output"
+exit "$status"
