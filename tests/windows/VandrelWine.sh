@@ -78,6 +78,8 @@ answered() {
     (($(count_picture "$current" 48x48+200+120) > 100))
 }
 keep() { cp "$current" "$shots/$1"; }
+# Where a hand picture's own grey shows, as white on black: text is white, the key black.
+hand_mask() { convert "$1" -crop "$2" +repage -fill black -opaque white -fill white +opaque black "$3"; }
 press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 
 # The text rows of a screen, as x,y,height in screen pixels: each row's band
@@ -169,6 +171,19 @@ for key in c z x; do
   press "$key"
   wait_until 20 answered || fail "the answer $key in bout $bout was not taken"
   keep "6-bout$bout-answered-$key.png"
+  # The player's hand, drawn keyed and stretched over the text, matches the
+  # native frames' picture of it pixel for pixel (the native frames show no rock).
+  native_hand=
+  [[ $key == c ]] && native_hand="$golden/bout.png 48x48+176+36"
+  [[ $key == x ]] && native_hand="$golden/hands.png 48x48+176+36"
+  if [[ -n $native_hand ]]; then
+    read -r native_frame native_crop <<<"$native_hand"
+    hand_mask "$native_frame" "$native_crop" "$shots/hand-native.png"
+    hand_mask "$shots/6-bout$bout-answered-$key.png" 48x48+176+96 "$shots/hand-wine.png"
+    differing=$(compare -metric AE "$shots/hand-wine.png" "$shots/hand-native.png" null: 2>&1 || true)
+    rm -f "$shots/hand-wine.png" "$shots/hand-native.png"
+    [[ $differing == 0 ]] || fail "the hand answered with $key differs from the native one in $differing pixels"
+  fi
 done
 
 "$xclose" "$window"
