@@ -1,6 +1,6 @@
 #pragma once
 // DirectSound as the framework uses it: the DirectSound object and secondary
-// buffers of PCM samples, played, stopped, turned down and panned, and
+// buffers of PCM or floating-point samples, played, stopped, turned down and panned, and
 // duplicated to play the same samples more than once at a time. Structures
 // keep the documented fields; callers fill dwSize fields with sizeof.
 

@@ -4,7 +4,8 @@
 # back, Z starts a match whose bouts take C, Z and X as answers, and closing
 # the window ends the program. Every step leaves a screenshot in <shots>; the
 # title and the ranking view are compared with the native headless frames.
-# Run on an X display of its own (xvfb-run, 1024 x 768 x 24) with no window manager.
+# Run on an X display without a window manager (make test-windows runs ctest in
+# xvfb-run, 1024 x 768 x 24); the script starts openbox and ends it.
 #   VandrelWine.sh <wine root> <vandrel.exe> <shots> <golden> <xclose>
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -45,7 +46,7 @@ openbox=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until 100 wm_ready || fail "openbox did not start"
 
-# A Wine server left by earlier programs without this display must go first.
+# This run starts on a Wine server of its own, not one that earlier tests left.
 WINEPREFIX="$root/prefix" wineserver -w 2>/dev/null || true
 # The prefix is made before the program starts, so that the window search
 # below sees only vandrel's window.
@@ -72,12 +73,14 @@ on_title() { shot "$current" && (($(count_colour "$current" 'rgb(200,200,255)') 
 off_title() { shot "$current" && (($(count_colour "$current" 'rgb(200,200,255)') == 0)); }
 # The answer's key hint (row 120 of the screen) shows while the bout's clock runs.
 asking() { shot "$current" && (($(count_lit "$current" 640x48+0+240) > 50)); }
-# The player's hand picture at (100, 60) of the screen shows once an answer is taken.
+# The player's hand picture, centred on (100, 60) of the screen, shows once an answer is taken.
 answered() {
   shot "$current" && (($(count_lit "$current" 640x48+0+240) == 0)) &&
-    (($(count_picture "$current" 48x48+200+120) > 100))
+    (($(count_picture "$current" 48x48+176+96) > 100))
 }
 keep() { cp "$current" "$shots/$1"; }
+# Where a hand picture's own grey shows, as white on black: text is white, the key black.
+hand_mask() { convert "$1" -crop "$2" +repage -fill black -opaque white -fill white +opaque black "$3"; }
 press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 
 # The text rows of a screen, as x,y,height in screen pixels: each row's band
@@ -169,6 +172,19 @@ for key in c z x; do
   press "$key"
   wait_until 20 answered || fail "the answer $key in bout $bout was not taken"
   keep "6-bout$bout-answered-$key.png"
+  # The player's hand, drawn keyed and stretched over the text, matches the
+  # native frames' picture of it pixel for pixel (the native frames show no rock).
+  native_hand=
+  [[ $key == c ]] && native_hand="$golden/bout.png 48x48+176+36"
+  [[ $key == x ]] && native_hand="$golden/hands.png 48x48+176+36"
+  if [[ -n $native_hand ]]; then
+    read -r native_frame native_crop <<<"$native_hand"
+    hand_mask "$native_frame" "$native_crop" "$shots/hand-native.png"
+    hand_mask "$shots/6-bout$bout-answered-$key.png" 48x48+176+96 "$shots/hand-wine.png"
+    differing=$(compare -metric AE "$shots/hand-wine.png" "$shots/hand-native.png" null: 2>&1 || true)
+    rm -f "$shots/hand-wine.png" "$shots/hand-native.png"
+    [[ $differing == 0 ]] || fail "the hand answered with $key differs from the native one in $differing pixels"
+  fi
 done
 
 "$xclose" "$window"

@@ -12,6 +12,7 @@ mkdir -p "$root"
 export WINEPREFIX="$root/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+export FONTCONFIG_FILE="$here/WineFonts.conf"
 # DirectSound needs a device; without a sound card ALSA's null device is one.
 export HOME="$root/home"
 
