@@ -2,7 +2,6 @@
 #   make run            install what is missing, build, run the game
 #   make test           install what is missing, build, run every test
 #   make test-sanitize  the same tests under AddressSanitizer and UBSan
-#   make cross-library  the library for Windows, with mingw-w64
 #   make windows        quorvelLibrary.dll and vandrel.exe, with mingw-w64
 #   make test-windows   the Windows build's tests and the game under Wine
 #   make bench          the benchmarks
@@ -12,7 +11,7 @@ BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize cross-library windows test-windows bench screenshots clean
+.PHONY: deps build run test test-sanitize windows test-windows bench screenshots clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -29,11 +28,6 @@ test: build
 
 test-sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUORVEL_SANITIZE=ON"
-
-cross-library:
-	@bash tools/install-deps.sh build cross
-	cmake -S . -B build-mingw $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-	cmake --build build-mingw
 
 windows:
 	@bash tools/install-deps.sh build windows
@@ -58,4 +52,4 @@ screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-mingw build-windows
+	rm -rf build build-sanitize build-windows
