@@ -2,6 +2,7 @@
 # Runs a Windows program under Wine in the build's own prefix, which the first
 # run makes with the settings that the game's pictures and timing depend on.
 #   WineRun.sh <root> <program.exe> [arguments...]
+#   WineRun.sh <root>      only makes the prefix
 # <root> holds the prefix and the home folder; delete it for a fresh prefix.
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -36,12 +37,16 @@ make_prefix
 flock -u 9
 exec 9>&-
 
-# Wine's console writes CRLF; the runners reading the output want LF. The
-# output goes through a file, not a pipe: Wine's own background processes
-# inherit the output and would hold a pipe open long after the program ended.
+[[ $# -eq 0 ]] && exit 0
+
+# Wine's console writes CRLF; the runners reading the output want LF. Both
+# outputs go through files, not pipes: Wine's own background processes
+# inherit them and would hold a pipe open long after the program ended.
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
 status=0
-wine "$@" >"$output" || status=$?
+wine "$@" >"$output" 2>"$errors" </dev/null || status=$?
 tr -d '\r' <"$output"
+tr -d '\r' <"$errors" >&2
 exit "$status"
