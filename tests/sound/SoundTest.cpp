@@ -29,18 +29,8 @@ protected:
     {
         ASSERT_TRUE(headless::IsActive());
         headless::ClearFailures();
-        CGameObject::SetScreenMode(false);
-        CGameObject::SetScreenSize(320, 240);
-        CGameObject::SetWindowSize(640, 480);
-        std::string title = std::string("sound-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : title) {
-            if (c == '/')
-                c = '-';
-        }
-        ASSERT_TRUE(test::Initialize(title.c_str()));
+        ASSERT_TRUE(test::OpenGameDisplay("sound-"));
         m_bInitialized = true;
-        ShowWindow(test::MainWindow(), SW_SHOWNORMAL);
-        test::HandleMessages();
         m_pFolder = std::make_unique<test::CScratchFolder>();
         headless::TakeDebugOutput();
     }

@@ -1,9 +1,28 @@
 #include "World.h"
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstring>
 
 namespace test {
+
+bool OpenGameDisplay(const std::string& prefix)
+{
+    quorvelLibrary::CGameObject::SetScreenMode(false);
+    quorvelLibrary::CGameObject::SetScreenSize(320, 240);
+    quorvelLibrary::CGameObject::SetWindowSize(640, 480);
+    std::string title = prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : title) {
+        if (c == '/')
+            c = '-';
+    }
+    if (!Initialize(title.c_str()))
+        return false;
+    ShowWindow(MainWindow(), SW_SHOWNORMAL);
+    HandleMessages();
+    return true;
+}
 
 HWND CreatePlainWindow(const std::string& name)
 {

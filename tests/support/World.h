@@ -46,6 +46,11 @@ inline HWND MainWindow()
     return g_world.pfnGetWindow();
 }
 
+// The game's display (windowed, 320 x 240 on 640 x 480) initialized and shown,
+// under a window class named after the prefix and the running test, since a
+// program registers each class only once; false when Initialize fails.
+bool OpenGameDisplay(const std::string& prefix);
+
 // A plain hidden window of a class of its own name, for tests that need one
 // without the world's Initialize; null when it cannot be made.
 HWND CreatePlainWindow(const std::string& name);

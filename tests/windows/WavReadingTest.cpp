@@ -60,19 +60,8 @@ protected:
     {
         m_pHandler = AddVectoredExceptionHandler(1, CatchDebugOutput);
         ASSERT_NE(m_pHandler, nullptr);
-        CGameObject::SetScreenMode(false);
-        CGameObject::SetScreenSize(320, 240);
-        CGameObject::SetWindowSize(640, 480);
-        // The title names the window class, which a program registers only once.
-        std::string title = std::string("wav-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : title) {
-            if (c == '/')
-                c = '-';
-        }
-        ASSERT_TRUE(test::Initialize(title.c_str()));
+        ASSERT_TRUE(test::OpenGameDisplay("wav-"));
         m_bInitialized = true;
-        ShowWindow(test::MainWindow(), SW_SHOWNORMAL);
-        test::HandleMessages();
         m_pFolder = std::make_unique<test::CScratchFolder>();
         TakeDebugOutput();
     }
