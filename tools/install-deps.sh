@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build needs and that are missing, and
 # nothing else: a second run costs a dpkg query and no download.
-#   tools/install-deps.sh [build] [cross]
+#   tools/install-deps.sh [build] [windows]
 #     build  compilers, CMake, SDL2, FreeType, fontconfig with the Japanese gothic
 #            face text is drawn in, zlib and stb for PNG files, GoogleTest, Google
 #            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
-#     cross  the mingw-w64 compilers for the Windows build of the library
 #     windows  the Windows build run under Wine: the compilers, GoogleTest's
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 set -euo pipefail
@@ -14,7 +13,6 @@ declare -A groups=(
   [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
            fontconfig fonts-ipafont-gothic zlib1g-dev libstb-dev libgtest-dev libbenchmark-dev
            xvfb xauth xdotool x11-utils imagemagick"
-  [cross]="g++-mingw-w64-x86-64"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
 )
 
