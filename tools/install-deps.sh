@@ -36,7 +36,8 @@ done
 if [[ $(id -u) -eq 0 ]]; then
   as_root=()
 elif command -v sudo >/dev/null; then
-  as_root=(sudo)
+  # sudo clears the environment; apt must still not stop to ask.
+  as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
 else
   echo "install-deps: these packages are missing and there is no sudo to install them: ${missing[*]}" >&2
   exit 1
