@@ -1,10 +1,10 @@
-// Leaks inside libraries the host uses, not in the project's code, are
-// suppressed in every test program: libdbus keeps a buffer that SDL's video
-// start-up makes and nothing frees at exit. The sanitizer asks for this list.
+// The test programs read the same list of leaks to suppress as the programs
+// the tests run: leaks inside libraries the host uses, named in lsan.supp.
+// The sanitizer asks for these options when it starts.
 
-extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_options();
 
-extern "C" const char* __lsan_default_suppressions()
+extern "C" const char* __lsan_default_options()
 {
-    return "leak:libdbus-1.so\n";
+    return "suppressions=" QUORVEL_LSAN_SUPPRESSIONS;
 }
