@@ -305,6 +305,16 @@ TEST_F(Sprite, ScaledDrawGrowsRightAndDownFromTheUnscaledCorner)
     EXPECT_EQ(pixels.At(100, 50), GridAt(24, 24));
     EXPECT_EQ(pixels.At(135, 85), GridAt(47, 47));
 
+    // 24 x 1.7 is 40.8: the scaled size is truncated, so 40 columns and rows, not 41.
+    test::FillSurface(BackBuffer(), nullptr, kScreen);
+    sprite.Draw(112, 62, 1.7, false);
+    const test::SSurfacePixels cut = test::ReadSurface(BackBuffer());
+    int u = 0;
+    int v = 0;
+    EXPECT_TRUE(FromGrid(cut.At(139, 89), u, v));
+    EXPECT_EQ(cut.At(140, 70), kScreen);
+    EXPECT_EQ(cut.At(120, 90), kScreen);
+
     // No scale, a negative one, or a frame not wholly on the screen draw nothing.
     test::FillSurface(BackBuffer(), nullptr, kScreen);
     sprite.Draw(112, 62, 0.0, false);
