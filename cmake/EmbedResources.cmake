@@ -27,7 +27,7 @@ endforeach()
 
 file(WRITE "${OUTPUT}" "// The resources of ${TARGET}, embedded by quorvel_add_resources.
 
-#include \"kernel32/ResourceTable.h\"
+#include \"host/ResourceTable.h\"
 
 namespace {
 

@@ -15,7 +15,7 @@ if(WIN32)
 endif()
 
 set(QUORVEL_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
-set(QUORVEL_RESOURCE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../platform)
+set(QUORVEL_RESOURCE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../platform/include)
 
 function(quorvel_add_resources target)
   get_target_property(has_resources ${target} QUORVEL_HAS_RESOURCES)

@@ -1,18 +1,33 @@
-#include "HostControl.h"
+// The host's controls: the live-object registry's counts, and the headless
+// backend's controls for tests, by the Windows handles that programs know.
 
-#include <algorithm>
-#include <cstring>
+#include "host/HostControl.h"
 
-#include "../backends/headless/HeadlessBackend.h"
-#include "../ddraw/DirectDrawObject.h"
-#include "../ddraw/Screen.h"
-#include "../ddraw/Surface.h"
-#include "../gdi32/GdiObject.h"
-#include "../dinput/InputDevice.h"
-#include "../dsound/DirectSoundObject.h"
-#include "../user32/WindowManager.h"
+#include "backend/Backend.h"
+#include "backends/headless/HeadlessControls.h"
+#include "core/Failures.h"
+#include "core/LiveObjects.h"
+#include "win32/User32.h"
 
 namespace host {
+
+namespace {
+
+SImage ToImage(SCapture capture)
+{
+    SImage image;
+    image.m_nWidth = capture.m_nWidth;
+    image.m_nHeight = capture.m_nHeight;
+    image.m_pixels = std::move(capture.m_pixels);
+    return image;
+}
+
+WindowId IdOf(HWND hWnd)
+{
+    return WindowId(hWnd);
+}
+
+}  // namespace
 
 const char* GetBackendName()
 {
@@ -21,167 +36,154 @@ const char* GetBackendName()
 
 int GetLiveDirectDrawObjects()
 {
-    return LiveDirectDrawObjects();
+    return CLiveObjects::Count(EObjectFamily::kDirectDraw);
 }
 
 int GetLiveGdiObjects()
 {
-    return CGdiObject::CountLive();
+    return CLiveObjects::Count(EObjectFamily::kGdi);
 }
 
 int GetLiveDirectInputObjects()
 {
-    return LiveDirectInputObjects();
+    return CLiveObjects::Count(EObjectFamily::kDirectInput);
 }
 
 int GetLiveDirectSoundObjects()
 {
-    return LiveDirectSoundObjects();
+    return CLiveObjects::Count(EObjectFamily::kDirectSound);
 }
-
-namespace {
-
-SImage Capture(const RECT& rcArea)
-{
-    SImage image;
-    SDL_Surface* pScreen = CScreen::Get().GetPixels();
-    if (pScreen == nullptr || rcArea.right <= rcArea.left || rcArea.bottom <= rcArea.top)
-        return image;
-    const CPixelFormat& format = CScreen::Get().GetFormat();
-    image.m_nWidth = rcArea.right - rcArea.left;
-    image.m_nHeight = rcArea.bottom - rcArea.top;
-    image.m_pixels.assign(size_t(image.m_nWidth) * size_t(image.m_nHeight), 0);
-    const int nBytes = pScreen->format->BytesPerPixel;
-    for (LONG y = rcArea.top; y < rcArea.bottom; ++y) {
-        if (y < 0 || y >= pScreen->h)
-            continue;
-        const Uint8* pRow = static_cast<const Uint8*>(pScreen->pixels) + y * pScreen->pitch;
-        for (LONG x = rcArea.left; x < rcArea.right; ++x) {
-            if (x < 0 || x >= pScreen->w)
-                continue;
-            DWORD dwPixel = 0;
-            std::memcpy(&dwPixel, pRow + x * nBytes, size_t(nBytes));
-            BYTE red, green, blue;
-            format.ToRgb(dwPixel, red, green, blue);
-            image.m_pixels[size_t(y - rcArea.top) * size_t(image.m_nWidth) + size_t(x - rcArea.left)] =
-                (DWORD(red) << 16) | (DWORD(green) << 8) | blue;
-        }
-    }
-    return image;
-}
-
-}  // namespace
 
 SImage CaptureScreen()
 {
-    SDL_Surface* pScreen = CScreen::Get().GetPixels();
-    return pScreen != nullptr ? Capture(RECT{0, 0, pScreen->w, pScreen->h}) : SImage();
+    IHeadlessControls* pControls = GetHeadlessControls();
+    return pControls != nullptr ? ToImage(pControls->CaptureScreen()) : SImage();
 }
 
 SImage CaptureWindow(HWND hWnd)
 {
-    CWindow* pWindow = CWindowManager::Get().Find(hWnd);
-    if (pWindow == nullptr)
-        return SImage();
-    return pWindow->m_bFullScreen ? CaptureScreen() : Capture(pWindow->m_rcClient);
+    IHeadlessControls* pControls = GetHeadlessControls();
+    return pControls != nullptr && IsWindow(hWnd) ? ToImage(pControls->CaptureWindow(IdOf(hWnd))) : SImage();
+}
+
+bool SavePng(const SImage& image, const char* szPath)
+{
+    if (image.m_nWidth <= 0 || image.m_nHeight <= 0 || szPath == nullptr)
+        return false;
+    return WritePng(szPath, image.m_pixels.data(), int(image.m_nWidth), int(image.m_nHeight),
+                    size_t(image.m_nWidth) * sizeof(DWORD));
 }
 
 namespace headless {
 
-void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, int nBitsPerPixel)
+namespace {
+
+// Each control does nothing, or answers 0, unless the headless backend is in use.
+template <typename F>
+void Control(F f)
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive()) {
-        pBackend->SetDesktop(rcDesktop, rcWorkArea,
-                             nBitsPerPixel == 16 ? CPixelFormat::Rgb565() : CPixelFormat::Xrgb8888());
-        CScreen::Get().RefreshDesktop();
-    }
+    if (IHeadlessControls* pControls = GetHeadlessControls())
+        f(*pControls);
 }
 
-void SetSixteenBitFormat555(bool b555)
+template <typename T, typename F>
+T Ask(F f)
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->SetSixteenBitFormat(b555 ? CPixelFormat::Rgb555() : CPixelFormat::Rgb565());
+    IHeadlessControls* pControls = GetHeadlessControls();
+    return pControls != nullptr ? f(*pControls) : T();
 }
 
-void MoveFocusTo(HWND hWnd)
-{
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    if (pBackend == nullptr)
-        return;
-    if (hWnd != nullptr)
-        pBackend->QueueEvent(SBackendEvent{SBackendEvent::kFocusGained, hWnd, 0, 0});
-    else if (HWND hFocus = CWindowManager::Get().GetFocus())
-        pBackend->QueueEvent(SBackendEvent{SBackendEvent::kFocusLost, hFocus, 0, 0});
-}
-
-void RequestClose(HWND hWnd)
-{
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->QueueEvent(SBackendEvent{SBackendEvent::kCloseRequested, hWnd, 0, 0});
-}
-
-unsigned GetPresentedFrames()
-{
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr ? pBackend->GetPresentedFrames() : 0;
-}
-
-void LoseSurfaces()
-{
-    CDirectDraw::LoseAllSurfaces();
-}
+}  // namespace
 
 bool IsActive()
 {
-    return CHeadlessBackend::GetActive() != nullptr;
+    return GetHeadlessControls() != nullptr;
 }
 
 void SetClock(DWORD dwMilliseconds)
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->SetClock(dwMilliseconds);
+    Control([=](IHeadlessControls& controls) { controls.SetClock(dwMilliseconds); });
 }
 
 DWORD GetClock()
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr ? pBackend->PeekClock() : 0;
+    return Ask<DWORD>([](IHeadlessControls& controls) { return controls.PeekClock(); });
 }
 
 void AdvanceClock(DWORD dwMilliseconds)
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->AdvanceClock(dwMilliseconds);
+    Control([=](IHeadlessControls& controls) { controls.AdvanceClock(dwMilliseconds); });
 }
 
 void ScriptClockReadings(const DWORD* pReadings, size_t nCount)
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->ScriptClockReadings(pReadings, nCount);
+    Control([=](IHeadlessControls& controls) { controls.ScriptClockReadings(pReadings, nCount); });
 }
 
 uint64_t GetClockReadCount()
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr ? pBackend->GetClockReadCount() : 0;
+    return Ask<uint64_t>([](IHeadlessControls& controls) { return controls.GetClockReadCount(); });
 }
 
 uint64_t GetSleptMilliseconds()
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr ? pBackend->GetSleptMilliseconds() : 0;
+    return Ask<uint64_t>([](IHeadlessControls& controls) { return controls.GetSleptMilliseconds(); });
+}
+
+void FailNextCalls(const char* szCall, unsigned nCount, HRESULT hrResult)
+{
+    host::FailNextCalls(szCall, nCount, hrResult);
+}
+
+void ClearFailures()
+{
+    host::ClearFailures();
+}
+
+void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, int nBitsPerPixel)
+{
+    Control([&](IHeadlessControls& controls) {
+        controls.SetDesktop(SRect{rcDesktop.left, rcDesktop.top, rcDesktop.right, rcDesktop.bottom},
+                            SRect{rcWorkArea.left, rcWorkArea.top, rcWorkArea.right, rcWorkArea.bottom},
+                            nBitsPerPixel == 16 ? EPixelFormat::kRgb565 : EPixelFormat::kXrgb8888);
+    });
+}
+
+void SetSixteenBitFormat555(bool b555)
+{
+    Control([=](IHeadlessControls& controls) {
+        controls.SetSixteenBitFormat(b555 ? EPixelFormat::kRgb555 : EPixelFormat::kRgb565);
+    });
+}
+
+void MoveFocusTo(HWND hWnd)
+{
+    Control([=](IHeadlessControls& controls) { controls.MoveFocusTo(IdOf(hWnd)); });
+}
+
+void RequestClose(HWND hWnd)
+{
+    Control([=](IHeadlessControls& controls) { controls.RequestClose(IdOf(hWnd)); });
+}
+
+void LoseSurfaces()
+{
+    Control([](IHeadlessControls& controls) { controls.LoseDisplay(); });
+}
+
+unsigned GetPresentedFrames()
+{
+    return Ask<unsigned>([](IHeadlessControls& controls) { return controls.GetPresentedFrames(); });
 }
 
 std::string TakeDebugOutput()
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr ? pBackend->TakeDebugOutput() : std::string();
+    return Ask<std::string>([](IHeadlessControls& controls) { return controls.TakeDebugOutput(); });
 }
 
 void SetKeyState(int nKeyCode, BYTE nState)
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->SetKey(nKeyCode, nState);
+    Control([=](IHeadlessControls& controls) { controls.SetKey(nKeyCode, nState); });
 }
 
 void PressKey(int nKeyCode)
@@ -196,69 +198,58 @@ void ReleaseKey(int nKeyCode)
 
 void ReleaseAllKeys()
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->ReleaseAllKeys();
+    Control([](IHeadlessControls& controls) { controls.ReleaseAllKeys(); });
 }
 
 DWORD AttachJoystick(const char* szName, int nAxes, int nButtons)
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr ? pBackend->AttachJoystick(szName, nAxes, nButtons) : 0;
+    return Ask<DWORD>([=](IHeadlessControls& controls) { return controls.AttachJoystick(szName, nAxes, nButtons); });
 }
 
 void DetachJoystick(DWORD dwId)
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->DetachJoystick(dwId);
+    Control([=](IHeadlessControls& controls) { controls.DetachJoystick(dwId); });
 }
 
 void DetachAllJoysticks()
 {
-    if (CHeadlessBackend* pBackend = CHeadlessBackend::GetActive())
-        pBackend->DetachAllJoysticks();
+    Control([](IHeadlessControls& controls) { controls.DetachAllJoysticks(); });
 }
 
 void SetJoystickAxis(DWORD dwId, int nAxis, LONG nValue)
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    SJoystickReading* pReading = pBackend != nullptr ? pBackend->FindJoystick(dwId) : nullptr;
-    if (pReading != nullptr && nAxis >= 0 && nAxis < SJoystickReading::kAxes)
-        pReading->m_axes[nAxis] = std::clamp(nValue, LONG(-32768), LONG(32767));
+    Control([=](IHeadlessControls& controls) { controls.SetJoystickAxis(dwId, nAxis, nValue); });
 }
 
 void SetJoystickButton(DWORD dwId, int nButton, BYTE nState)
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    SJoystickReading* pReading = pBackend != nullptr ? pBackend->FindJoystick(dwId) : nullptr;
-    if (pReading != nullptr && nButton >= 0 && nButton < SJoystickReading::kButtons)
-        pReading->m_buttons[nButton] = nState;
+    Control([=](IHeadlessControls& controls) { controls.SetJoystickButton(dwId, nButton, nState); });
 }
 
 int GetOpenJoysticks()
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr ? pBackend->GetOpenJoysticks() : 0;
+    return Ask<int>([](IHeadlessControls& controls) { return controls.GetOpenJoysticks(); });
 }
 
 bool IsAudioOpen()
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr && pBackend->IsAudioOpen();
+    return Ask<bool>([](IHeadlessControls& controls) { return controls.IsAudioOpen(); });
 }
 
 DWORD GetAudioRate()
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    return pBackend != nullptr ? pBackend->GetAudioRate() : 0;
+    return Ask<DWORD>([](IHeadlessControls& controls) { return controls.GetAudioRate(); });
 }
 
 std::vector<int16_t> RenderAudio(size_t nFrames)
 {
-    CHeadlessBackend* pBackend = CHeadlessBackend::GetActive();
-    if (pBackend == nullptr || !pBackend->IsAudioOpen())
-        return std::vector<int16_t>();
-    std::vector<int16_t> frames(nFrames * 2);
-    pBackend->RenderAudio(frames.data(), nFrames);
+    std::vector<int16_t> frames;
+    Control([&](IHeadlessControls& controls) {
+        if (!controls.IsAudioOpen())
+            return;
+        frames.resize(nFrames * 2);
+        controls.RenderAudio(frames.data(), nFrames);
+    });
     return frames;
 }
 

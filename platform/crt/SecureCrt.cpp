@@ -1,6 +1,6 @@
-#include "SecureCrt.h"
+#include "win32/SecureCrt.h"
 
-#include "../control/Failures.h"
+#include "core/Failures.h"
 
 #include <sys/stat.h>
 

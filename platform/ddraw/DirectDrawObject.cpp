@@ -1,74 +1,31 @@
 #include "DirectDrawObject.h"
 
-#include "../backends/Backend.h"
-#include "../control/Failures.h"
-#include "../user32/WindowManager.h"
-#include "Screen.h"
+#include "Formats.h"
 #include "Surface.h"
+#include "backend/Backend.h"
+#include "core/Failures.h"
+#include "user32/User32Host.h"
 
 #include <algorithm>
-#include <set>
 
 namespace host {
 
 namespace {
 
-const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 // Surfaces larger than this on a side are refused rather than risked.
 const DWORD kLargestSide = 16384;
 
-std::set<CDirectDraw*>& LiveObjects()
-{
-    static std::set<CDirectDraw*> s_objects;
-    return s_objects;
-}
-
 }  // namespace
-
-CDirectDraw::CDirectDraw()
-{
-    ++LiveDirectDrawObjects();
-    LiveObjects().insert(this);
-}
 
 CDirectDraw::~CDirectDraw()
 {
     // Releasing the object gives the display back as it was.
     if (m_bModeChanged) {
-        LeaveFullScreen();
+        SetWindowFullScreen(m_hWnd, 0, 0, false);
         CScreen::Get().RestoreDesktopMode();
     }
     for (CDirectDrawSurface* pSurface : m_surfaces)
         pSurface->Detach();
-    LiveObjects().erase(this);
-    --LiveDirectDrawObjects();
-}
-
-HRESULT WINAPI CDirectDraw::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != kIidUnknown && riid != IID_IDirectDraw7) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppvObject = static_cast<IDirectDraw7*>(this);
-    return S_OK;
-}
-
-ULONG WINAPI CDirectDraw::AddRef()
-{
-    return ++m_nRefs;
-}
-
-ULONG WINAPI CDirectDraw::Release()
-{
-    const ULONG nRefs = --m_nRefs;
-    if (nRefs == 0)
-        delete this;
-    return nRefs;
 }
 
 HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWSURFACE7* lplpDDSurface,
@@ -103,18 +60,17 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
         // Without a format of its own a surface takes the display's.
         const CPixelFormat* pFormat = &CScreen::Get().GetFormat();
         if ((lpDesc->dwFlags & DDSD_PIXELFORMAT) != 0) {
-            pFormat = CPixelFormat::FromDescription(lpDesc->ddpfPixelFormat);
+            pFormat = FormatOfDescription(lpDesc->ddpfPixelFormat);
             if (pFormat == nullptr)
                 return DDERR_INVALIDPARAMS;
         }
-        SDL_Surface* pPixels = SDL_CreateRGBSurfaceWithFormat(0, int(lpDesc->dwWidth), int(lpDesc->dwHeight),
-                                                              int(pFormat->m_dwBits), pFormat->m_nSdlFormat);
+        std::unique_ptr<CPixelBuffer> pPixels = CPixelBuffer::Create(LONG(lpDesc->dwWidth), LONG(lpDesc->dwHeight), *pFormat);
         if (pPixels == nullptr)
             return DDERR_OUTOFMEMORY;
         DWORD dwSurfaceCaps = dwCaps;
         if ((dwSurfaceCaps & DDSCAPS_SYSTEMMEMORY) == 0)
             dwSurfaceCaps |= DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
-        pSurface = new CDirectDrawSurface(this, dwSurfaceCaps, *pFormat, pPixels);
+        pSurface = new CDirectDrawSurface(this, dwSurfaceCaps, *pFormat, std::move(pPixels));
     }
     m_surfaces.push_back(pSurface);
     *lplpDDSurface = pSurface;
@@ -125,25 +81,25 @@ HRESULT WINAPI CDirectDraw::GetDisplayMode(LPDDSURFACEDESC2 lpDesc)
 {
     if (lpDesc == nullptr || lpDesc->dwSize != sizeof(DDSURFACEDESC2))
         return DDERR_INVALIDPARAMS;
-    SDL_Surface* pScreen = CScreen::Get().GetPixels();
+    const CPixelBuffer* pScreen = CScreen::Get().GetPixels();
     if (pScreen == nullptr)
         return DDERR_GENERIC;
     const DWORD dwSize = lpDesc->dwSize;
     *lpDesc = DDSURFACEDESC2();
     lpDesc->dwSize = dwSize;
     lpDesc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT | DDSD_REFRESHRATE;
-    lpDesc->dwWidth = DWORD(pScreen->w);
-    lpDesc->dwHeight = DWORD(pScreen->h);
-    lpDesc->lPitch = LONG(pScreen->pitch);
+    lpDesc->dwWidth = DWORD(pScreen->GetWidth());
+    lpDesc->dwHeight = DWORD(pScreen->GetHeight());
+    lpDesc->lPitch = pScreen->GetPitch();
     lpDesc->dwRefreshRate = 60;
-    CScreen::Get().GetFormat().Describe(lpDesc->ddpfPixelFormat);
+    DescribeFormat(CScreen::Get().GetFormat(), lpDesc->ddpfPixelFormat);
     return DD_OK;
 }
 
 HRESULT WINAPI CDirectDraw::RestoreDisplayMode()
 {
     if (m_bModeChanged) {
-        LeaveFullScreen();
+        SetWindowFullScreen(m_hWnd, 0, 0, false);
         CScreen::Get().RestoreDesktopMode();
         m_bModeChanged = false;
     }
@@ -157,7 +113,7 @@ HRESULT WINAPI CDirectDraw::SetCooperativeLevel(HWND hWnd, DWORD dwFlags)
         return hr;
     const DWORD dwExclusive = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN;
     if ((dwFlags & dwExclusive) == dwExclusive) {
-        if (CWindowManager::Get().Find(hWnd) == nullptr)
+        if (!IsWindow(hWnd))
             return DDERR_INVALIDPARAMS;
     } else if ((dwFlags & DDSCL_NORMAL) == 0 || (dwFlags & dwExclusive) != 0) {
         return DDERR_INVALIDPARAMS;
@@ -178,7 +134,7 @@ HRESULT WINAPI CDirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD 
         return DDERR_INVALIDMODE;
     const CPixelFormat* pFormat = nullptr;
     if (dwBPP == 16)
-        pFormat = &GetBackend().GetSixteenBitFormat();
+        pFormat = &CPixelFormat::Of(GetBackend().GetSixteenBitFormat());
     else if (dwBPP == 32)
         pFormat = &CPixelFormat::Xrgb8888();
     else
@@ -191,12 +147,8 @@ HRESULT WINAPI CDirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD 
         if (!pSurface->IsInSystemMemory())
             pSurface->MarkLost();
     }
-    if ((m_dwCooperativeLevel & DDSCL_EXCLUSIVE) != 0) {
-        if (CWindow* pWindow = CWindowManager::Get().Find(m_hWnd)) {
-            pWindow->m_bFullScreen = true;
-            GetBackend().SetNativeFullScreen(*pWindow, LONG(dwWidth), LONG(dwHeight), true);
-        }
-    }
+    if ((m_dwCooperativeLevel & DDSCL_EXCLUSIVE) != 0)
+        SetWindowFullScreen(m_hWnd, LONG(dwWidth), LONG(dwHeight), true);
     return DD_OK;
 }
 
@@ -212,29 +164,7 @@ void CDirectDraw::Forget(CDirectDrawSurface* pSurface)
     m_surfaces.erase(std::remove(m_surfaces.begin(), m_surfaces.end(), pSurface), m_surfaces.end());
 }
 
-void CDirectDraw::LeaveFullScreen()
-{
-    if (CWindow* pWindow = CWindowManager::Get().Find(m_hWnd)) {
-        if (pWindow->m_bFullScreen) {
-            pWindow->m_bFullScreen = false;
-            GetBackend().SetNativeFullScreen(*pWindow, 0, 0, false);
-        }
-    }
-}
-
-void CDirectDraw::LoseAllSurfaces()
-{
-    for (CDirectDraw* pObject : LiveObjects()) {
-        for (CDirectDrawSurface* pSurface : pObject->m_surfaces) {
-            if (!pSurface->IsInSystemMemory())
-                pSurface->MarkLost();
-        }
-    }
-}
-
 }  // namespace host
-
-extern "C" const GUID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
 
 extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFIID iid, IUnknown* pUnkOuter)
 {

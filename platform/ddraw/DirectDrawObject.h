@@ -2,7 +2,8 @@
 // The DirectDraw object: the cooperative level, display modes and the
 // surfaces it made.
 
-#include "DirectDraw.h"
+#include "core/ComObject.h"
+#include "win32/DirectDraw.h"
 
 #include <vector>
 
@@ -10,14 +11,8 @@ namespace host {
 
 class CDirectDrawSurface;
 
-class CDirectDraw final : public IDirectDraw7 {
+class CDirectDraw final : public CComObject<IDirectDraw7, IID_IDirectDraw7, EObjectFamily::kDirectDraw> {
 public:
-    CDirectDraw();
-
-    HRESULT WINAPI QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG WINAPI AddRef() override;
-    ULONG WINAPI Release() override;
-
     HRESULT WINAPI CreateSurface(LPDDSURFACEDESC2 lpDDSurfaceDesc2, LPDIRECTDRAWSURFACE7* lplpDDSurface,
                                  IUnknown* pUnkOuter) override;
     HRESULT WINAPI GetDisplayMode(LPDDSURFACEDESC2 lpDDSurfaceDesc2) override;
@@ -28,15 +23,10 @@ public:
     HRESULT WINAPI RestoreAllSurfaces() override;
 
     void Forget(CDirectDrawSurface* pSurface);
-    // Every surface of every DirectDraw object that can be lost is lost, as
-    // when another program takes the display.
-    static void LoseAllSurfaces();
 
 private:
-    ~CDirectDraw();
-    void LeaveFullScreen();
+    ~CDirectDraw() override;
 
-    ULONG m_nRefs = 1;
     DWORD m_dwCooperativeLevel = 0;
     HWND m_hWnd = nullptr;
     bool m_bModeChanged = false;

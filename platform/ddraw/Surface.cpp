@@ -1,96 +1,59 @@
 #include "Surface.h"
 
-#include "../control/Failures.h"
-#include "../gdi32/DeviceContext.h"
-#include "Blitter.h"
 #include "DirectDrawObject.h"
-#include "Screen.h"
+#include "Formats.h"
+#include "backend/Backend.h"
+#include "core/Blitter.h"
+#include "core/Failures.h"
+#include "user32/User32Host.h"
 
 namespace host {
 
 namespace {
 
-const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-const GUID kIidDirectDrawSurface7 = {0x06675a80, 0x3b9b, 0x11d2, {0xb9, 0x2f, 0x00, 0x60, 0x97, 0x97, 0xea, 0x5b}};
-
-RECT WholeOf(SDL_Surface* pPixels)
-{
-    return RECT{0, 0, LONG(pPixels->w), LONG(pPixels->h)};
-}
-
 // Without a clipper DirectDraw draws only into rectangles that lie wholly
 // inside the surface and have an inside at all.
-bool LiesInside(const RECT& rc, SDL_Surface* pPixels)
+bool LiesInside(const RECT& rc, const CPixelBuffer* pPixels)
 {
-    return rc.left >= 0 && rc.top >= 0 && rc.right <= pPixels->w && rc.bottom <= pPixels->h && rc.left < rc.right &&
-           rc.top < rc.bottom;
+    return rc.left >= 0 && rc.top >= 0 && rc.right <= pPixels->GetWidth() && rc.bottom <= pPixels->GetHeight() &&
+           rc.left < rc.right && rc.top < rc.bottom;
 }
 
 }  // namespace
 
-int& LiveDirectDrawObjects()
-{
-    static int s_nLive = 0;
-    return s_nLive;
-}
-
 CDirectDrawSurface::CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const CPixelFormat& format,
-                                       SDL_Surface* pPixels)
-    : m_pOwner(pOwner), m_dwCaps(dwCaps), m_pFormat(&format), m_pPixels(pPixels)
+                                       std::unique_ptr<CPixelBuffer> pPixels)
+    : m_pOwner(pOwner),
+      m_dwCaps(dwCaps),
+      m_pFormat(&format),
+      m_pPixels(std::move(pPixels)),
+      m_nDisplayLosses(GetBackend().GetDisplayLosses())
 {
     if (IsPrimary())
         m_nModeGeneration = CScreen::Get().GetModeGeneration();
-    ++LiveDirectDrawObjects();
 }
 
 CDirectDrawSurface::~CDirectDrawSurface()
 {
     // A context still out draws on nothing once its surface is gone.
     if (m_hDC != nullptr)
-        CDeviceContext::DestroyForSurface(m_hDC);
+        DestroySurfaceDC(m_hDC);
     if (m_pOwner != nullptr)
         m_pOwner->Forget(this);
-    SDL_FreeSurface(m_pPixels);
-    --LiveDirectDrawObjects();
 }
 
-HRESULT WINAPI CDirectDrawSurface::QueryInterface(REFIID riid, void** ppvObject)
+CPixelBuffer* CDirectDrawSurface::GetSurfacePixels()
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != kIidUnknown && riid != kIidDirectDrawSurface7) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppvObject = static_cast<IDirectDrawSurface7*>(this);
-    return S_OK;
+    return IsPrimary() ? CScreen::Get().GetPixels() : m_pPixels.get();
 }
 
-ULONG WINAPI CDirectDrawSurface::AddRef()
+bool CDirectDrawSurface::Lost()
 {
-    return ++m_nRefs;
+    return m_bLost || (IsPrimary() && m_nModeGeneration != CScreen::Get().GetModeGeneration()) ||
+           (!IsInSystemMemory() && m_nDisplayLosses != GetBackend().GetDisplayLosses());
 }
 
-ULONG WINAPI CDirectDrawSurface::Release()
-{
-    const ULONG nRefs = --m_nRefs;
-    if (nRefs == 0)
-        delete this;
-    return nRefs;
-}
-
-SDL_Surface* CDirectDrawSurface::GetPixels()
-{
-    return IsPrimary() ? CScreen::Get().GetPixels() : m_pPixels;
-}
-
-bool CDirectDrawSurface::Lost() const
-{
-    return m_bLost || (IsPrimary() && m_nModeGeneration != CScreen::Get().GetModeGeneration());
-}
-
-HRESULT CDirectDrawSurface::CheckDrawable() const
+HRESULT CDirectDrawSurface::CheckDrawable()
 {
     if (Lost())
         return DDERR_SURFACELOST;
@@ -119,13 +82,13 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
     if (lpDDBltFx != nullptr && lpDDBltFx->dwSize != sizeof(DDBLTFX))
         return DDERR_INVALIDPARAMS;
 
-    SDL_Surface* pTarget = GetPixels();
-    const RECT rcTarget = lpDestRect != nullptr ? *lpDestRect : WholeOf(pTarget);
+    CPixelBuffer* pTarget = GetSurfacePixels();
+    const RECT rcTarget = lpDestRect != nullptr ? *lpDestRect : pTarget->GetRect();
     if (!LiesInside(rcTarget, pTarget))
         return DDERR_INVALIDRECT;
 
     if ((dwFlags & DDBLT_COLORFILL) != 0) {
-        FillPixels(pTarget, rcTarget, lpDDBltFx->dwFillColor);
+        FillPixels(*pTarget, rcTarget, lpDDBltFx->dwFillColor);
         NotifyChanged();
         return DD_OK;
     }
@@ -135,8 +98,8 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
         return DDERR_INVALIDPARAMS;
     if ((hr = pSource->CheckDrawable()) != DD_OK)
         return hr;
-    SDL_Surface* pFrom = pSource->GetPixels();
-    const RECT rcSource = lpSrcRect != nullptr ? *lpSrcRect : WholeOf(pFrom);
+    const CPixelBuffer* pFrom = pSource->GetSurfacePixels();
+    const RECT rcSource = lpSrcRect != nullptr ? *lpSrcRect : pFrom->GetRect();
     if (!LiesInside(rcSource, pFrom))
         return DDERR_INVALIDRECT;
 
@@ -147,7 +110,7 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
         options.m_bMirrorLeftRight = (lpDDBltFx->dwDDFX & DDBLTFX_MIRRORLEFTRIGHT) != 0;
         options.m_bMirrorUpDown = (lpDDBltFx->dwDDFX & DDBLTFX_MIRRORUPDOWN) != 0;
     }
-    CopyPixels(pTarget, rcTarget, pFrom, rcSource, options);
+    CopyPixels(*pTarget, rcTarget, *pFrom, rcSource, options);
     NotifyChanged();
     return DD_OK;
 }
@@ -164,23 +127,23 @@ HRESULT WINAPI CDirectDrawSurface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSUR
     if ((hr = CheckDrawable()) != DD_OK || (hr = pSource->CheckDrawable()) != DD_OK)
         return hr;
 
-    SDL_Surface* pFrom = pSource->GetPixels();
-    const RECT rcSource = lpSrcRect != nullptr ? *lpSrcRect : WholeOf(pFrom);
+    const CPixelBuffer* pFrom = pSource->GetSurfacePixels();
+    const RECT rcSource = lpSrcRect != nullptr ? *lpSrcRect : pFrom->GetRect();
     if (!LiesInside(rcSource, pFrom))
         return DDERR_INVALIDRECT;
     // The position is unsigned: a corner left of or above the surface is far
     // beyond its other edge, and refused like any rectangle outside it.
-    SDL_Surface* pTarget = GetPixels();
+    CPixelBuffer* pTarget = GetSurfacePixels();
     const uint64_t nRight = uint64_t(dwX) + uint64_t(rcSource.right - rcSource.left);
     const uint64_t nBottom = uint64_t(dwY) + uint64_t(rcSource.bottom - rcSource.top);
-    if (nRight > uint64_t(pTarget->w) || nBottom > uint64_t(pTarget->h))
+    if (nRight > uint64_t(pTarget->GetWidth()) || nBottom > uint64_t(pTarget->GetHeight()))
         return DDERR_INVALIDRECT;
     const RECT rcTarget = RECT{LONG(dwX), LONG(dwY), LONG(nRight), LONG(nBottom)};
 
     SBlitOptions options;
     options.m_bKeyed = (dwFlags & DDBLTFAST_SRCCOLORKEY) != 0 && pSource->m_bHasKey;
     options.m_dwKey = pSource->m_dwKey;
-    CopyPixels(pTarget, rcTarget, pFrom, rcSource, options);
+    CopyPixels(*pTarget, rcTarget, *pFrom, rcSource, options);
     NotifyChanged();
     return DD_OK;
 }
@@ -208,7 +171,7 @@ HRESULT WINAPI CDirectDrawSurface::GetDC(HDC* lphDC)
         return DDERR_DCALREADYCREATED;
     if ((hr = CheckDrawable()) != DD_OK)
         return hr;
-    m_hDC = CDeviceContext::CreateForSurface(this);
+    m_hDC = CreateSurfaceDC(*this);
     if (m_hDC == nullptr)
         return DDERR_CANTCREATEDC;
     *lphDC = m_hDC;
@@ -221,7 +184,7 @@ HRESULT WINAPI CDirectDrawSurface::ReleaseDC(HDC hDC)
         return DDERR_NODC;
     if (hDC != m_hDC)
         return DDERR_INVALIDPARAMS;
-    CDeviceContext::DestroyForSurface(m_hDC);
+    DestroySurfaceDC(m_hDC);
     m_hDC = nullptr;
     // What GDI drew on the screen shows now.
     NotifyChanged();
@@ -232,22 +195,22 @@ HRESULT WINAPI CDirectDrawSurface::GetPixelFormat(LPDDPIXELFORMAT lpDDPixelForma
 {
     if (lpDDPixelFormat == nullptr)
         return DDERR_INVALIDPARAMS;
-    GetFormat().Describe(*lpDDPixelFormat);
+    DescribeFormat(GetFormat(), *lpDDPixelFormat);
     return DD_OK;
 }
 
 void CDirectDrawSurface::Describe(DDSURFACEDESC2& desc)
 {
-    SDL_Surface* pPixels = GetPixels();
+    const CPixelBuffer* pPixels = GetSurfacePixels();
     const DWORD dwSize = desc.dwSize;
     desc = DDSURFACEDESC2();
     desc.dwSize = dwSize;
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
-    desc.dwWidth = DWORD(pPixels->w);
-    desc.dwHeight = DWORD(pPixels->h);
-    desc.lPitch = LONG(pPixels->pitch);
+    desc.dwWidth = DWORD(pPixels->GetWidth());
+    desc.dwHeight = DWORD(pPixels->GetHeight());
+    desc.lPitch = pPixels->GetPitch();
     desc.ddsCaps.dwCaps = m_dwCaps;
-    (IsPrimary() ? CScreen::Get().GetFormat() : GetFormat()).Describe(desc.ddpfPixelFormat);
+    DescribeFormat(IsPrimary() ? CScreen::Get().GetFormat() : GetFormat(), desc.ddpfPixelFormat);
     if (m_bHasKey) {
         desc.dwFlags |= DDSD_CKSRCBLT;
         desc.ddckCKSrcBlt.dwColorSpaceLowValue = m_dwKey;
@@ -277,14 +240,13 @@ HRESULT WINAPI CDirectDrawSurface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDD
         return hr;
     if ((hr = CheckDrawable()) != DD_OK)
         return hr;
-    SDL_Surface* pPixels = GetPixels();
-    const RECT rcLock = lpDestRect != nullptr ? *lpDestRect : WholeOf(pPixels);
+    CPixelBuffer* pPixels = GetSurfacePixels();
+    const RECT rcLock = lpDestRect != nullptr ? *lpDestRect : pPixels->GetRect();
     if (!LiesInside(rcLock, pPixels))
         return DDERR_INVALIDRECT;
     Describe(*lpDDSurfaceDesc);
     lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
-    lpDDSurfaceDesc->lpSurface = static_cast<Uint8*>(pPixels->pixels) + rcLock.top * pPixels->pitch +
-                                 rcLock.left * pPixels->format->BytesPerPixel;
+    lpDDSurfaceDesc->lpSurface = pPixels->Row(rcLock.top) + rcLock.left * LONG(pPixels->GetFormat().GetBytesPerPixel());
     m_bLocked = true;
     return DD_OK;
 }
@@ -306,6 +268,7 @@ HRESULT WINAPI CDirectDrawSurface::Restore()
         m_nModeGeneration = CScreen::Get().GetModeGeneration();
     }
     m_bLost = false;
+    m_nDisplayLosses = GetBackend().GetDisplayLosses();
     return DD_OK;
 }
 

@@ -2,23 +2,24 @@
 // A DirectDraw surface: the primary surface, which is the screen, or an
 // offscreen surface of its own pixels.
 
-#include "DirectDraw.h"
-#include "PixelFormat.h"
+#include "core/ComObject.h"
+#include "core/PixelBuffer.h"
+#include "gdi32/Gdi32Host.h"
+#include "win32/DirectDraw.h"
 
-#include <SDL2/SDL_surface.h>
+#include <memory>
 
 namespace host {
 
 class CDirectDraw;
 
-class CDirectDrawSurface final : public IDirectDrawSurface7 {
+class CDirectDrawSurface final
+    : public CComObject<IDirectDrawSurface7, kIidDirectDrawSurface7, EObjectFamily::kDirectDraw>,
+      public ISurfacePixels {
 public:
-    // A primary surface shows the screen; otherwise pPixels is the surface's own.
-    CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const CPixelFormat& format, SDL_Surface* pPixels);
-
-    HRESULT WINAPI QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG WINAPI AddRef() override;
-    ULONG WINAPI Release() override;
+    // A primary surface shows the screen; otherwise pPixels are the surface's own.
+    CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const CPixelFormat& format,
+                       std::unique_ptr<CPixelBuffer> pPixels);
 
     HRESULT WINAPI Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
                        LPDDBLTFX lpDDBltFx) override;
@@ -36,7 +37,7 @@ public:
     HRESULT WINAPI SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) override;
     HRESULT WINAPI Unlock(LPRECT lpRect) override;
 
-    SDL_Surface* GetPixels();
+    CPixelBuffer* GetSurfacePixels() override;
     const CPixelFormat& GetFormat() const { return *m_pFormat; }
     bool IsPrimary() const { return (m_dwCaps & DDSCAPS_PRIMARYSURFACE) != 0; }
     bool IsInSystemMemory() const { return (m_dwCaps & DDSCAPS_SYSTEMMEMORY) != 0; }
@@ -48,17 +49,19 @@ public:
     void NotifyChanged();
 
 private:
-    ~CDirectDrawSurface();
-    bool Lost() const;
-    HRESULT CheckDrawable() const;
+    ~CDirectDrawSurface() override;
+    bool Lost();
+    HRESULT CheckDrawable();
     void Describe(DDSURFACEDESC2& desc);
 
-    ULONG m_nRefs = 1;
     CDirectDraw* m_pOwner;
     DWORD m_dwCaps;
     const CPixelFormat* m_pFormat;
-    SDL_Surface* m_pPixels;
+    std::unique_ptr<CPixelBuffer> m_pPixels;
     unsigned m_nModeGeneration = 0;
+    // What the display had lost when the surface was made or last restored:
+    // a surface in video memory is lost once another program takes the display.
+    unsigned m_nDisplayLosses = 0;
     bool m_bLost = false;
     bool m_bLocked = false;
     // The GDI context handed out by GetDC and not yet given back.
@@ -66,8 +69,5 @@ private:
     bool m_bHasKey = false;
     DWORD m_dwKey = 0;
 };
-
-// Counts the DirectDraw objects and surfaces alive in the process.
-int& LiveDirectDrawObjects();
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // The two standard data formats: the keyboard's 256 key bytes and the
 // joystick's DIJOYSTATE, described object by object as DirectInput does.
 
-#include "DirectInput.h"
+#include "win32/DirectInput.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "DirectInputObject.h"
 
-#include "../backends/Backend.h"
-#include "../control/Failures.h"
 #include "InputDevice.h"
 #include "InputFailures.h"
+#include "backend/Backend.h"
+#include "core/Failures.h"
 
 #include <cstring>
 #include <vector>
@@ -12,15 +12,13 @@ namespace host {
 
 namespace {
 
-const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 // A joystick's instance identifier: this host's own, numbered by the backend's id.
 const GUID kJoystickInstance = {0x00000000, 0x5155, 0x11D3, {0x8E, 0x9D, 'J', 'O', 'Y', 'S', 'T', 'K'}};
 
-GUID JoystickInstance(DWORD dwId)
+GUID JoystickInstance(uint32_t nId)
 {
     GUID guid = kJoystickInstance;
-    guid.Data1 = dwId;
+    guid.Data1 = nId;
     return guid;
 }
 
@@ -48,7 +46,7 @@ DIDEVICEINSTANCEA DescribeJoystick(const SJoystickInfo& joystick)
     DIDEVICEINSTANCEA instance;
     std::memset(&instance, 0, sizeof instance);
     instance.dwSize = sizeof instance;
-    instance.guidInstance = JoystickInstance(joystick.m_dwId);
+    instance.guidInstance = JoystickInstance(joystick.m_nId);
     static_assert(sizeof instance.guidProduct == sizeof joystick.m_product, "a product is 16 bytes");
     std::memcpy(&instance.guidProduct, joystick.m_product, sizeof instance.guidProduct);
     instance.dwDevType = DIDEVTYPE_JOYSTICK | (DIDEVTYPEJOYSTICK_GAMEPAD << 8) | DIDEVTYPE_HID;
@@ -61,42 +59,6 @@ DIDEVICEINSTANCEA DescribeJoystick(const SJoystickInfo& joystick)
 }
 
 }  // namespace
-
-CDirectInput::CDirectInput()
-{
-    ++LiveDirectInputObjects();
-}
-
-CDirectInput::~CDirectInput()
-{
-    --LiveDirectInputObjects();
-}
-
-HRESULT WINAPI CDirectInput::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != kIidUnknown && riid != IID_IDirectInput7A) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppvObject = static_cast<IDirectInput7A*>(this);
-    return S_OK;
-}
-
-ULONG WINAPI CDirectInput::AddRef()
-{
-    return ++m_nRefs;
-}
-
-ULONG WINAPI CDirectInput::Release()
-{
-    const ULONG nRefs = --m_nRefs;
-    if (nRefs == 0)
-        delete this;
-    return nRefs;
-}
 
 HRESULT WINAPI CDirectInput::EnumDevices(DWORD dwDevType, LPDIENUMDEVICESCALLBACKA lpCallback, LPVOID pvRef,
                                          DWORD dwFlags)
@@ -148,11 +110,11 @@ HRESULT WINAPI CDirectInput::CreateDeviceEx(REFGUID rguid, REFIID riid, LPVOID* 
     std::vector<SJoystickInfo> joysticks;
     GetBackend().ListJoysticks(joysticks);
     for (const SJoystickInfo& joystick : joysticks) {
-        if (JoystickInstance(joystick.m_dwId) != rguid)
+        if (JoystickInstance(joystick.m_nId) != rguid)
             continue;
         if (ShouldInputCallFail(szCall, joystick.m_name, &hr))
             return hr;
-        if (!GetBackend().OpenJoystick(joystick.m_dwId))
+        if (!GetBackend().OpenJoystick(joystick.m_nId))
             return DIERR_DEVICENOTREG;
         *pvOut = static_cast<IDirectInputDevice7A*>(new CDirectInputDevice(joystick));
         return DI_OK;

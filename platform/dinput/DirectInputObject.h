@@ -1,26 +1,17 @@
 #pragma once
 // The DirectInput object: it lists the devices and makes device objects.
 
-#include "DirectInput.h"
+#include "core/ComObject.h"
+#include "win32/DirectInput.h"
 
 namespace host {
 
-class CDirectInput final : public IDirectInput7A {
+class CDirectInput final : public CComObject<IDirectInput7A, IID_IDirectInput7A, EObjectFamily::kDirectInput> {
 public:
-    CDirectInput();
-
-    HRESULT WINAPI QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG WINAPI AddRef() override;
-    ULONG WINAPI Release() override;
-
     HRESULT WINAPI EnumDevices(DWORD dwDevType, LPDIENUMDEVICESCALLBACKA lpCallback, LPVOID pvRef,
                                DWORD dwFlags) override;
     HRESULT WINAPI CreateDeviceEx(REFGUID rguid, REFIID riid, LPVOID* pvOut, LPUNKNOWN lpUnknownOuter) override;
 
-private:
-    ~CDirectInput();
-
-    ULONG m_nRefs = 1;
 };
 
 }  // namespace host

@@ -1,15 +1,14 @@
 #include "InputDevice.h"
 
-#include "../user32/WindowManager.h"
 #include "InputFailures.h"
+#include "KeyCodes.h"
+#include "win32/User32.h"
 
 #include <cstring>
 
 namespace host {
 
 namespace {
-
-const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // Until a range is set an axis reports DirectInput's own default, 0 to 65535.
 const LONG kDefaultMin = 0;
@@ -61,12 +60,6 @@ DWORD PovFromHat(BYTE nHat)
 
 }  // namespace
 
-int& LiveDirectInputObjects()
-{
-    static int s_nLive = 0;
-    return s_nLive;
-}
-
 CDirectInputDevice::CDirectInputDevice() : CDirectInputDevice(SJoystickInfo())
 {
     m_bJoystick = false;
@@ -79,40 +72,12 @@ CDirectInputDevice::CDirectInputDevice(const SJoystickInfo& joystick) : m_bJoyst
         m_lMin[i] = kDefaultMin;
         m_lMax[i] = kDefaultMax;
     }
-    ++LiveDirectInputObjects();
 }
 
 CDirectInputDevice::~CDirectInputDevice()
 {
     if (m_bJoystick)
-        GetBackend().CloseJoystick(m_info.m_dwId);
-    --LiveDirectInputObjects();
-}
-
-HRESULT WINAPI CDirectInputDevice::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != kIidUnknown && riid != IID_IDirectInputDevice7A) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppvObject = static_cast<IDirectInputDevice7A*>(this);
-    return S_OK;
-}
-
-ULONG WINAPI CDirectInputDevice::AddRef()
-{
-    return ++m_nRefs;
-}
-
-ULONG WINAPI CDirectInputDevice::Release()
-{
-    const ULONG nRefs = --m_nRefs;
-    if (nRefs == 0)
-        delete this;
-    return nRefs;
+        GetBackend().CloseJoystick(m_info.m_nId);
 }
 
 bool CDirectInputDevice::ShouldFail(const char* szCall, HRESULT* pResult) const
@@ -122,7 +87,7 @@ bool CDirectInputDevice::ShouldFail(const char* szCall, HRESULT* pResult) const
 
 bool CDirectInputDevice::HasFocus() const
 {
-    return m_hWnd != nullptr && CWindowManager::Get().GetFocus() == m_hWnd;
+    return m_hWnd != nullptr && GetFocus() == m_hWnd;
 }
 
 HRESULT CDirectInputDevice::CheckAcquired()
@@ -164,7 +129,7 @@ HRESULT WINAPI CDirectInputDevice::SetCooperativeLevel(HWND hwnd, DWORD dwFlags)
     if ((dwFlags & ~dwKnown) != 0 || (dwSharing != DISCL_EXCLUSIVE && dwSharing != DISCL_NONEXCLUSIVE) ||
         (dwFocus != DISCL_FOREGROUND && dwFocus != DISCL_BACKGROUND))
         return DIERR_INVALIDPARAM;
-    if (CWindowManager::Get().Find(hwnd) == nullptr)
+    if (!IsWindow(hwnd))
         return DIERR_INVALIDPARAM;
     // No program may hold the keyboard for itself while it is in the background.
     if (!m_bJoystick && dwSharing == DISCL_EXCLUSIVE && dwFocus == DISCL_BACKGROUND)
@@ -240,7 +205,7 @@ HRESULT WINAPI CDirectInputDevice::Acquire()
     if (m_bAcquired)
         return DI_NOEFFECT;
     // Acquiring reads the controls once, so that a state is there at once.
-    if (m_bJoystick && !GetBackend().ReadJoystick(m_info.m_dwId, m_reading))
+    if (m_bJoystick && !GetBackend().ReadJoystick(m_info.m_nId, m_reading))
         return DIERR_UNPLUGGED;
     m_bAcquired = true;
     return DI_OK;
@@ -265,7 +230,7 @@ HRESULT WINAPI CDirectInputDevice::Poll()
     // The keyboard reports by itself; a joystick's controls are read here.
     if (!m_bJoystick)
         return DI_NOEFFECT;
-    if (!GetBackend().ReadJoystick(m_info.m_dwId, m_reading)) {
+    if (!GetBackend().ReadJoystick(m_info.m_nId, m_reading)) {
         m_bAcquired = false;
         return DIERR_INPUTLOST;
     }
@@ -308,7 +273,7 @@ HRESULT WINAPI CDirectInputDevice::GetDeviceState(DWORD cbData, LPVOID lpvData)
         FillJoystickState(state);
         std::memcpy(lpvData, &state, sizeof state);
     } else {
-        GetBackend().ReadKeyboard(static_cast<BYTE*>(lpvData));
+        ReadDirectInputKeys(GetBackend(), static_cast<BYTE*>(lpvData));
     }
     return DI_OK;
 }

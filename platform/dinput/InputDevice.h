@@ -2,21 +2,19 @@
 // A DirectInput device: the system keyboard or one attached joystick, read as
 // a whole state in its standard data format while it is acquired.
 
-#include "../backends/Backend.h"
-#include "DirectInput.h"
+#include "backend/Backend.h"
+#include "core/ComObject.h"
+#include "win32/DirectInput.h"
 
 namespace host {
 
-class CDirectInputDevice final : public IDirectInputDevice7A {
+class CDirectInputDevice final
+    : public CComObject<IDirectInputDevice7A, IID_IDirectInputDevice7A, EObjectFamily::kDirectInput> {
 public:
     // The system keyboard.
     CDirectInputDevice();
     // A joystick, opened in the backend by the caller; the device closes it.
     explicit CDirectInputDevice(const SJoystickInfo& joystick);
-
-    HRESULT WINAPI QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG WINAPI AddRef() override;
-    ULONG WINAPI Release() override;
 
     HRESULT WINAPI SetProperty(REFGUID rguidProp, LPCDIPROPHEADER pdiph) override;
     HRESULT WINAPI Acquire() override;
@@ -29,7 +27,7 @@ public:
     static const char* KeyboardName() { return "Keyboard"; }
 
 private:
-    ~CDirectInputDevice();
+    ~CDirectInputDevice() override;
     bool ShouldFail(const char* szCall, HRESULT* pResult) const;
     bool IsForeground() const { return (m_dwLevel & DISCL_FOREGROUND) != 0; }
     bool HasFocus() const;
@@ -41,7 +39,6 @@ private:
     LONG Scale(int nAxis, LONG nRaw) const;
     void FillJoystickState(DIJOYSTATE& state) const;
 
-    ULONG m_nRefs = 1;
     bool m_bJoystick;
     SJoystickInfo m_info;
     const DIDATAFORMAT* m_pFormat = nullptr;
@@ -52,8 +49,5 @@ private:
     LONG m_lMin[SJoystickReading::kAxes];
     LONG m_lMax[SJoystickReading::kAxes];
 };
-
-// DirectInput objects and devices alive in the process.
-int& LiveDirectInputObjects();
 
 }  // namespace host

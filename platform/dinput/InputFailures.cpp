@@ -1,6 +1,6 @@
 #include "InputFailures.h"
 
-#include "../control/Failures.h"
+#include "core/Failures.h"
 
 #include <cstdio>
 

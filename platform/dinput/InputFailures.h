@@ -4,7 +4,7 @@
 // ("IDirectInputDevice7A::SetDataFormat/Pad A"), so that one joystick can
 // refuse what the keyboard and the others accept.
 
-#include "../types/WinTypes.h"
+#include "win32/WinTypes.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "DirectSoundObject.h"
 
-#include "../control/Failures.h"
-#include "../user32/WindowManager.h"
 #include "Mixer.h"
 #include "SoundBuffer.h"
+#include "core/Failures.h"
+#include "win32/User32.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,8 +12,6 @@
 namespace host {
 
 namespace {
-
-const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 bool IsPlayableFormat(const WAVEFORMATEX& format)
 {
@@ -32,17 +30,6 @@ bool IsPlayableFormat(const WAVEFORMATEX& format)
 
 }  // namespace
 
-int& LiveDirectSoundObjects()
-{
-    static int s_nLive = 0;
-    return s_nLive;
-}
-
-CDirectSound::CDirectSound()
-{
-    ++LiveDirectSoundObjects();
-}
-
 CDirectSound::~CDirectSound()
 {
     // Buffers still held elsewhere fall silent and wait to be released.
@@ -50,33 +37,6 @@ CDirectSound::~CDirectSound()
         pBuffer->Detach();
     m_buffers.clear();
     CMixer::Get().CloseOutput();
-    --LiveDirectSoundObjects();
-}
-
-HRESULT WINAPI CDirectSound::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != kIidUnknown && riid != IID_IDirectSound) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppvObject = static_cast<IDirectSound*>(this);
-    return S_OK;
-}
-
-ULONG WINAPI CDirectSound::AddRef()
-{
-    return ++m_nRefs;
-}
-
-ULONG WINAPI CDirectSound::Release()
-{
-    const ULONG nRefs = --m_nRefs;
-    if (nRefs == 0)
-        delete this;
-    return nRefs;
 }
 
 void CDirectSound::Forget(CDirectSoundBuffer* pBuffer)
@@ -89,7 +49,7 @@ HRESULT WINAPI CDirectSound::SetCooperativeLevel(HWND hwnd, DWORD dwLevel)
     HRESULT hr = DSERR_INVALIDPARAM;
     if (ShouldFail("IDirectSound::SetCooperativeLevel", &hr))
         return hr;
-    if (dwLevel < DSSCL_NORMAL || dwLevel > DSSCL_WRITEPRIMARY || CWindowManager::Get().Find(hwnd) == nullptr)
+    if (dwLevel < DSSCL_NORMAL || dwLevel > DSSCL_WRITEPRIMARY || !IsWindow(hwnd))
         return DSERR_INVALIDPARAM;
     m_dwLevel = dwLevel;
     return DS_OK;

@@ -2,7 +2,8 @@
 // The DirectSound object: the program's hold on the sound output, the
 // cooperative level for its window, and the buffers it made.
 
-#include "DirectSound.h"
+#include "core/ComObject.h"
+#include "win32/DirectSound.h"
 
 #include <vector>
 
@@ -10,14 +11,9 @@ namespace host {
 
 class CDirectSoundBuffer;
 
-class CDirectSound final : public IDirectSound {
+// Made once the mixer's output is open; the object closes it again.
+class CDirectSound final : public CComObject<IDirectSound, IID_IDirectSound, EObjectFamily::kDirectSound> {
 public:
-    // Made once the mixer's output is open; the object closes it again.
-    CDirectSound();
-
-    HRESULT WINAPI QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG WINAPI AddRef() override;
-    ULONG WINAPI Release() override;
 
     HRESULT WINAPI CreateSoundBuffer(LPCDSBUFFERDESC pcDSBufferDesc, LPDIRECTSOUNDBUFFER* ppDSBuffer,
                                      LPUNKNOWN pUnkOuter) override;
@@ -29,14 +25,10 @@ public:
     void Forget(CDirectSoundBuffer* pBuffer);
 
 private:
-    ~CDirectSound();
+    ~CDirectSound() override;
 
-    ULONG m_nRefs = 1;
     DWORD m_dwLevel = 0;
     std::vector<CDirectSoundBuffer*> m_buffers;
 };
-
-// DirectSound objects and buffers alive in the process.
-int& LiveDirectSoundObjects();
 
 }  // namespace host

@@ -1,6 +1,6 @@
 #include "Mixer.h"
 
-#include "../backends/Backend.h"
+#include "backend/Backend.h"
 #include "SoundBuffer.h"
 
 #include <algorithm>

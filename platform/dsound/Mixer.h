@@ -3,7 +3,7 @@
 // 16-bit stereo stream for the sound output, each converted from its own
 // format, rate, volume and pan on the way.
 
-#include "../types/WinTypes.h"
+#include "win32/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>

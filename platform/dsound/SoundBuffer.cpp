@@ -1,8 +1,8 @@
 #include "SoundBuffer.h"
 
-#include "../control/Failures.h"
 #include "DirectSoundObject.h"
 #include "Mixer.h"
+#include "core/Failures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,6 @@
 namespace host {
 
 namespace {
-
-const GUID kIidUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // How far ahead of the play cursor a playing buffer may be written safely.
 const DWORD kWriteAheadFrames = CMixer::kFramesPerSecond / 100;
@@ -29,7 +27,6 @@ CDirectSoundBuffer::CDirectSoundBuffer(CDirectSound* pOwner, DWORD dwFlags, std:
     : m_pOwner(pOwner), m_dwFlags(dwFlags), m_pSamples(std::move(pSamples))
 {
     m_nStep = (uint64_t(m_pSamples->m_format.nSamplesPerSec) << 32) / CMixer::kFramesPerSecond;
-    ++LiveDirectSoundObjects();
 }
 
 CDirectSoundBuffer::~CDirectSoundBuffer()
@@ -41,33 +38,6 @@ CDirectSoundBuffer::~CDirectSoundBuffer()
         }
         m_pOwner->Forget(this);
     }
-    --LiveDirectSoundObjects();
-}
-
-HRESULT WINAPI CDirectSoundBuffer::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != kIidUnknown && riid != IID_IDirectSoundBuffer) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *ppvObject = static_cast<IDirectSoundBuffer*>(this);
-    return S_OK;
-}
-
-ULONG WINAPI CDirectSoundBuffer::AddRef()
-{
-    return ++m_nRefs;
-}
-
-ULONG WINAPI CDirectSoundBuffer::Release()
-{
-    const ULONG nRefs = --m_nRefs;
-    if (nRefs == 0)
-        delete this;
-    return nRefs;
 }
 
 CDirectSoundBuffer* CDirectSoundBuffer::Duplicate(CDirectSound* pOwner) const

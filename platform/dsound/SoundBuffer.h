@@ -2,8 +2,9 @@
 // A secondary sound buffer: samples of one format that play once or in a loop
 // from a play position, at a volume and a pan of their own.
 
-#include "DirectSound.h"
 #include "SoundSamples.h"
+#include "core/ComObject.h"
+#include "win32/DirectSound.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,13 +13,10 @@ namespace host {
 
 class CDirectSound;
 
-class CDirectSoundBuffer final : public IDirectSoundBuffer {
+class CDirectSoundBuffer final
+    : public CComObject<IDirectSoundBuffer, IID_IDirectSoundBuffer, EObjectFamily::kDirectSound> {
 public:
     CDirectSoundBuffer(CDirectSound* pOwner, DWORD dwFlags, std::shared_ptr<SSoundSamples> pSamples);
-
-    HRESULT WINAPI QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG WINAPI AddRef() override;
-    ULONG WINAPI Release() override;
 
     HRESULT WINAPI GetCurrentPosition(LPDWORD pdwCurrentPlayCursor, LPDWORD pdwCurrentWriteCursor) override;
     HRESULT WINAPI GetVolume(LPLONG plVolume) override;
@@ -43,13 +41,12 @@ public:
     bool MixInto(int32_t* pMix, size_t nFrames);
 
 private:
-    ~CDirectSoundBuffer();
+    ~CDirectSoundBuffer() override;
     DWORD FrameCount() const;
     DWORD PlayCursor() const;
     void UpdateGains();
     void ReadFrame(DWORD nFrame, int32_t& nLeft, int32_t& nRight) const;
 
-    ULONG m_nRefs = 1;
     CDirectSound* m_pOwner;
     DWORD m_dwFlags;
     std::shared_ptr<SSoundSamples> m_pSamples;

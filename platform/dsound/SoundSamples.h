@@ -2,7 +2,7 @@
 // The samples of a sound buffer and their format, shared by the buffer and
 // its duplicates.
 
-#include "DirectSound.h"
+#include "win32/DirectSound.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // with its instance handle, its command line without the program's own name,
 // and a show command. This main does the same.
 
-#include "../platform.h"
+#include "platform.h"
 
 #include <string>
 

@@ -1,7 +1,6 @@
 #include "Bitmap.h"
 
-#include "../kernel32/Kernel32.h"
-#include "../user32/User32.h"
+#include "win32/Kernel32.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
 #include "BitmapDecoder.h"
 
-#include "../kernel32/Kernel32.h"
+#include "win32/Kernel32.h"
 
 #include <SDL2/SDL_rwops.h>
 #include <SDL2/SDL_surface.h>

@@ -1,7 +1,7 @@
 // BitBlt and StretchBlt between any two device contexts, with the raster
 // operations the framework uses: a copy and a bitwise OR.
 
-#include "../kernel32/Kernel32.h"
+#include "win32/Kernel32.h"
 #include "DeviceContext.h"
 #include "Raster.h"
 

@@ -1,7 +1,6 @@
 #include "DeviceContext.h"
 
-#include "../ddraw/Surface.h"
-#include "../kernel32/Kernel32.h"
+#include "win32/Kernel32.h"
 #include "Bitmap.h"
 
 #include <initializer_list>
@@ -9,7 +8,7 @@
 
 namespace host {
 
-CDeviceContext::CDeviceContext(CDirectDrawSurface* pSurface)
+CDeviceContext::CDeviceContext(ISurfacePixels* pSurface)
     : CGdiObject(EGdiKind::kDeviceContext, false), m_pSurface(pSurface)
 {
     // A new context holds the stock objects, as in GDI.
@@ -36,15 +35,20 @@ CDeviceContext* CDeviceContext::CreateMemory()
     return pContext;
 }
 
-HDC CDeviceContext::CreateForSurface(CDirectDrawSurface* pSurface)
+CDeviceContext* CDeviceContext::CreateForSurface(ISurfacePixels& surface)
 {
-    CDeviceContext* pContext = new (std::nothrow) CDeviceContext(pSurface);
+    return new (std::nothrow) CDeviceContext(&surface);
+}
+
+HDC CreateSurfaceDC(ISurfacePixels& surface)
+{
+    CDeviceContext* pContext = CDeviceContext::CreateForSurface(surface);
     return pContext != nullptr ? pContext->GetDCHandle() : nullptr;
 }
 
-void CDeviceContext::DestroyForSurface(HDC hDC)
+void DestroySurfaceDC(HDC hDC)
 {
-    delete FromHandle(hDC);
+    delete CDeviceContext::FromHandle(hDC);
 }
 
 CDeviceContext* CDeviceContext::FromHandle(HDC hDC)
@@ -58,7 +62,7 @@ CDeviceContext* CDeviceContext::FromHandle(HDC hDC)
 CPixelPlane CDeviceContext::GetTarget()
 {
     if (m_pSurface != nullptr)
-        return CPixelPlane::OfSurface(m_pSurface->GetPixels());
+        return CPixelPlane::OfBuffer(m_pSurface->GetSurfacePixels());
     CBitmap* pBitmap = GetBitmap();
     return pBitmap != nullptr ? pBitmap->GetPlane() : CPixelPlane();
 }

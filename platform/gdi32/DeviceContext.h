@@ -4,13 +4,13 @@
 // pixels. It holds the objects selected into it and the colours and modes
 // that drawing in it uses.
 
+#include "Gdi32Host.h"
 #include "GdiObject.h"
 #include "PixelPlane.h"
 
 namespace host {
 
 class CBitmap;
-class CDirectDrawSurface;
 
 class CDeviceContext final : public CGdiObject {
 public:
@@ -21,9 +21,8 @@ public:
     // A memory context holding the stock monochrome bitmap, the system font
     // and the white brush; null, with the error set, when none can be made.
     static CDeviceContext* CreateMemory();
-    // The context that IDirectDrawSurface7::GetDC hands out, and its end at ReleaseDC.
-    static HDC CreateForSurface(CDirectDrawSurface* pSurface);
-    static void DestroyForSurface(HDC hDC);
+    // A context that draws on a surface's pixels.
+    static CDeviceContext* CreateForSurface(ISurfacePixels& surface);
 
     // The live context behind a handle, or null.
     static CDeviceContext* FromHandle(HDC hDC);
@@ -52,10 +51,10 @@ public:
     int SetBkMode(int nMode);
 
 private:
-    explicit CDeviceContext(CDirectDrawSurface* pSurface);
+    explicit CDeviceContext(ISurfacePixels* pSurface);
     CGdiObject** SlotFor(EGdiKind kind);
 
-    CDirectDrawSurface* m_pSurface;
+    ISurfacePixels* m_pSurface;
     CGdiObject* m_pBitmap = nullptr;
     CGdiObject* m_pFont = nullptr;
     CGdiObject* m_pBrush = nullptr;

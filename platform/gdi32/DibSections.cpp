@@ -1,8 +1,7 @@
 // DIB sections: bitmaps in a device-independent layout whose bits the
 // program reaches directly, and their colour tables.
 
-#include "../kernel32/Kernel32.h"
-#include "../user32/User32.h"
+#include "win32/Kernel32.h"
 #include "Bitmap.h"
 #include "DeviceContext.h"
 

@@ -1,6 +1,6 @@
 #include "FontDescription.h"
 
-#include "../kernel32/CodePage.h"
+#include "core/CodePage.h"
 
 #include <tuple>
 

@@ -2,7 +2,7 @@
 // What a program asks of a font: the arguments of CreateFontA that change the
 // face chosen or the pixels drawn. Equal descriptions share one face.
 
-#include "../types/WinTypes.h"
+#include "win32/WinTypes.h"
 
 #include <string>
 

@@ -1,51 +1,25 @@
 #include "GdiObject.h"
 
-#include <unordered_set>
+#include "core/LiveObjects.h"
 
 namespace host {
 
-namespace {
-
-// Every live object by its handle, so that a stale or made-up handle is
-// answered with an error instead of being followed.
-std::unordered_set<const void*>& LiveHandles()
-{
-    static std::unordered_set<const void*> s_handles;
-    return s_handles;
-}
-
-int& LiveCount()
-{
-    static int s_nLive = 0;
-    return s_nLive;
-}
-
-}  // namespace
-
 CGdiObject::CGdiObject(EGdiKind kind, bool bStock) : m_kind(kind), m_bStock(bStock)
 {
-    LiveHandles().insert(this);
-    if (!m_bStock)
-        ++LiveCount();
+    CLiveObjects::Add(this, EObjectFamily::kGdi, !bStock);
 }
 
 CGdiObject::~CGdiObject()
 {
-    LiveHandles().erase(this);
-    if (!m_bStock)
-        --LiveCount();
+    CLiveObjects::Remove(this);
 }
 
 CGdiObject* CGdiObject::FromHandle(const void* pHandle)
 {
-    if (pHandle == nullptr || LiveHandles().count(pHandle) == 0)
+    // A stale or made-up handle is answered with an error instead of being followed.
+    if (pHandle == nullptr || !CLiveObjects::IsLive(pHandle, EObjectFamily::kGdi))
         return nullptr;
     return static_cast<CGdiObject*>(const_cast<void*>(pHandle));
-}
-
-int CGdiObject::CountLive()
-{
-    return LiveCount();
 }
 
 int CGdiObject::Describe(int, void*) const

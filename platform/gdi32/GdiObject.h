@@ -3,7 +3,7 @@
 // object, and the device contexts it is selected into. The host counts the
 // objects a program made and has not deleted.
 
-#include "Gdi32.h"
+#include "win32/Gdi32.h"
 
 namespace host {
 
@@ -18,8 +18,6 @@ public:
 
     // The live object behind a handle, or null for a handle that names none.
     static CGdiObject* FromHandle(const void* pHandle);
-    // Objects made and not yet deleted, stock objects left out.
-    static int CountLive();
 
     void* GetHandle() { return this; }
     EGdiKind GetKind() const { return m_kind; }

@@ -1,8 +1,8 @@
 // Memory device contexts: made compatible with the screen, drawing on the
 // bitmap selected into them.
 
-#include "../control/Failures.h"
-#include "../kernel32/Kernel32.h"
+#include "core/Failures.h"
+#include "win32/Kernel32.h"
 #include "DeviceContext.h"
 
 using host::CDeviceContext;

@@ -1,6 +1,6 @@
 // Selecting, deleting and describing GDI objects.
 
-#include "../kernel32/Kernel32.h"
+#include "win32/Kernel32.h"
 #include "DeviceContext.h"
 
 using host::CDeviceContext;

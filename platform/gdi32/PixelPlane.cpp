@@ -1,6 +1,6 @@
 #include "PixelPlane.h"
 
-#include "../ddraw/PixelFormat.h"
+#include "core/PixelBuffer.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -54,26 +54,18 @@ EPixelLayout CPixelPlane::LayoutOf(const CPixelFormat& format)
     return EPixelLayout::kXrgb32;
 }
 
-CPixelPlane CPixelPlane::OfSurface(SDL_Surface* pPixels)
+CPixelPlane CPixelPlane::OfBuffer(const CPixelBuffer* pPixels)
 {
     CPixelPlane plane;
     if (pPixels == nullptr)
         return plane;
     // The pixels themselves say their format, which stays right even when
     // the display mode changes under a context.
-    const CPixelFormat* pFormat = nullptr;
-    for (const CPixelFormat* pCandidate :
-         {&CPixelFormat::Xrgb8888(), &CPixelFormat::Rgb565(), &CPixelFormat::Rgb555()}) {
-        if (pPixels->format->format == pCandidate->m_nSdlFormat)
-            pFormat = pCandidate;
-    }
-    if (pFormat == nullptr)
-        return plane;
-    const CPixelFormat& format = *pFormat;
-    plane.m_pTopRow = static_cast<uint8_t*>(pPixels->pixels);
-    plane.m_nPitch = pPixels->pitch;
-    plane.m_nWidth = pPixels->w;
-    plane.m_nHeight = pPixels->h;
+    const CPixelFormat& format = pPixels->GetFormat();
+    plane.m_pTopRow = pPixels->GetPixels();
+    plane.m_nPitch = pPixels->GetPitch();
+    plane.m_nWidth = pPixels->GetWidth();
+    plane.m_nHeight = pPixels->GetHeight();
     plane.m_layout = LayoutOf(format);
     plane.m_nBitsPerPixel = int(format.m_dwBits);
     return plane;

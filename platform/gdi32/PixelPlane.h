@@ -3,15 +3,14 @@
 // one of the layouts a DIB or the display can have, with the palette of an
 // indexed bitmap.
 
-#include "Gdi32.h"
-
-#include <SDL2/SDL_surface.h>
+#include "win32/Gdi32.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace host {
 
+class CPixelBuffer;
 struct CPixelFormat;
 
 enum class EPixelLayout {
@@ -40,7 +39,7 @@ struct CPixelPlane {
     int m_nColors = 0;
 
     // The pixels of a DirectDraw surface, in the display format they are in.
-    static CPixelPlane OfSurface(SDL_Surface* pPixels);
+    static CPixelPlane OfBuffer(const CPixelBuffer* pPixels);
     static EPixelLayout LayoutOf(const CPixelFormat& format);
 
     uint8_t* Row(LONG y) const { return m_pTopRow + ptrdiff_t(y) * m_nPitch; }

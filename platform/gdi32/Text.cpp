@@ -1,9 +1,9 @@
 // Fonts and text: CreateFontA, the text colour and background mode of a
 // device context, and TextOutA.
 
-#include "../kernel32/CodePage.h"
+#include "core/CodePage.h"
 
-#include "../kernel32/Kernel32.h"
+#include "win32/Kernel32.h"
 #include "DeviceContext.h"
 #include "FontFace.h"
 #include "GdiFont.h"

@@ -1,8 +1,7 @@
-#include "FileApi.h"
+#include "win32/FileApi.h"
 
-#include "Kernel32.h"
-
-#include "../control/Failures.h"
+#include "core/Failures.h"
+#include "win32/Kernel32.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

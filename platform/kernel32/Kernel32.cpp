@@ -1,14 +1,9 @@
-#include "Kernel32.h"
+#include "win32/Kernel32.h"
 
-#include "../backends/Backend.h"
-#include "CodePage.h"
+#include "backend/Backend.h"
+#include "core/DebugOutput.h"
 
 #include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace {
 // The program has one thread, but a last error is per thread on Windows.
@@ -32,25 +27,8 @@ extern "C" void WINAPI Sleep(DWORD dwMilliseconds)
 
 extern "C" void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
 {
-    if (lpOutputString == nullptr)
-        return;
-    host::GetBackend().WriteDebugOutput(lpOutputString);
-
-    // A developer who wants to watch the debugger stream names a place for it;
-    // a player never sees it. The texts are code page 932, shown as UTF-8.
-    static const char* s_pSink = std::getenv("QUORVEL_DEBUG_OUTPUT");
-    if (s_pSink == nullptr || *s_pSink == '\0')
-        return;
-    std::string text = host::Cp932ToUtf8(lpOutputString);
-    if (std::strcmp(s_pSink, "stderr") == 0) {
-        std::fputs(text.c_str(), stderr);
-        std::fflush(stderr);
-        return;
-    }
-    if (FILE* pFile = std::fopen(s_pSink, "ab")) {
-        std::fputs(text.c_str(), pFile);
-        std::fclose(pFile);
-    }
+    if (lpOutputString != nullptr)
+        host::WriteDebugOutput(lpOutputString);
 }
 
 extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)

@@ -1,6 +1,6 @@
-#include "ModuleResources.h"
+#include "Kernel32Host.h"
 
-#include "Kernel32.h"
+#include "win32/Kernel32.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,6 +1,6 @@
 // Byte strings: lengths count bytes, so a double-byte character counts two.
 
-#include "Kernel32.h"
+#include "win32/Kernel32.h"
 
 #include <cstring>
 

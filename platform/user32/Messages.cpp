@@ -1,9 +1,8 @@
 // The thread's message queue and the default window procedure.
 
-#include "User32.h"
-
-#include "../kernel32/Kernel32.h"
 #include "WindowManager.h"
+#include "win32/Kernel32.h"
+#include "win32/User32.h"
 
 using host::CWindowManager;
 

@@ -1,10 +1,9 @@
 // Icons and cursors. The system's stock ones are fixed handles; a program's
 // own icons are looked up among its resources.
 
-#include "User32.h"
-
-#include "../kernel32/Kernel32.h"
-#include "../kernel32/ModuleResources.h"
+#include "kernel32/Kernel32Host.h"
+#include "win32/Kernel32.h"
+#include "win32/User32.h"
 
 namespace {
 

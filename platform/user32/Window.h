@@ -1,7 +1,8 @@
 #pragma once
 // One top-level window of the host, as the window manager keeps it.
 
-#include "User32.h"
+#include "backend/Display.h"
+#include "win32/User32.h"
 
 #include <string>
 
@@ -10,6 +11,7 @@ namespace host {
 struct CWindow {
     HWND m_hWnd = nullptr;
     std::string m_className;
+    // As the program gave it, in code page 932.
     std::string m_title;
     WNDPROC m_pfnWndProc = nullptr;
     DWORD m_dwStyle = 0;
@@ -20,8 +22,15 @@ struct CWindow {
     RECT m_rcWindow = {};
     RECT m_rcClient = {};
     bool m_bVisible = false;
-    // Set while a DirectDraw object holds the display in exclusive full-screen mode for it.
-    bool m_bFullScreen = false;
+    // What the backend is told of the window; its full-screen flag is set
+    // while a DirectDraw object holds the display in exclusive mode for it.
+    SNativeWindow m_native;
+
+    void SetClientRect(const RECT& rcClient)
+    {
+        m_rcClient = rcClient;
+        m_native.m_rcClient = SRect{rcClient.left, rcClient.top, rcClient.right, rcClient.bottom};
+    }
 };
 
 }  // namespace host

@@ -2,7 +2,7 @@
 // The host's window frame metrics: how far the outer window reaches beyond
 // its client area for each window style.
 
-#include "User32.h"
+#include "win32/User32.h"
 
 namespace host {
 

@@ -1,9 +1,11 @@
 #include "WindowManager.h"
 
-#include "../backends/Backend.h"
-#include "../control/Failures.h"
-#include "../kernel32/Kernel32.h"
+#include "User32Host.h"
 #include "WindowFrame.h"
+#include "backend/Backend.h"
+#include "core/CodePage.h"
+#include "core/Failures.h"
+#include "win32/Kernel32.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,15 +85,19 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
     pWindow->m_hInstance = hInstance;
     pWindow->m_hIcon = pClass->m_class.hIcon;
     pWindow->m_rcWindow = RECT{x, y, x + std::max(nWidth, 0), y + std::max(nHeight, 0)};
-    pWindow->m_rcClient = pWindow->m_rcWindow;
-    RemoveWindowFrame(pWindow->m_rcClient, dwStyle);
-    pWindow->m_rcClient.right = std::max(pWindow->m_rcClient.right, pWindow->m_rcClient.left);
-    pWindow->m_rcClient.bottom = std::max(pWindow->m_rcClient.bottom, pWindow->m_rcClient.top);
+    RECT rcClient = pWindow->m_rcWindow;
+    RemoveWindowFrame(rcClient, dwStyle);
+    rcClient.right = std::max(rcClient.right, rcClient.left);
+    rcClient.bottom = std::max(rcClient.bottom, rcClient.top);
+    pWindow->SetClientRect(rcClient);
+    pWindow->m_native.m_id = WindowId(pWindow->m_hWnd);
+    pWindow->m_native.m_title = Cp932ToUtf8(pWindow->m_title.c_str());
+    pWindow->m_native.m_bFramed = (dwStyle & WS_CAPTION) == WS_CAPTION;
 
     const HWND hWnd = pWindow->m_hWnd;
     CWindow& window = *pWindow;
     m_windows[hWnd] = std::move(pWindow);
-    GetBackend().CreateNativeWindow(window);
+    GetBackend().CreateNativeWindow(window.m_native);
 
     CREATESTRUCTA create = {};
     create.lpCreateParams = pParam;
@@ -127,7 +133,7 @@ bool CWindowManager::DestroyWindow(HWND hWnd)
     Send(hWnd, WM_NCDESTROY, 0, 0);
     if ((pWindow = Find(hWnd)) == nullptr)
         return true;
-    GetBackend().DestroyNativeWindow(*pWindow);
+    GetBackend().DestroyNativeWindow(pWindow->m_native);
     m_windows.erase(hWnd);
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [hWnd](const MSG& msg) { return msg.hwnd == hWnd; }),
                   m_queue.end());
@@ -146,7 +152,7 @@ bool CWindowManager::ShowWindow(HWND hWnd, int nCmdShow)
         pWindow->m_bVisible = false;
         Send(hWnd, WM_SHOWWINDOW, FALSE, 0);
         if ((pWindow = Find(hWnd)) != nullptr)
-            GetBackend().HideNativeWindow(*pWindow);
+            GetBackend().HideNativeWindow(pWindow->m_native);
         if (m_hFocus == hWnd)
             SetFocus(nullptr);
         return true;
@@ -157,7 +163,7 @@ bool CWindowManager::ShowWindow(HWND hWnd, int nCmdShow)
     Send(hWnd, WM_SHOWWINDOW, TRUE, 0);
     // A new window of the foreground program takes the focus as it appears;
     // the messages of that reach the window before ShowWindow returns.
-    if ((pWindow = Find(hWnd)) != nullptr && GetBackend().ShowNativeWindow(*pWindow))
+    if ((pWindow = Find(hWnd)) != nullptr && GetBackend().ShowNativeWindow(pWindow->m_native))
         SetFocus(hWnd);
     return false;
 }
@@ -170,9 +176,10 @@ bool CWindowManager::MoveWindow(HWND hWnd, const RECT& rcWindow)
         return false;
     }
     pWindow->m_rcWindow = rcWindow;
-    pWindow->m_rcClient = rcWindow;
-    RemoveWindowFrame(pWindow->m_rcClient, pWindow->m_dwStyle);
-    GetBackend().MoveNativeWindow(*pWindow);
+    RECT rcClient = rcWindow;
+    RemoveWindowFrame(rcClient, pWindow->m_dwStyle);
+    pWindow->SetClientRect(rcClient);
+    GetBackend().MoveNativeWindow(pWindow->m_native);
     Send(hWnd, WM_MOVE, 0, MAKELPARAM(pWindow->m_rcClient.left, pWindow->m_rcClient.top));
     return true;
 }
@@ -246,28 +253,29 @@ bool CWindowManager::Peek(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRe
 
 void CWindowManager::HandleEvent(const SBackendEvent& event)
 {
-    CWindow* pWindow = Find(event.m_hWnd);
+    const HWND hWnd = reinterpret_cast<HWND>(event.m_window);
+    CWindow* pWindow = Find(hWnd);
     if (pWindow == nullptr && event.m_kind != SBackendEvent::kFocusGained)
         return;
     switch (event.m_kind) {
     case SBackendEvent::kFocusGained:
         if (pWindow != nullptr)
-            SetFocus(event.m_hWnd);
+            SetFocus(hWnd);
         break;
     case SBackendEvent::kFocusLost:
-        if (m_hFocus == event.m_hWnd)
+        if (m_hFocus == hWnd)
             SetFocus(nullptr);
         break;
     case SBackendEvent::kCloseRequested:
-        Post(event.m_hWnd, WM_CLOSE, 0, 0);
+        Post(hWnd, WM_CLOSE, 0, 0);
         break;
     case SBackendEvent::kMoved: {
         const LONG nWidth = pWindow->m_rcClient.right - pWindow->m_rcClient.left;
         const LONG nHeight = pWindow->m_rcClient.bottom - pWindow->m_rcClient.top;
-        pWindow->m_rcClient = RECT{event.m_x, event.m_y, event.m_x + nWidth, event.m_y + nHeight};
+        pWindow->SetClientRect(RECT{event.m_nX, event.m_nY, event.m_nX + nWidth, event.m_nY + nHeight});
         pWindow->m_rcWindow = pWindow->m_rcClient;
         AddWindowFrame(pWindow->m_rcWindow, pWindow->m_dwStyle);
-        Send(event.m_hWnd, WM_MOVE, 0, MAKELPARAM(event.m_x, event.m_y));
+        Send(hWnd, WM_MOVE, 0, MAKELPARAM(event.m_nX, event.m_nY));
         break;
     }
     }
@@ -291,6 +299,20 @@ void CWindowManager::SetFocus(HWND hWnd)
         Send(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(hOld));
         Send(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(hOld), 0);
     }
+}
+
+}  // namespace host
+
+namespace host {
+
+void SetWindowFullScreen(HWND hWnd, LONG nWidth, LONG nHeight, bool bFullScreen)
+{
+    CWindow* pWindow = CWindowManager::Get().Find(hWnd);
+    // A new mode of a full-screen window takes the display again, at its size.
+    if (pWindow == nullptr || (!bFullScreen && !pWindow->m_native.m_bFullScreen))
+        return;
+    pWindow->m_native.m_bFullScreen = bFullScreen;
+    GetBackend().SetNativeFullScreen(pWindow->m_native, nWidth, nHeight);
 }
 
 }  // namespace host

@@ -1,11 +1,10 @@
 // Window classes, windows and their geometry.
 
-#include "User32.h"
-
-#include "../backends/Backend.h"
-#include "../kernel32/Kernel32.h"
 #include "WindowFrame.h"
 #include "WindowManager.h"
+#include "backend/Backend.h"
+#include "win32/Kernel32.h"
+#include "win32/User32.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,6 +111,7 @@ extern "C" BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT, PVOID pvParam,
 {
     if (uiAction != SPI_GETWORKAREA || pvParam == nullptr || !host::GetBackend().OpenDisplay())
         return FALSE;
-    *static_cast<RECT*>(pvParam) = host::GetBackend().GetWorkArea();
+    const host::SRect rcWorkArea = host::GetBackend().GetWorkArea();
+    *static_cast<RECT*>(pvParam) = RECT{rcWorkArea.m_nLeft, rcWorkArea.m_nTop, rcWorkArea.m_nRight, rcWorkArea.m_nBottom};
     return TRUE;
 }

@@ -1,7 +1,7 @@
-#include "WinMM.h"
+#include "win32/WinMM.h"
 
-#include "../backends/Backend.h"
-#include "../control/HostControl.h"
+#include "backend/Backend.h"
+#include "host/HostControl.h"
 
 #include <map>
 

@@ -1,5 +1,5 @@
 #include "World.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <gtest/gtest.h>
 

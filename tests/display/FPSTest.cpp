@@ -1,4 +1,4 @@
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 #include "quorvelLibrary.h"
 
 #include <gtest/gtest.h>

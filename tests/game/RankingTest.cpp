@@ -3,7 +3,7 @@
 #include "World.h"
 #if !defined(_WIN32)
 // Failures on demand come from the host; on Windows those cases are left out.
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 #define QUORVEL_FAILURES_ON_DEMAND
 #endif
 

@@ -6,7 +6,7 @@
 
 #include "BitmapFile.h"
 #include "World.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ScratchFolder.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 #include "platform.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The host's text engine: which installed face stands in for a requested one,
 // the cell metrics and pixels of its texts, and the cache of rendered texts.
 
-#include "control/PngWriter.h"
+#include "backends/headless/HeadlessControls.h"
 #include "gdi32/FontLibrary.h"
-#include "kernel32/CodePage.h"
+#include "core/CodePage.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

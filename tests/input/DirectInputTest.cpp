@@ -2,7 +2,7 @@
 // devices it lists, the foreground rule and the axis ranges.
 
 #include "World.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Cp932.h"
 #include "World.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // window the focus, so the devices here cooperate in the background.
 
 #include "World.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // duplicates and the end of the DirectSound object.
 
 #include "World.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "ScratchFolder.h"
 #include "WavFile.h"
 #include "World.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // sound device, SDL's dummy driver taken without a word on stderr.
 
 #include "World.h"
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

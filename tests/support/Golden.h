@@ -4,7 +4,7 @@
 // environment the capture becomes the new golden picture instead, to be
 // looked at and committed.
 
-#include "control/HostControl.h"
+#include "host/HostControl.h"
 
 #include <string>
 

@@ -1,42 +1,44 @@
 #include "HeadlessBackend.h"
 
-#include "../../control/HeadlessScript.h"
-#include "../../ddraw/PixelFormat.h"
+#include "backends/Backends.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace host {
 
+namespace {
+
+// The headless backend in use, if it is.
+CHeadlessBackend* g_pActive = nullptr;
+
+}  // namespace
+
+std::unique_ptr<CBackend> CreateHeadlessBackend()
+{
+    return std::make_unique<CHeadlessBackend>();
+}
+
+IHeadlessControls* GetHeadlessControls()
+{
+    // The backend is chosen at its first use, which a test's first control may be.
+    GetBackend();
+    return g_pActive;
+}
+
 // A desktop of a common size with a taskbar along its bottom edge.
-CHeadlessBackend::CHeadlessBackend()
-    : m_rcDesktop{0, 0, 1024, 768},
-      m_rcWorkArea{0, 0, 1024, 728},
-      m_pDesktopFormat(&CPixelFormat::Xrgb8888()),
-      m_pSixteenBitFormat(&CPixelFormat::Rgb565())
+CHeadlessBackend::CHeadlessBackend() : m_rcDesktop{0, 0, 1024, 768}, m_rcWorkArea{0, 0, 1024, 728}
 {
-    StartHeadlessScript(*this);
+    g_pActive = this;
+    m_script.Load(*this);
 }
 
-void CHeadlessBackend::OnScreenPresented()
+CHeadlessBackend::~CHeadlessBackend()
 {
-    RunHeadlessScript(++m_nFrames);
+    g_pActive = nullptr;
 }
 
-void CHeadlessBackend::PumpEvents(std::vector<SBackendEvent>& events)
-{
-    events.insert(events.end(), m_events.begin(), m_events.end());
-    m_events.clear();
-}
-
-void CHeadlessBackend::SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, const CPixelFormat& format)
-{
-    m_rcDesktop = rcDesktop;
-    m_rcWorkArea = rcWorkArea;
-    m_pDesktopFormat = &format;
-}
-
-DWORD CHeadlessBackend::ReadClock()
+uint32_t CHeadlessBackend::ReadClock()
 {
     ++m_nReads;
     if (!m_scriptedReadings.empty()) {
@@ -51,35 +53,30 @@ DWORD CHeadlessBackend::ReadClock()
     return PeekClock();
 }
 
-void CHeadlessBackend::Sleep(DWORD dwMilliseconds)
+void CHeadlessBackend::Sleep(uint32_t nMilliseconds)
 {
-    m_nSlept += dwMilliseconds;
-    AdvanceClock(dwMilliseconds);
+    m_nSlept += nMilliseconds;
+    AdvanceClock(nMilliseconds);
 }
 
-void CHeadlessBackend::WriteDebugOutput(const char* pText)
+void CHeadlessBackend::SetClock(uint32_t nMilliseconds)
 {
-    m_debugOutput += pText;
-}
-
-void CHeadlessBackend::SetClock(DWORD dwMilliseconds)
-{
-    m_nMicroseconds = uint64_t(dwMilliseconds) * 1000;
+    m_nMicroseconds = uint64_t(nMilliseconds) * 1000;
     m_nIdleReads = 0;
 }
 
-DWORD CHeadlessBackend::PeekClock() const
+uint32_t CHeadlessBackend::PeekClock() const
 {
-    return DWORD(m_nMicroseconds / 1000);
+    return uint32_t(m_nMicroseconds / 1000);
 }
 
-void CHeadlessBackend::AdvanceClock(DWORD dwMilliseconds)
+void CHeadlessBackend::AdvanceClock(uint32_t nMilliseconds)
 {
-    m_nMicroseconds += uint64_t(dwMilliseconds) * 1000;
+    m_nMicroseconds += uint64_t(nMilliseconds) * 1000;
     m_nIdleReads = 0;
 }
 
-void CHeadlessBackend::ScriptClockReadings(const DWORD* pReadings, size_t nCount)
+void CHeadlessBackend::ScriptClockReadings(const uint32_t* pReadings, size_t nCount)
 {
     m_scriptedReadings.insert(m_scriptedReadings.end(), pReadings, pReadings + nCount);
 }
@@ -91,15 +88,136 @@ std::string CHeadlessBackend::TakeDebugOutput()
     return text;
 }
 
-void CHeadlessBackend::ReadKeyboard(BYTE* pState)
+void CHeadlessBackend::SetDesktop(const SRect& rcDesktop, const SRect& rcWorkArea, EPixelFormat format)
 {
-    std::memcpy(pState, m_keys, sizeof m_keys);
+    m_rcDesktop = rcDesktop;
+    m_rcWorkArea = rcWorkArea;
+    m_desktopFormat = format;
+    ++m_nDesktopChanges;
 }
 
-void CHeadlessBackend::SetKey(int nKeyCode, BYTE nState)
+void CHeadlessBackend::CreateNativeWindow(const SNativeWindow& window)
 {
-    if (nKeyCode >= 0 && nKeyCode < 256)
-        m_keys[nKeyCode] = nState;
+    m_windows[window.m_id].m_native = window;
+}
+
+void CHeadlessBackend::DestroyNativeWindow(const SNativeWindow& window)
+{
+    m_windows.erase(window.m_id);
+    if (m_focus == window.m_id)
+        m_focus = 0;
+}
+
+bool CHeadlessBackend::ShowNativeWindow(const SNativeWindow& window)
+{
+    auto it = m_windows.find(window.m_id);
+    if (it == m_windows.end())
+        return false;
+    // A window of the program in the foreground takes the focus as it appears.
+    it->second.m_bVisible = true;
+    m_focus = window.m_id;
+    return true;
+}
+
+void CHeadlessBackend::HideNativeWindow(const SNativeWindow& window)
+{
+    auto it = m_windows.find(window.m_id);
+    if (it != m_windows.end())
+        it->second.m_bVisible = false;
+    if (m_focus == window.m_id)
+        m_focus = 0;
+}
+
+void CHeadlessBackend::MoveNativeWindow(const SNativeWindow& window)
+{
+    auto it = m_windows.find(window.m_id);
+    if (it != m_windows.end())
+        it->second.m_native = window;
+}
+
+void CHeadlessBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t, int32_t)
+{
+    MoveNativeWindow(window);
+}
+
+void CHeadlessBackend::OnScreenPresented()
+{
+    m_script.Run(*this, ++m_nFrames);
+}
+
+void CHeadlessBackend::PumpEvents(std::vector<SBackendEvent>& events)
+{
+    events.insert(events.end(), m_events.begin(), m_events.end());
+    m_events.clear();
+}
+
+void CHeadlessBackend::MoveFocusTo(WindowId window)
+{
+    if (window != 0) {
+        m_events.push_back(SBackendEvent{SBackendEvent::kFocusGained, window, 0, 0});
+        if (m_windows.count(window) != 0)
+            m_focus = window;
+    } else if (m_focus != 0) {
+        m_events.push_back(SBackendEvent{SBackendEvent::kFocusLost, m_focus, 0, 0});
+        m_focus = 0;
+    }
+}
+
+void CHeadlessBackend::RequestClose(WindowId window)
+{
+    m_events.push_back(SBackendEvent{SBackendEvent::kCloseRequested, window, 0, 0});
+}
+
+WindowId CHeadlessBackend::GetMainWindow() const
+{
+    for (const auto& entry : m_windows) {
+        if (entry.second.m_bVisible)
+            return entry.first;
+    }
+    return 0;
+}
+
+SCapture CHeadlessBackend::Capture(const SRect& rcArea) const
+{
+    SCapture capture;
+    if (m_screen.m_pPixels == nullptr || rcArea.GetWidth() <= 0 || rcArea.GetHeight() <= 0)
+        return capture;
+    capture.m_nWidth = rcArea.GetWidth();
+    capture.m_nHeight = rcArea.GetHeight();
+    capture.m_pixels.assign(size_t(capture.m_nWidth) * size_t(capture.m_nHeight), 0);
+    // What lies beyond the screen is black.
+    for (int32_t y = std::max(rcArea.m_nTop, 0); y < std::min(rcArea.m_nBottom, m_screen.m_nHeight); ++y) {
+        uint32_t* pOut = capture.m_pixels.data() + size_t(y - rcArea.m_nTop) * size_t(capture.m_nWidth);
+        for (int32_t x = std::max(rcArea.m_nLeft, 0); x < std::min(rcArea.m_nRight, m_screen.m_nWidth); ++x)
+            pOut[x - rcArea.m_nLeft] = RgbOfPixel(m_screen.m_format, m_screen.PixelAt(x, y));
+    }
+    return capture;
+}
+
+SCapture CHeadlessBackend::CaptureScreen() const
+{
+    return Capture(SRect{0, 0, m_screen.m_nWidth, m_screen.m_nHeight});
+}
+
+SCapture CHeadlessBackend::CaptureWindow(WindowId window) const
+{
+    auto it = m_windows.find(window);
+    if (it == m_windows.end())
+        return SCapture();
+    const SNativeWindow& native = it->second.m_native;
+    return native.m_bFullScreen ? CaptureScreen() : Capture(native.m_rcClient);
+}
+
+void CHeadlessBackend::ReadKeyboard(uint8_t* pKeys)
+{
+    std::memcpy(pKeys, m_keys, sizeof m_keys);
+    std::memset(pKeys + sizeof m_keys, 0, kKeyCodeCount - sizeof m_keys);
+}
+
+void CHeadlessBackend::SetKey(int nScanCode, uint8_t nState)
+{
+    if (nScanCode >= 0 && nScanCode < 256)
+        m_keys[nScanCode] = nState;
 }
 
 void CHeadlessBackend::ReleaseAllKeys()
@@ -113,10 +231,10 @@ void CHeadlessBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
         joysticks.push_back(joystick.m_info);
 }
 
-DWORD CHeadlessBackend::AttachJoystick(const char* szName, int nAxes, int nButtons)
+uint32_t CHeadlessBackend::AttachJoystick(const char* szName, int nAxes, int nButtons)
 {
     SJoystick joystick = {};
-    joystick.m_info.m_dwId = m_dwNextJoystickId++;
+    joystick.m_info.m_nId = m_nNextJoystickId++;
     joystick.m_info.m_name = szName != nullptr ? szName : "";
     // One make for every scripted joystick, as for several pads of one kind.
     const char szProduct[] = "headless pad   ";
@@ -125,13 +243,13 @@ DWORD CHeadlessBackend::AttachJoystick(const char* szName, int nAxes, int nButto
     joystick.m_info.m_nButtons = std::clamp(nButtons, 0, SJoystickReading::kButtons);
     joystick.m_info.m_nHats = 1;
     m_joysticks.push_back(joystick);
-    return joystick.m_info.m_dwId;
+    return joystick.m_info.m_nId;
 }
 
-void CHeadlessBackend::DetachJoystick(DWORD dwId)
+void CHeadlessBackend::DetachJoystick(uint32_t nId)
 {
     m_joysticks.erase(std::remove_if(m_joysticks.begin(), m_joysticks.end(),
-                                     [dwId](const SJoystick& joystick) { return joystick.m_info.m_dwId == dwId; }),
+                                     [nId](const SJoystick& joystick) { return joystick.m_info.m_nId == nId; }),
                       m_joysticks.end());
 }
 
@@ -140,44 +258,58 @@ void CHeadlessBackend::DetachAllJoysticks()
     m_joysticks.clear();
 }
 
-SJoystickReading* CHeadlessBackend::FindJoystick(DWORD dwId)
+SJoystickReading* CHeadlessBackend::FindJoystick(uint32_t nId)
 {
     for (SJoystick& joystick : m_joysticks) {
-        if (joystick.m_info.m_dwId == dwId)
+        if (joystick.m_info.m_nId == nId)
             return &joystick.m_reading;
     }
     return nullptr;
 }
 
-bool CHeadlessBackend::OpenJoystick(DWORD dwId)
+void CHeadlessBackend::SetJoystickAxis(uint32_t nId, int nAxis, int32_t nValue)
 {
-    if (FindJoystick(dwId) == nullptr)
+    SJoystickReading* pReading = FindJoystick(nId);
+    if (pReading != nullptr && nAxis >= 0 && nAxis < SJoystickReading::kAxes)
+        pReading->m_axes[nAxis] = std::clamp(nValue, int32_t(-32768), int32_t(32767));
+}
+
+void CHeadlessBackend::SetJoystickButton(uint32_t nId, int nButton, uint8_t nState)
+{
+    SJoystickReading* pReading = FindJoystick(nId);
+    if (pReading != nullptr && nButton >= 0 && nButton < SJoystickReading::kButtons)
+        pReading->m_buttons[nButton] = nState;
+}
+
+bool CHeadlessBackend::OpenJoystick(uint32_t nId)
+{
+    if (FindJoystick(nId) == nullptr)
         return false;
     ++m_nOpenJoysticks;
     return true;
 }
 
-void CHeadlessBackend::CloseJoystick(DWORD)
+void CHeadlessBackend::CloseJoystick(uint32_t)
 {
     --m_nOpenJoysticks;
 }
 
-bool CHeadlessBackend::ReadJoystick(DWORD dwId, SJoystickReading& reading)
+bool CHeadlessBackend::ReadJoystick(uint32_t nId, SJoystickReading& reading)
 {
-    const SJoystickReading* pReading = FindJoystick(dwId);
+    const SJoystickReading* pReading = FindJoystick(nId);
     if (pReading == nullptr)
         return false;
     reading = *pReading;
     return true;
 }
 
-bool CHeadlessBackend::OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext)
+bool CHeadlessBackend::OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext)
 {
     if (m_pfnRender != nullptr || pfnRender == nullptr)
         return false;
     m_pfnRender = pfnRender;
     m_pRenderContext = pContext;
-    m_dwAudioRate = dwFramesPerSecond;
+    m_nAudioRate = nFramesPerSecond;
     return true;
 }
 
@@ -185,7 +317,7 @@ void CHeadlessBackend::CloseAudio()
 {
     m_pfnRender = nullptr;
     m_pRenderContext = nullptr;
-    m_dwAudioRate = 0;
+    m_nAudioRate = 0;
 }
 
 bool CHeadlessBackend::RenderAudio(int16_t* pFrames, size_t nFrames)
@@ -194,11 +326,6 @@ bool CHeadlessBackend::RenderAudio(int16_t* pFrames, size_t nFrames)
         return false;
     m_pfnRender(m_pRenderContext, pFrames, nFrames);
     return true;
-}
-
-CHeadlessBackend* CHeadlessBackend::GetActive()
-{
-    return dynamic_cast<CHeadlessBackend*>(&GetBackend());
 }
 
 }  // namespace host

@@ -1,84 +1,82 @@
 #pragma once
 // The scripted machine: a virtual desktop whose size, work area and pixel
 // format tests set; a virtual clock that only moves when the program sleeps or
-// a test moves it; focus and close requests on demand; debugger output kept
-// for tests to read.
+// a test moves it; a keyboard, joysticks and a sound card that tests drive;
+// focus and close requests on demand; debugger output kept for tests to read.
 
-#include "../Backend.h"
+#include "HeadlessControls.h"
+#include "HeadlessScript.h"
 
-#include <cstdint>
 #include <deque>
-#include <string>
-#include <vector>
+#include <map>
 
 namespace host {
 
-class CHeadlessBackend : public CBackend {
+class CHeadlessBackend final : public CBackend, public IHeadlessControls {
 public:
     CHeadlessBackend();
+    ~CHeadlessBackend() override;
 
     const char* GetName() const override { return "headless"; }
+    void WriteDebugOutput(const char* szText) override { m_debugOutput += szText; }
 
-    DWORD ReadClock() override;
-    void Sleep(DWORD dwMilliseconds) override;
-    void WriteDebugOutput(const char* pText) override;
+    uint32_t ReadClock() override;
+    void Sleep(uint32_t nMilliseconds) override;
 
     bool OpenDisplay() override { return true; }
-    RECT GetDesktopRect() override { return m_rcDesktop; }
-    RECT GetWorkArea() override { return m_rcWorkArea; }
-    const CPixelFormat& GetDesktopFormat() override { return *m_pDesktopFormat; }
-    const CPixelFormat& GetSixteenBitFormat() override { return *m_pSixteenBitFormat; }
-
-    void CreateNativeWindow(const CWindow&) override {}
-    void DestroyNativeWindow(const CWindow&) override {}
-    bool ShowNativeWindow(const CWindow&) override { return true; }
-    void HideNativeWindow(const CWindow&) override {}
-    void MoveNativeWindow(const CWindow&) override {}
-    void SetNativeFullScreen(const CWindow&, LONG, LONG, bool) override {}
-    // The screen itself is what tests capture; there is nothing else to show.
-    void PresentNativeWindow(const CWindow&, SDL_Surface*) override {}
-    void PumpEvents(std::vector<SBackendEvent>& events) override;
+    SRect GetDesktopRect() override { return m_rcDesktop; }
+    SRect GetWorkArea() override { return m_rcWorkArea; }
+    EPixelFormat GetDesktopFormat() override { return m_desktopFormat; }
+    EPixelFormat GetSixteenBitFormat() override { return m_sixteenBitFormat; }
+    unsigned GetDesktopChanges() override { return m_nDesktopChanges; }
+    unsigned GetDisplayLosses() override { return m_nDisplayLosses; }
+    void SetScreen(const SPixelView& screen) override { m_screen = screen; }
+    void CreateNativeWindow(const SNativeWindow& window) override;
+    void DestroyNativeWindow(const SNativeWindow& window) override;
+    bool ShowNativeWindow(const SNativeWindow& window) override;
+    void HideNativeWindow(const SNativeWindow& window) override;
+    void MoveNativeWindow(const SNativeWindow& window) override;
+    void SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight) override;
     void OnScreenPresented() override;
-    unsigned GetPresentedFrames() const { return m_nFrames; }
+    void PumpEvents(std::vector<SBackendEvent>& events) override;
 
-    void SetClock(DWORD dwMilliseconds);
-    DWORD PeekClock() const;
-    void AdvanceClock(DWORD dwMilliseconds);
-    void ScriptClockReadings(const DWORD* pReadings, size_t nCount);
-    uint64_t GetClockReadCount() const { return m_nReads; }
-    uint64_t GetSleptMilliseconds() const { return m_nSlept; }
-
-    void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, const CPixelFormat& format);
-    void SetSixteenBitFormat(const CPixelFormat& format) { m_pSixteenBitFormat = &format; }
-    void QueueEvent(const SBackendEvent& event) { m_events.push_back(event); }
-
-    std::string TakeDebugOutput();
-
-    void ReadKeyboard(BYTE* pState) override;
+    EKeyCodes GetKeyCodes() const override { return EKeyCodes::kScanCodes; }
+    void ReadKeyboard(uint8_t* pKeys) override;
     void ListJoysticks(std::vector<SJoystickInfo>& joysticks) override;
-    bool OpenJoystick(DWORD dwId) override;
-    void CloseJoystick(DWORD dwId) override;
-    bool ReadJoystick(DWORD dwId, SJoystickReading& reading) override;
-    bool OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
+    bool OpenJoystick(uint32_t nId) override;
+    void CloseJoystick(uint32_t nId) override;
+    bool ReadJoystick(uint32_t nId, SJoystickReading& reading) override;
+
+    bool OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
     void CloseAudio() override;
 
-    // The scripted keyboard: a key's byte stays as set until it is set again.
-    void SetKey(int nKeyCode, BYTE nState);
-    void ReleaseAllKeys();
-    // The scripted joysticks, attached in the order they are listed.
-    DWORD AttachJoystick(const char* szName, int nAxes, int nButtons);
-    void DetachJoystick(DWORD dwId);
-    void DetachAllJoysticks();
-    // The joystick's controls, or null for one that is not attached.
-    SJoystickReading* FindJoystick(DWORD dwId);
-    int GetOpenJoysticks() const { return m_nOpenJoysticks; }
-    // What the sound output plays next, as the sound card would ask for it;
-    // false (and nothing rendered) while no output is open.
-    bool RenderAudio(int16_t* pFrames, size_t nFrames);
-    bool IsAudioOpen() const { return m_pfnRender != nullptr; }
-    DWORD GetAudioRate() const { return m_dwAudioRate; }
-
-    static CHeadlessBackend* GetActive();
+    void SetClock(uint32_t nMilliseconds) override;
+    uint32_t PeekClock() const override;
+    void AdvanceClock(uint32_t nMilliseconds) override;
+    void ScriptClockReadings(const uint32_t* pReadings, size_t nCount) override;
+    uint64_t GetClockReadCount() const override { return m_nReads; }
+    uint64_t GetSleptMilliseconds() const override { return m_nSlept; }
+    void SetDesktop(const SRect& rcDesktop, const SRect& rcWorkArea, EPixelFormat format) override;
+    void SetSixteenBitFormat(EPixelFormat format) override { m_sixteenBitFormat = format; }
+    void MoveFocusTo(WindowId window) override;
+    void RequestClose(WindowId window) override;
+    void LoseDisplay() override { ++m_nDisplayLosses; }
+    WindowId GetMainWindow() const override;
+    unsigned GetPresentedFrames() const override { return m_nFrames; }
+    SCapture CaptureScreen() const override;
+    SCapture CaptureWindow(WindowId window) const override;
+    std::string TakeDebugOutput() override;
+    void SetKey(int nScanCode, uint8_t nState) override;
+    void ReleaseAllKeys() override;
+    uint32_t AttachJoystick(const char* szName, int nAxes, int nButtons) override;
+    void DetachJoystick(uint32_t nId) override;
+    void DetachAllJoysticks() override;
+    void SetJoystickAxis(uint32_t nId, int nAxis, int32_t nValue) override;
+    void SetJoystickButton(uint32_t nId, int nButton, uint8_t nState) override;
+    int GetOpenJoysticks() const override { return m_nOpenJoysticks; }
+    bool IsAudioOpen() const override { return m_pfnRender != nullptr; }
+    uint32_t GetAudioRate() const override { return m_nAudioRate; }
+    bool RenderAudio(int16_t* pFrames, size_t nFrames) override;
 
 private:
     // A loop that spins on the clock must end even though nothing else moves
@@ -86,31 +84,47 @@ private:
     // on to the next millisecond. Being a count of calls, it is deterministic.
     static const unsigned kReadsPerIdleMillisecond = 16;
 
-    uint64_t m_nMicroseconds = 0;
-    unsigned m_nIdleReads = 0;
-    uint64_t m_nReads = 0;
-    uint64_t m_nSlept = 0;
-    std::deque<DWORD> m_scriptedReadings;
-    std::string m_debugOutput;
-
-    RECT m_rcDesktop;
-    RECT m_rcWorkArea;
-    const CPixelFormat* m_pDesktopFormat;
-    const CPixelFormat* m_pSixteenBitFormat;
-    std::vector<SBackendEvent> m_events;
-    unsigned m_nFrames = 0;
-
+    struct SWindow {
+        SNativeWindow m_native;
+        bool m_bVisible = false;
+    };
     struct SJoystick {
         SJoystickInfo m_info;
         SJoystickReading m_reading;
     };
-    BYTE m_keys[256] = {};
+
+    SCapture Capture(const SRect& rcArea) const;
+    SJoystickReading* FindJoystick(uint32_t nId);
+
+    uint64_t m_nMicroseconds = 0;
+    unsigned m_nIdleReads = 0;
+    uint64_t m_nReads = 0;
+    uint64_t m_nSlept = 0;
+    std::deque<uint32_t> m_scriptedReadings;
+    std::string m_debugOutput;
+
+    SRect m_rcDesktop;
+    SRect m_rcWorkArea;
+    EPixelFormat m_desktopFormat = EPixelFormat::kXrgb8888;
+    EPixelFormat m_sixteenBitFormat = EPixelFormat::kRgb565;
+    unsigned m_nDesktopChanges = 0;
+    unsigned m_nDisplayLosses = 0;
+    SPixelView m_screen;
+    // By id, which is the order the host made them in.
+    std::map<WindowId, SWindow> m_windows;
+    WindowId m_focus = 0;
+    std::vector<SBackendEvent> m_events;
+    unsigned m_nFrames = 0;
+
+    uint8_t m_keys[256] = {};
     std::vector<SJoystick> m_joysticks;
-    DWORD m_dwNextJoystickId = 1;
+    uint32_t m_nNextJoystickId = 1;
     int m_nOpenJoysticks = 0;
     AudioRenderFn m_pfnRender = nullptr;
     void* m_pRenderContext = nullptr;
-    DWORD m_dwAudioRate = 0;
+    uint32_t m_nAudioRate = 0;
+
+    CHeadlessScript m_script;
 };
 
 }  // namespace host

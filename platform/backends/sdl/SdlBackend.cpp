@@ -1,8 +1,6 @@
 #include "SdlBackend.h"
 
-#include "../../ddraw/PixelFormat.h"
-#include "../../user32/Window.h"
-#include "SdlKeyCodes.h"
+#include "backends/Backends.h"
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -12,9 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <cstring>
 #include <ctime>
+#include <string>
 
 namespace host {
 
@@ -24,7 +21,37 @@ namespace {
 // the keyboard focus before it goes on without.
 const Uint32 kFocusWaitMilliseconds = 250;
 
+// The backend's key codes are SDL's scan codes.
+static_assert(SDL_SCANCODE_A == kKeyA && SDL_SCANCODE_0 == kKey0 && SDL_SCANCODE_F12 == kKeyF12 &&
+                  SDL_SCANCODE_KP_0 == kKeyPad0 && SDL_SCANCODE_F15 == kKeyF15 && SDL_SCANCODE_MUTE == kKeyMute &&
+                  SDL_SCANCODE_INTERNATIONAL5 == kKeyInternational5 && SDL_SCANCODE_SYSREQ == kKeySysReq &&
+                  SDL_SCANCODE_RGUI == kKeyRightGui && SDL_SCANCODE_AUDIONEXT == kKeyNextTrack &&
+                  SDL_SCANCODE_MEDIASELECT == kKeyMediaSelect && SDL_SCANCODE_MAIL == kKeyMail &&
+                  SDL_SCANCODE_AC_BOOKMARKS == kKeyBrowserFavorites && SDL_SCANCODE_SLEEP == kKeySleep &&
+                  SDL_NUM_SCANCODES == kKeyCodeCount,
+              "SDL's scan codes are the backend's key codes");
+static_assert(SDL_HAT_UP == SJoystickReading::kHatUp && SDL_HAT_RIGHT == SJoystickReading::kHatRight &&
+                  SDL_HAT_DOWN == SJoystickReading::kHatDown && SDL_HAT_LEFT == SJoystickReading::kHatLeft,
+              "SDL's hat directions are the backend's");
+
+Uint32 SdlFormatOf(EPixelFormat format)
+{
+    switch (format) {
+    case EPixelFormat::kRgb565:
+        return SDL_PIXELFORMAT_RGB565;
+    case EPixelFormat::kRgb555:
+        return SDL_PIXELFORMAT_RGB555;
+    default:
+        return SDL_PIXELFORMAT_RGB888;
+    }
+}
+
 }  // namespace
+
+std::unique_ptr<CBackend> CreateSdlBackend()
+{
+    return std::make_unique<CSdlBackend>();
+}
 
 CSdlBackend::~CSdlBackend()
 {
@@ -37,26 +64,27 @@ CSdlBackend::~CSdlBackend()
         dlclose(m_pAlsa);
     for (auto& entry : m_windows)
         SDL_DestroyWindow(entry.second);
+    SDL_FreeSurface(m_pScreen);
     if (m_state == kOpen)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-DWORD CSdlBackend::ReadClock()
+uint32_t CSdlBackend::ReadClock()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     uint64_t nMilliseconds = uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
-    return DWORD(nMilliseconds);
+    return uint32_t(nMilliseconds);
 }
 
-void CSdlBackend::Sleep(DWORD dwMilliseconds)
+void CSdlBackend::Sleep(uint32_t nMilliseconds)
 {
     // An absolute deadline keeps the overshoot to the scheduler's wake-up
     // latency (about 0.1 ms) instead of adding it to every relative slice.
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += time_t(dwMilliseconds / 1000);
-    deadline.tv_nsec += long(dwMilliseconds % 1000) * 1000000L;
+    deadline.tv_sec += time_t(nMilliseconds / 1000);
+    deadline.tv_nsec += long(nMilliseconds % 1000) * 1000000L;
     if (deadline.tv_nsec >= 1000000000L) {
         deadline.tv_sec += 1;
         deadline.tv_nsec -= 1000000000L;
@@ -96,76 +124,80 @@ bool CSdlBackend::OpenDisplay()
     return m_state == kOpen;
 }
 
-RECT CSdlBackend::GetDesktopRect()
+SRect CSdlBackend::GetDesktopRect()
 {
     SDL_Rect bounds = {0, 0, 0, 0};
     if (OpenDisplay())
         SDL_GetDisplayBounds(0, &bounds);
-    return RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    return SRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
-RECT CSdlBackend::GetWorkArea()
+SRect CSdlBackend::GetWorkArea()
 {
     SDL_Rect bounds = {0, 0, 0, 0};
     if (OpenDisplay() && SDL_GetDisplayUsableBounds(0, &bounds) != 0)
         SDL_GetDisplayBounds(0, &bounds);
-    return RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    return SRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
-const CPixelFormat& CSdlBackend::GetDesktopFormat()
+void CSdlBackend::SetScreen(const SPixelView& screen)
 {
-    return CPixelFormat::Xrgb8888();
+    SDL_FreeSurface(m_pScreen);
+    m_pScreen = nullptr;
+    if (screen.m_pPixels == nullptr)
+        return;
+    // SDL only reads from it, through blits.
+    m_pScreen = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(screen.m_pPixels), screen.m_nWidth,
+                                                   screen.m_nHeight, BytesPerPixel(screen.m_format) * 8,
+                                                   int(screen.m_nPitch), SdlFormatOf(screen.m_format));
+    if (m_pScreen != nullptr)
+        SDL_SetSurfaceBlendMode(m_pScreen, SDL_BLENDMODE_NONE);
 }
 
-const CPixelFormat& CSdlBackend::GetSixteenBitFormat()
+SDL_Window* CSdlBackend::Find(WindowId id) const
 {
-    return CPixelFormat::Rgb565();
-}
-
-SDL_Window* CSdlBackend::Find(HWND hWnd) const
-{
-    auto it = m_windows.find(hWnd);
+    auto it = m_windows.find(id);
     return it != m_windows.end() ? it->second : nullptr;
 }
 
-HWND CSdlBackend::FindHandle(unsigned nWindowId) const
+WindowId CSdlBackend::FindId(unsigned nSdlWindowId) const
 {
     for (const auto& entry : m_windows) {
-        if (SDL_GetWindowID(entry.second) == nWindowId)
+        if (SDL_GetWindowID(entry.second) == nSdlWindowId)
             return entry.first;
     }
-    return nullptr;
+    return 0;
 }
 
-void CSdlBackend::CreateNativeWindow(const CWindow& window)
+void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
 {
     if (!OpenDisplay())
         return;
     // The window manager draws the frame; SDL's window is the client area.
     Uint32 nFlags = SDL_WINDOW_HIDDEN;
-    if ((window.m_dwStyle & WS_CAPTION) != WS_CAPTION)
+    if (!window.m_bFramed)
         nFlags |= SDL_WINDOW_BORDERLESS;
-    const RECT& rc = window.m_rcClient;
-    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), int(rc.left), int(rc.top),
-                                           int(rc.right - rc.left), int(rc.bottom - rc.top), nFlags);
+    const SRect& rc = window.m_rcClient;
+    SDL_Window* pWindow =
+        SDL_CreateWindow(window.m_title.c_str(), rc.m_nLeft, rc.m_nTop, rc.GetWidth(), rc.GetHeight(), nFlags);
     if (pWindow == nullptr) {
         std::fprintf(stderr, "quorvel host: SDL could not make a window (%s)\n", SDL_GetError());
         return;
     }
-    m_windows[window.m_hWnd] = pWindow;
+    m_windows[window.m_id] = pWindow;
 }
 
-void CSdlBackend::DestroyNativeWindow(const CWindow& window)
+void CSdlBackend::DestroyNativeWindow(const SNativeWindow& window)
 {
-    if (SDL_Window* pWindow = Find(window.m_hWnd)) {
+    if (SDL_Window* pWindow = Find(window.m_id)) {
         SDL_DestroyWindow(pWindow);
-        m_windows.erase(window.m_hWnd);
+        m_windows.erase(window.m_id);
     }
 }
 
-bool CSdlBackend::ShowNativeWindow(const CWindow& window)
+bool CSdlBackend::ShowNativeWindow(const SNativeWindow& window)
 {
-    SDL_Window* pWindow = Find(window.m_hWnd);
+    SDL_Window* pWindow = Find(window.m_id);
     if (pWindow == nullptr)
         return false;
     SDL_ShowWindow(pWindow);
@@ -179,28 +211,28 @@ bool CSdlBackend::ShowNativeWindow(const CWindow& window)
     return (SDL_GetWindowFlags(pWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-void CSdlBackend::HideNativeWindow(const CWindow& window)
+void CSdlBackend::HideNativeWindow(const SNativeWindow& window)
 {
-    if (SDL_Window* pWindow = Find(window.m_hWnd))
+    if (SDL_Window* pWindow = Find(window.m_id))
         SDL_HideWindow(pWindow);
 }
 
-void CSdlBackend::MoveNativeWindow(const CWindow& window)
+void CSdlBackend::MoveNativeWindow(const SNativeWindow& window)
 {
-    if (SDL_Window* pWindow = Find(window.m_hWnd)) {
-        const RECT& rc = window.m_rcClient;
-        SDL_SetWindowPosition(pWindow, int(rc.left), int(rc.top));
-        SDL_SetWindowSize(pWindow, int(rc.right - rc.left), int(rc.bottom - rc.top));
+    if (SDL_Window* pWindow = Find(window.m_id)) {
+        const SRect& rc = window.m_rcClient;
+        SDL_SetWindowPosition(pWindow, rc.m_nLeft, rc.m_nTop);
+        SDL_SetWindowSize(pWindow, rc.GetWidth(), rc.GetHeight());
     }
 }
 
-void CSdlBackend::SetNativeFullScreen(const CWindow& window, LONG nWidth, LONG nHeight, bool bFullScreen)
+void CSdlBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight)
 {
-    SDL_Window* pWindow = Find(window.m_hWnd);
+    SDL_Window* pWindow = Find(window.m_id);
     if (pWindow == nullptr)
         return;
-    if (bFullScreen) {
-        SDL_SetWindowSize(pWindow, int(nWidth), int(nHeight));
+    if (window.m_bFullScreen) {
+        SDL_SetWindowSize(pWindow, nWidth, nHeight);
         SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN);
     } else {
         SDL_SetWindowFullscreen(pWindow, 0);
@@ -208,22 +240,22 @@ void CSdlBackend::SetNativeFullScreen(const CWindow& window, LONG nWidth, LONG n
     }
 }
 
-void CSdlBackend::PresentNativeWindow(const CWindow& window, SDL_Surface* pScreen)
+void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
 {
-    SDL_Window* pWindow = Find(window.m_hWnd);
-    if (pWindow == nullptr)
+    SDL_Window* pWindow = Find(window.m_id);
+    SDL_Surface* pScreen = m_pScreen;
+    if (pWindow == nullptr || pScreen == nullptr)
         return;
     SDL_Surface* pTarget = SDL_GetWindowSurface(pWindow);
     if (pTarget == nullptr)
         return;
-    SDL_SetSurfaceBlendMode(pScreen, SDL_BLENDMODE_NONE);
     if (window.m_bFullScreen) {
         SDL_BlitScaled(pScreen, nullptr, pTarget, nullptr);
     } else {
         // The window shows its client area's part of the screen; where it
         // reaches beyond the screen there is nothing to show.
-        const RECT& rc = window.m_rcClient;
-        SDL_Rect from = {int(rc.left), int(rc.top), int(rc.right - rc.left), int(rc.bottom - rc.top)};
+        const SRect& rc = window.m_rcClient;
+        SDL_Rect from = {rc.m_nLeft, rc.m_nTop, rc.GetWidth(), rc.GetHeight()};
         SDL_Rect to = {0, 0, from.w, from.h};
         if (from.x < 0 || from.y < 0 || from.x + from.w > pScreen->w || from.y + from.h > pScreen->h)
             SDL_FillRect(pTarget, nullptr, 0);
@@ -242,25 +274,25 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
             ApplyKeyEvent(event.key);
         if (event.type != SDL_WINDOWEVENT)
             continue;
-        const HWND hWnd = FindHandle(event.window.windowID);
-        if (hWnd == nullptr)
+        const WindowId id = FindId(event.window.windowID);
+        if (id == 0)
             continue;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            events.push_back(SBackendEvent{SBackendEvent::kFocusGained, hWnd, 0, 0});
+            events.push_back(SBackendEvent{SBackendEvent::kFocusGained, id, 0, 0});
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            events.push_back(SBackendEvent{SBackendEvent::kFocusLost, hWnd, 0, 0});
+            events.push_back(SBackendEvent{SBackendEvent::kFocusLost, id, 0, 0});
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            events.push_back(SBackendEvent{SBackendEvent::kCloseRequested, hWnd, 0, 0});
+            events.push_back(SBackendEvent{SBackendEvent::kCloseRequested, id, 0, 0});
             break;
         case SDL_WINDOWEVENT_MOVED:
-            events.push_back(SBackendEvent{SBackendEvent::kMoved, hWnd, event.window.data1, event.window.data2});
+            events.push_back(SBackendEvent{SBackendEvent::kMoved, id, event.window.data1, event.window.data2});
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             // The window surface still holds the last frame.
-            if (SDL_Window* pWindow = Find(hWnd))
+            if (SDL_Window* pWindow = Find(id))
                 SDL_UpdateWindowSurface(pWindow);
             break;
         default:
@@ -273,12 +305,12 @@ void CSdlBackend::ApplyKeyEvent(const SDL_KeyboardEvent& event)
 {
     // The state follows the events in their order, so a key pressed and let
     // go between two reads is up at the second, like a keyboard's own state.
-    const BYTE nKey = DirectInputKeyFromScancode(event.keysym.scancode);
-    if (nKey != 0)
-        m_keys[nKey] = event.state == SDL_PRESSED ? 0x80 : 0x00;
+    const int nCode = int(event.keysym.scancode);
+    if (nCode > 0 && nCode < kKeyCodeCount)
+        m_keys[nCode] = event.state == SDL_PRESSED ? 0x80 : 0x00;
 }
 
-void CSdlBackend::ReadKeyboard(BYTE* pState)
+void CSdlBackend::ReadKeyboard(uint8_t* pKeys)
 {
     if (m_state == kOpen) {
         // Only the key events are taken here; the window events wait in
@@ -291,7 +323,7 @@ void CSdlBackend::ReadKeyboard(BYTE* pState)
                 ApplyKeyEvent(events[i].key);
         }
     }
-    std::memcpy(pState, m_keys, sizeof m_keys);
+    std::memcpy(pKeys, m_keys, sizeof m_keys);
 }
 
 bool CSdlBackend::StartJoysticks()
@@ -324,14 +356,14 @@ void CSdlBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
         if (id < 0)
             continue;
         SJoystickInfo info = {};
-        info.m_dwId = DWORD(id);
+        info.m_nId = uint32_t(id);
         const char* szName = SDL_JoystickNameForIndex(i);
         info.m_name = szName != nullptr ? szName : "Joystick";
         const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(i);
         static_assert(sizeof guid.data == sizeof info.m_product, "a product is 16 bytes");
         std::memcpy(info.m_product, guid.data, sizeof info.m_product);
         // The controls are known once it is open; an open that fails lists none.
-        auto it = m_joysticks.find(info.m_dwId);
+        auto it = m_joysticks.find(info.m_nId);
         SDL_Joystick* pJoystick = it != m_joysticks.end() ? it->second.m_pJoystick : SDL_JoystickOpen(i);
         if (pJoystick != nullptr) {
             info.m_nAxes = std::min(SDL_JoystickNumAxes(pJoystick), int(SJoystickReading::kAxes));
@@ -344,31 +376,31 @@ void CSdlBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
     }
 }
 
-bool CSdlBackend::OpenJoystick(DWORD dwId)
+bool CSdlBackend::OpenJoystick(uint32_t nId)
 {
     if (!StartJoysticks())
         return false;
-    auto it = m_joysticks.find(dwId);
+    auto it = m_joysticks.find(nId);
     if (it != m_joysticks.end()) {
         ++it->second.m_nOpens;
         return true;
     }
     const int nCount = SDL_NumJoysticks();
     for (int i = 0; i < nCount; ++i) {
-        if (SDL_JoystickGetDeviceInstanceID(i) != SDL_JoystickID(dwId))
+        if (SDL_JoystickGetDeviceInstanceID(i) != SDL_JoystickID(nId))
             continue;
         SDL_Joystick* pJoystick = SDL_JoystickOpen(i);
         if (pJoystick == nullptr)
             return false;
-        m_joysticks[dwId] = SOpenJoystick{pJoystick, 1};
+        m_joysticks[nId] = SOpenJoystick{pJoystick, 1};
         return true;
     }
     return false;
 }
 
-void CSdlBackend::CloseJoystick(DWORD dwId)
+void CSdlBackend::CloseJoystick(uint32_t nId)
 {
-    auto it = m_joysticks.find(dwId);
+    auto it = m_joysticks.find(nId);
     if (it == m_joysticks.end())
         return;
     if (--it->second.m_nOpens == 0) {
@@ -377,9 +409,9 @@ void CSdlBackend::CloseJoystick(DWORD dwId)
     }
 }
 
-bool CSdlBackend::ReadJoystick(DWORD dwId, SJoystickReading& reading)
+bool CSdlBackend::ReadJoystick(uint32_t nId, SJoystickReading& reading)
 {
-    auto it = m_joysticks.find(dwId);
+    auto it = m_joysticks.find(nId);
     if (it == m_joysticks.end())
         return false;
     SDL_Joystick* pJoystick = it->second.m_pJoystick;
@@ -405,7 +437,7 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
-bool CSdlBackend::OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext)
+bool CSdlBackend::OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext)
 {
     if (m_audioDevice != 0 || pfnRender == nullptr)
         return false;
@@ -420,7 +452,7 @@ bool CSdlBackend::OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, vo
     m_pfnRender = pfnRender;
     m_pRenderContext = pContext;
     SDL_AudioSpec wanted = {};
-    wanted.freq = int(dwFramesPerSecond);
+    wanted.freq = int(nFramesPerSecond);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = 512;

@@ -1,8 +1,8 @@
 #pragma once
 // The real machine: the monotonic clock and, through SDL2, the display, its
-// windows and what the user does to them.
+// windows and what the user does to them, the keyboard, joysticks and sound.
 
-#include "../Backend.h"
+#include "backend/Backend.h"
 
 #include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_events.h>
@@ -10,62 +10,63 @@
 
 #include <map>
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace host {
 
-class CSdlBackend : public CBackend {
+class CSdlBackend final : public CBackend {
 public:
     ~CSdlBackend() override;
 
     const char* GetName() const override { return "windowed"; }
 
-    DWORD ReadClock() override;
-    void Sleep(DWORD dwMilliseconds) override;
-    void WriteDebugOutput(const char*) override {}
+    uint32_t ReadClock() override;
+    void Sleep(uint32_t nMilliseconds) override;
 
     bool OpenDisplay() override;
-    RECT GetDesktopRect() override;
-    RECT GetWorkArea() override;
-    const CPixelFormat& GetDesktopFormat() override;
-    const CPixelFormat& GetSixteenBitFormat() override;
+    SRect GetDesktopRect() override;
+    SRect GetWorkArea() override;
+    void SetScreen(const SPixelView& screen) override;
 
-    void CreateNativeWindow(const CWindow& window) override;
-    void DestroyNativeWindow(const CWindow& window) override;
-    bool ShowNativeWindow(const CWindow& window) override;
-    void HideNativeWindow(const CWindow& window) override;
-    void MoveNativeWindow(const CWindow& window) override;
-    void SetNativeFullScreen(const CWindow& window, LONG nWidth, LONG nHeight, bool bFullScreen) override;
-    void PresentNativeWindow(const CWindow& window, SDL_Surface* pScreen) override;
+    void CreateNativeWindow(const SNativeWindow& window) override;
+    void DestroyNativeWindow(const SNativeWindow& window) override;
+    bool ShowNativeWindow(const SNativeWindow& window) override;
+    void HideNativeWindow(const SNativeWindow& window) override;
+    void MoveNativeWindow(const SNativeWindow& window) override;
+    void SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight) override;
+    void PresentNativeWindow(const SNativeWindow& window) override;
     void PumpEvents(std::vector<SBackendEvent>& events) override;
 
-    void ReadKeyboard(BYTE* pState) override;
+    void ReadKeyboard(uint8_t* pKeys) override;
     void ListJoysticks(std::vector<SJoystickInfo>& joysticks) override;
-    bool OpenJoystick(DWORD dwId) override;
-    void CloseJoystick(DWORD dwId) override;
-    bool ReadJoystick(DWORD dwId, SJoystickReading& reading) override;
-    bool OpenAudio(DWORD dwFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
+    bool OpenJoystick(uint32_t nId) override;
+    void CloseJoystick(uint32_t nId) override;
+    bool ReadJoystick(uint32_t nId, SJoystickReading& reading) override;
+
+    bool OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
     void CloseAudio() override;
 
 private:
-    SDL_Window* Find(HWND hWnd) const;
-    HWND FindHandle(unsigned nWindowId) const;
-
-    enum EState { kClosed, kOpen, kUnavailable };
-    EState m_state = kClosed;
-    std::map<HWND, SDL_Window*> m_windows;
-
+    SDL_Window* Find(WindowId id) const;
+    WindowId FindId(unsigned nSdlWindowId) const;
     void ApplyKeyEvent(const SDL_KeyboardEvent& event);
     bool StartJoysticks();
     static void RenderAudio(void* pBackend, Uint8* pStream, int nBytes);
 
-    BYTE m_keys[256] = {};
+    enum EState { kClosed, kOpen, kUnavailable };
+    EState m_state = kClosed;
+    std::map<WindowId, SDL_Window*> m_windows;
+    // The screen's pixels as a surface of SDL's that blits can read from.
+    SDL_Surface* m_pScreen = nullptr;
+
+    uint8_t m_keys[kKeyCodeCount] = {};
     EState m_joystickState = kClosed;
     struct SOpenJoystick {
         SDL_Joystick* m_pJoystick;
         int m_nOpens;
     };
-    std::map<DWORD, SOpenJoystick> m_joysticks;
+    std::map<uint32_t, SOpenJoystick> m_joysticks;
     SDL_AudioDeviceID m_audioDevice = 0;
     AudioRenderFn m_pfnRender = nullptr;
     void* m_pRenderContext = nullptr;

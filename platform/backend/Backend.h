@@ -1,0 +1,27 @@
+#pragma once
+// What the host needs from the machine it runs on, in types of its own. The
+// services of platform/ are written once against this; a backend supplies a
+// real machine (SDL2) or a scripted one (headless). Where a backend has
+// nothing to offer, the defaults of each part stand for a machine without it.
+
+#include "Audio.h"
+#include "Clock.h"
+#include "Display.h"
+#include "Input.h"
+#include "Keys.h"
+
+namespace host {
+
+class CBackend : public IClock, public IDisplay, public IInput, public IAudio {
+public:
+    // The name QUORVEL_BACKEND chooses it by.
+    virtual const char* GetName() const = 0;
+
+    // Debugger output as the program wrote it, in code page 932.
+    virtual void WriteDebugOutput(const char* szText) { (void)szText; }
+};
+
+// The backend of this process, chosen at the first call and kept for its life.
+CBackend& GetBackend();
+
+}  // namespace host

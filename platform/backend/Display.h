@@ -1,0 +1,176 @@
+#pragma once
+// The machine's display and its windows, as a backend offers them to the
+// host: a desktop of some size and pixel format, top-level windows that show
+// a part of the screen's pixels, and what the user does to them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct SRect {
+    int32_t m_nLeft = 0;
+    int32_t m_nTop = 0;
+    int32_t m_nRight = 0;
+    int32_t m_nBottom = 0;
+
+    int32_t GetWidth() const { return m_nRight - m_nLeft; }
+    int32_t GetHeight() const { return m_nBottom - m_nTop; }
+};
+
+// The pixel formats a display shows.
+enum class EPixelFormat : uint8_t {
+    // One 32-bit word a pixel, 0x00RRGGBB; the top byte is not shown.
+    kXrgb8888,
+    // 16 bits a pixel: red, green and blue in 5, 6 and 5 bits from the top.
+    kRgb565,
+    // 16 bits a pixel: red, green and blue in 5 bits each below an unused top bit.
+    kRgb555,
+};
+
+inline int BytesPerPixel(EPixelFormat format)
+{
+    return format == EPixelFormat::kXrgb8888 ? 4 : 2;
+}
+
+// A channel of n bits widened to 8, its top bits repeated below, so that full
+// intensity stays 255.
+constexpr uint8_t WidenChannel(uint32_t nValue, int nBits)
+{
+    return nBits == 5 ? uint8_t((nValue << 3) | (nValue >> 2))
+                      : nBits == 6 ? uint8_t((nValue << 2) | (nValue >> 4)) : uint8_t(nValue);
+}
+
+// The colour of a pixel value as 0x00RRGGBB.
+constexpr uint32_t RgbOfPixel(EPixelFormat format, uint32_t nPixel)
+{
+    switch (format) {
+    case EPixelFormat::kRgb565:
+        return uint32_t(WidenChannel(nPixel >> 11 & 0x1F, 5)) << 16 | uint32_t(WidenChannel(nPixel >> 5 & 0x3F, 6)) << 8 |
+               WidenChannel(nPixel & 0x1F, 5);
+    case EPixelFormat::kRgb555:
+        return uint32_t(WidenChannel(nPixel >> 10 & 0x1F, 5)) << 16 | uint32_t(WidenChannel(nPixel >> 5 & 0x1F, 5)) << 8 |
+               WidenChannel(nPixel & 0x1F, 5);
+    default:
+        return nPixel & 0xFFFFFF;
+    }
+}
+
+// The pixel value of a colour given as 0x00RRGGBB, each channel cut to its bits.
+constexpr uint32_t PixelOfRgb(EPixelFormat format, uint32_t nRgb)
+{
+    const uint32_t nRed = nRgb >> 16 & 0xFF;
+    const uint32_t nGreen = nRgb >> 8 & 0xFF;
+    const uint32_t nBlue = nRgb & 0xFF;
+    switch (format) {
+    case EPixelFormat::kRgb565:
+        return (nRed >> 3) << 11 | (nGreen >> 2) << 5 | nBlue >> 3;
+    case EPixelFormat::kRgb555:
+        return (nRed >> 3) << 10 | (nGreen >> 3) << 5 | nBlue >> 3;
+    default:
+        return nRgb & 0xFFFFFF;
+    }
+}
+
+// Pixels that the host keeps: rows m_nPitch bytes apart from the top-left one.
+struct SPixelView {
+    const uint8_t* m_pPixels = nullptr;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    ptrdiff_t m_nPitch = 0;
+    EPixelFormat m_format = EPixelFormat::kXrgb8888;
+
+    const uint8_t* Row(int32_t y) const { return m_pPixels + ptrdiff_t(y) * m_nPitch; }
+    uint32_t PixelAt(int32_t x, int32_t y) const;
+};
+
+inline uint32_t SPixelView::PixelAt(int32_t x, int32_t y) const
+{
+    const uint8_t* p = Row(y) + ptrdiff_t(x) * BytesPerPixel(m_format);
+    if (m_format == EPixelFormat::kXrgb8888)
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+
+// The host's name for one of its windows; the backend keeps it with its own.
+typedef uintptr_t WindowId;
+
+// A top-level window as the backend is told of it.
+struct SNativeWindow {
+    WindowId m_id = 0;
+    // UTF-8.
+    std::string m_title;
+    // The client area in screen coordinates: what the window shows of the screen.
+    SRect m_rcClient;
+    // With a caption and a frame, which the window manager draws, or bare.
+    bool m_bFramed = true;
+    // Shows the whole screen, stretched over the display, in a full-screen mode.
+    bool m_bFullScreen = false;
+};
+
+// Something that happened to a window outside the program: the user, the
+// window manager or a test did it. The host turns it into window messages.
+struct SBackendEvent {
+    enum EKind { kFocusGained, kFocusLost, kCloseRequested, kMoved };
+    EKind m_kind;
+    WindowId m_window;
+    // kMoved: the client area's new top-left corner in screen coordinates.
+    int32_t m_nX;
+    int32_t m_nY;
+};
+
+class IDisplay {
+public:
+    virtual ~IDisplay() = default;
+
+    // Makes the display usable; false (after saying why on stderr, once) when
+    // there is none. Everything below needs it.
+    virtual bool OpenDisplay() = 0;
+    virtual SRect GetDesktopRect() = 0;
+    // The desktop without the task bar and docks.
+    virtual SRect GetWorkArea() { return GetDesktopRect(); }
+    virtual EPixelFormat GetDesktopFormat() { return EPixelFormat::kXrgb8888; }
+    // The format of a 16-bit display mode.
+    virtual EPixelFormat GetSixteenBitFormat() { return EPixelFormat::kRgb565; }
+    // Counts the changes of the desktop's size or format, so that the host
+    // takes them up.
+    virtual unsigned GetDesktopChanges() { return 0; }
+    // Counts the times another program took the display, which loses what
+    // video memory held.
+    virtual unsigned GetDisplayLosses() { return 0; }
+
+    // The screen's pixels, which the windows show their parts of; the view
+    // stays valid until the next call, and an empty one means there is none.
+    virtual void SetScreen(const SPixelView& screen) { (void)screen; }
+
+    virtual void CreateNativeWindow(const SNativeWindow& window) { (void)window; }
+    virtual void DestroyNativeWindow(const SNativeWindow& window) { (void)window; }
+    // Shows the window; true when it has the keyboard focus afterwards.
+    virtual bool ShowNativeWindow(const SNativeWindow& window)
+    {
+        (void)window;
+        return true;
+    }
+    virtual void HideNativeWindow(const SNativeWindow& window) { (void)window; }
+    // The client area moved or changed its size.
+    virtual void MoveNativeWindow(const SNativeWindow& window) { (void)window; }
+    // Enters a full-screen mode of that size, or (m_bFullScreen false) goes
+    // back to the window.
+    virtual void SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight)
+    {
+        (void)window;
+        (void)nWidth;
+        (void)nHeight;
+    }
+    // Shows the window's part of the screen now, or all of it in full-screen mode.
+    virtual void PresentNativeWindow(const SNativeWindow& window) { (void)window; }
+    // The screen was presented: one frame of the program has ended.
+    virtual void OnScreenPresented() {}
+
+    // Adds what happened since the last call.
+    virtual void PumpEvents(std::vector<SBackendEvent>& events) { (void)events; }
+};
+
+}  // namespace host

@@ -1,0 +1,17 @@
+#pragma once
+// The backends this host is built with, each made by a function of its own.
+
+#include "backend/Backend.h"
+
+#include <memory>
+
+namespace host {
+
+// A real machine through SDL2: a window, keyboard and joysticks, sound, the monotonic clock.
+std::unique_ptr<CBackend> CreateSdlBackend();
+// A scripted machine for tests: a virtual desktop, clock, keyboard and joysticks.
+std::unique_ptr<CBackend> CreateHeadlessBackend();
+// The template for a new backend: compiled with the others, but not in the table.
+std::unique_ptr<CBackend> CreateStubBackend();
+
+}  // namespace host

@@ -1,0 +1,33 @@
+#pragma once
+// The pixel formats of the display: 32-bit XRGB, 16-bit 5-6-5 and 5-5-5.
+
+#include "backend/Display.h"
+#include "win32/WinTypes.h"
+
+namespace host {
+
+struct CPixelFormat {
+    EPixelFormat m_id;
+    DWORD m_dwBits;
+    DWORD m_dwRedMask;
+    DWORD m_dwGreenMask;
+    DWORD m_dwBlueMask;
+
+    static const CPixelFormat& Xrgb8888();
+    static const CPixelFormat& Rgb565();
+    static const CPixelFormat& Rgb555();
+    static const CPixelFormat& Of(EPixelFormat id);
+
+    DWORD GetBytesPerPixel() const { return m_dwBits / 8; }
+    // The pixel value of an RGB colour, each channel cut to its bits.
+    DWORD FromRgb(BYTE red, BYTE green, BYTE blue) const
+    {
+        return PixelOfRgb(m_id, DWORD(red) << 16 | DWORD(green) << 8 | blue);
+    }
+    void ToRgb(DWORD dwPixel, BYTE& red, BYTE& green, BYTE& blue) const;
+
+    bool operator==(const CPixelFormat& other) const { return m_id == other.m_id; }
+    bool operator!=(const CPixelFormat& other) const { return !(*this == other); }
+};
+
+}  // namespace host

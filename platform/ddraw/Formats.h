@@ -1,0 +1,13 @@
+#pragma once
+// The display's pixel formats as DirectDraw describes them.
+
+#include "core/PixelFormat.h"
+#include "win32/DirectDraw.h"
+
+namespace host {
+
+void DescribeFormat(const CPixelFormat& format, DDPIXELFORMAT& description);
+// The format a surface description asks for, or null if it is none of the display's.
+const CPixelFormat* FormatOfDescription(const DDPIXELFORMAT& description);
+
+}  // namespace host

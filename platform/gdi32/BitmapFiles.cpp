@@ -1,0 +1,45 @@
+#include "Gdi32Host.h"
+
+#include "BitmapDecoder.h"
+#include "Raster.h"
+
+namespace host {
+
+namespace {
+
+// The bitmap redrawn at another size, or as a device bitmap in the display's
+// format; the original is deleted either way.
+CBitmap* Remake(CBitmap* pBitmap, LONG nWidth, LONG nHeight, bool bDibSection, const CPixelFormat& displayFormat)
+{
+    CBitmap* pResult = nullptr;
+    if (bDibSection) {
+        pResult = CBitmap::Create(nWidth, nHeight, pBitmap->GetLayout(), pBitmap->GetBitsPerPixel(), true,
+                                  pBitmap->GetPalette().data(), int(pBitmap->GetPalette().size()));
+    } else {
+        pResult = CBitmap::Create(nWidth, nHeight, CPixelPlane::LayoutOf(displayFormat), int(displayFormat.m_dwBits),
+                                  false);
+    }
+    if (pResult != nullptr) {
+        StretchRaster(pResult->GetPlane(), SRasterArea{0, 0, nWidth, nHeight}, pBitmap->GetPlane(),
+                      SRasterArea{0, 0, pBitmap->GetWidth(), pBitmap->GetHeight()}, ERasterOp::kCopy, SRasterColors());
+    }
+    delete pBitmap;
+    return pResult;
+}
+
+}  // namespace
+
+HBITMAP CreateBitmapFromFile(const uint8_t* pData, size_t nSize, LONG cx, LONG cy, bool bDibSection,
+                             const CPixelFormat& displayFormat)
+{
+    CBitmap* pBitmap = DecodeBitmapFile(pData, nSize);
+    if (pBitmap == nullptr)
+        return nullptr;
+    const LONG nWidth = cx != 0 ? cx : pBitmap->GetWidth();
+    const LONG nHeight = cy != 0 ? cy : pBitmap->GetHeight();
+    if (nWidth != pBitmap->GetWidth() || nHeight != pBitmap->GetHeight() || !bDibSection)
+        pBitmap = Remake(pBitmap, nWidth, nHeight, bDibSection, displayFormat);
+    return pBitmap != nullptr ? pBitmap->GetBitmapHandle() : nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+#pragma once
+// The one door from the framework and the game to the operating system. On
+// Windows it opens onto the system's own headers; elsewhere onto the host's
+// declarations of the same names, implemented by the host library.
+
+#if defined(_WIN32)
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+#include <ddraw.h>
+#ifndef DIRECTINPUT_VERSION
+#define DIRECTINPUT_VERSION 0x0700
+#endif
+#include <dinput.h>
+#include <dsound.h>
+
+#else
+
+#include "win32/WinTypes.h"
+#include "win32/Com.h"
+#include "win32/Kernel32.h"
+#include "win32/FileApi.h"
+#include "win32/SecureCrt.h"
+#include "win32/WinMM.h"
+#include "win32/Gdi32.h"
+#include "win32/User32.h"
+#include "win32/DirectDraw.h"
+#include "win32/DirectInput.h"
+#include "win32/DirectSound.h"
+
+#endif

@@ -1,0 +1,23 @@
+#pragma once
+// The KERNEL32 services the framework uses: sleeping, debugger output, the
+// module handle of the running program, the last error and byte strings.
+
+#include "WinError.h"
+#include "WinTypes.h"
+
+extern "C" {
+HOST_API void WINAPI Sleep(DWORD dwMilliseconds);
+HOST_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
+HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+HOST_API DWORD WINAPI GetLastError(void);
+HOST_API void WINAPI SetLastError(DWORD dwErrCode);
+HOST_API int WINAPI lstrlenA(LPCSTR lpString);
+}
+
+// The program's entry point; the host's main calls it as Windows does.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOW 5
+#define SW_SHOWDEFAULT 10
