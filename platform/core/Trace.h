@@ -21,6 +21,18 @@ inline bool IsTraced(EService service)
 // Writes "quorvel trace: <service> <call>: <reason>" and a line end.
 void WriteTrace(EService service, const char* szCall, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
 
+// A Windows error code by its name and what it means, for a reason.
+const char* DescribeError(uint32_t nError);
+
+// Traces a failure that returns a result, and gives the result back.
+template <typename TResult>
+TResult TraceFailure(EService service, const char* szCall, TResult result, const char* szWhy)
+{
+    if (IsTraced(service))
+        WriteTrace(service, szCall, "%s", szWhy);
+    return result;
+}
+
 }  // namespace host
 
 // Traces a failure of the service when it is traced; the reason's arguments

@@ -30,16 +30,20 @@ CBitmap* Remake(CBitmap* pBitmap, LONG nWidth, LONG nHeight, bool bDibSection, c
 }  // namespace
 
 HBITMAP CreateBitmapFromFile(const uint8_t* pData, size_t nSize, LONG cx, LONG cy, bool bDibSection,
-                             const CPixelFormat& displayFormat)
+                             const CPixelFormat& displayFormat, const char** pszWhy)
 {
-    CBitmap* pBitmap = DecodeBitmapFile(pData, nSize);
+    CBitmap* pBitmap = DecodeBitmapFile(pData, nSize, pszWhy);
     if (pBitmap == nullptr)
         return nullptr;
     const LONG nWidth = cx != 0 ? cx : pBitmap->GetWidth();
     const LONG nHeight = cy != 0 ? cy : pBitmap->GetHeight();
     if (nWidth != pBitmap->GetWidth() || nHeight != pBitmap->GetHeight() || !bDibSection)
         pBitmap = Remake(pBitmap, nWidth, nHeight, bDibSection, displayFormat);
-    return pBitmap != nullptr ? pBitmap->GetBitmapHandle() : nullptr;
+    if (pBitmap == nullptr) {
+        *pszWhy = "no bitmap of that size can be had";
+        return nullptr;
+    }
+    return pBitmap->GetBitmapHandle();
 }
 
 }  // namespace host

@@ -29,9 +29,9 @@ void DestroySurfaceDC(HDC hDC);
 
 // The bitmap of a bitmap file: a DIB section of the file's depth, or a device
 // bitmap in the display's format, drawn at cx x cy where they are not 0.
-// Null, with the last error set, for a malformed file or a size that cannot
-// be had.
+// Null, with the last error set and the reason in *pszWhy, for a malformed
+// file or a size that cannot be had.
 HBITMAP CreateBitmapFromFile(const uint8_t* pData, size_t nSize, LONG cx, LONG cy, bool bDibSection,
-                             const CPixelFormat& displayFormat);
+                             const CPixelFormat& displayFormat, const char** pszWhy);
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "win32/FileApi.h"
 
 #include "core/Failures.h"
+#include "core/Trace.h"
 #include "win32/Kernel32.h"
 
 #include <fcntl.h>
@@ -57,15 +58,19 @@ bool FindOpenFile(HANDLE hFile, OpenFile& file, bool bForget = false)
     return true;
 }
 
-BOOL Fail(DWORD dwError)
+BOOL Fail(const char* szCall, const char* szPath, DWORD dwError)
 {
+    if (szPath != nullptr)
+        QUORVEL_TRACE_FAILURE(host::EService::kKernel32, szCall, "\"%s\": %s", szPath, host::DescribeError(dwError));
+    else
+        QUORVEL_TRACE_FAILURE(host::EService::kKernel32, szCall, "%s", host::DescribeError(dwError));
     SetLastError(dwError);
     return FALSE;
 }
 
-HANDLE FailOpen(DWORD dwError)
+HANDLE FailOpen(const char* szPath, DWORD dwError)
 {
-    SetLastError(dwError);
+    Fail("CreateFileA", szPath, dwError);
     return INVALID_HANDLE_VALUE;
 }
 
@@ -148,10 +153,10 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     // Sharing modes and security attributes have no counterpart here: files
     // are not locked against other openers, and handles are not inherited.
     if (lpFileName == nullptr)
-        return FailOpen(ERROR_INVALID_PARAMETER);
+        return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
     if ((dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) != 0 ||
         (dwFlagsAndAttributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) != 0 || hTemplateFile != nullptr)
-        return FailOpen(ERROR_NOT_SUPPORTED);
+        return FailOpen(lpFileName, ERROR_NOT_SUPPORTED);
     bool bWrite = (dwDesiredAccess & GENERIC_WRITE) != 0;
     int nFlags = O_CLOEXEC;
     if (bWrite)
@@ -177,14 +182,14 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         break;
     case TRUNCATE_EXISTING:
         if (!bWrite)
-            return FailOpen(ERROR_INVALID_PARAMETER);
+            return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
         nFlags |= O_TRUNC;
         break;
     default:
-        return FailOpen(ERROR_INVALID_PARAMETER);
+        return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
     }
     if (host::ShouldFail("CreateFileA"))
-        return FailOpen(ERROR_ACCESS_DENIED);
+        return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
 
     bool bExisted = false;
     int fd;
@@ -197,12 +202,12 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         fd = open(lpFileName, nFlags, 0666);
     }
     if (fd < 0)
-        return FailOpen(errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
+        return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.
     struct stat status;
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         close(fd);
-        return FailOpen(ERROR_ACCESS_DENIED);
+        return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
     }
     HANDLE hFile = AddOpenFile({fd, bWrite});
     SetLastError(bExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -213,20 +218,20 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
                                  LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
 {
     if (lpOverlapped != nullptr)
-        return Fail(ERROR_NOT_SUPPORTED);
+        return Fail("WriteFile", nullptr, ERROR_NOT_SUPPORTED);
     // Windows lets the count be left out only for an overlapped write.
     if (lpNumberOfBytesWritten == nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail("WriteFile", nullptr, ERROR_INVALID_PARAMETER);
     *lpNumberOfBytesWritten = 0;
     OpenFile file;
     if (!FindOpenFile(hFile, file))
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail("WriteFile", nullptr, ERROR_INVALID_HANDLE);
     if (!file.bWrite)
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail("WriteFile", nullptr, ERROR_ACCESS_DENIED);
     if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail("WriteFile", nullptr, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("WriteFile"))
-        return Fail(ERROR_DISK_FULL);
+        return Fail("WriteFile", nullptr, ERROR_DISK_FULL);
 
     const char* pBytes = static_cast<const char*>(lpBuffer);
     DWORD dwDone = 0;
@@ -236,7 +241,7 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
             continue;
         if (nWritten <= 0) {
             *lpNumberOfBytesWritten = dwDone;
-            return Fail(nWritten == 0 ? DWORD(ERROR_DISK_FULL) : ErrorFromErrno(errno, nullptr));
+            return Fail("WriteFile", nullptr, nWritten == 0 ? DWORD(ERROR_DISK_FULL) : ErrorFromErrno(errno, nullptr));
         }
         dwDone += DWORD(nWritten);
     }
@@ -248,13 +253,13 @@ extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 {
     OpenFile file;
     if (!FindOpenFile(hFile, file))
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail("FlushFileBuffers", nullptr, ERROR_INVALID_HANDLE);
     if (!file.bWrite)
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail("FlushFileBuffers", nullptr, ERROR_ACCESS_DENIED);
     if (host::ShouldFail("FlushFileBuffers"))
-        return Fail(ERROR_IO_DEVICE);
+        return Fail("FlushFileBuffers", nullptr, ERROR_IO_DEVICE);
     if (fsync(file.fd) != 0)
-        return Fail(ErrorFromErrno(errno, nullptr));
+        return Fail("FlushFileBuffers", nullptr, ErrorFromErrno(errno, nullptr));
     return TRUE;
 }
 
@@ -262,14 +267,14 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 {
     OpenFile file;
     if (!FindOpenFile(hObject, file, true))
-        return Fail(ERROR_INVALID_HANDLE);
+        return Fail("CloseHandle", nullptr, ERROR_INVALID_HANDLE);
     // The handle is gone whether or not the close reports an error, as with
     // close(2), so a failing close leaks nothing.
     bool bInjected = host::ShouldFail("CloseHandle");
     if (close(file.fd) != 0 && errno != EINTR)
-        return Fail(ErrorFromErrno(errno, nullptr));
+        return Fail("CloseHandle", nullptr, ErrorFromErrno(errno, nullptr));
     if (bInjected)
-        return Fail(ERROR_IO_DEVICE);
+        return Fail("CloseHandle", nullptr, ERROR_IO_DEVICE);
     return TRUE;
 }
 
@@ -278,11 +283,11 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
     // A missing new name asks Windows to delete at the next boot, which has
     // no meaning here.
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail("MoveFileExA", lpExistingFileName, ERROR_INVALID_PARAMETER);
     if ((dwFlags & ~DWORD(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0)
-        return Fail(ERROR_NOT_SUPPORTED);
+        return Fail("MoveFileExA", lpExistingFileName, ERROR_NOT_SUPPORTED);
     if (host::ShouldFail("MoveFileExA"))
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail("MoveFileExA", lpExistingFileName, ERROR_ACCESS_DENIED);
 
     int nResult;
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
@@ -304,7 +309,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
         int nErrno = errno;
         struct stat status;
         bool bSourceThere = lstat(lpExistingFileName, &status) == 0;
-        return Fail(ErrorFromErrno(nErrno, bSourceThere ? lpNewFileName : lpExistingFileName));
+        return Fail("MoveFileExA", lpExistingFileName, ErrorFromErrno(nErrno, bSourceThere ? lpNewFileName : lpExistingFileName));
     }
 
     // The new name is on the disk once its folder is; the move has happened
@@ -313,7 +318,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
         std::string newFolder = FolderOf(lpNewFileName);
         std::string oldFolder = FolderOf(lpExistingFileName);
         if (!SyncFolder(newFolder) || (oldFolder != newFolder && !SyncFolder(oldFolder)))
-            return Fail(ErrorFromErrno(errno, nullptr));
+            return Fail("MoveFileExA", lpExistingFileName, ErrorFromErrno(errno, nullptr));
     }
     return TRUE;
 }
@@ -321,10 +326,10 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
 extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
 {
     if (lpFileName == nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return Fail("DeleteFileA", lpFileName, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("DeleteFileA"))
-        return Fail(ERROR_ACCESS_DENIED);
+        return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
     if (unlink(lpFileName) != 0)
-        return Fail(ErrorFromErrno(errno, lpFileName));
+        return Fail("DeleteFileA", lpFileName, ErrorFromErrno(errno, lpFileName));
     return TRUE;
 }

@@ -3,6 +3,7 @@
 
 #include "User32Host.h"
 #include "gdi32/Gdi32Host.h"
+#include "core/Trace.h"
 #include "kernel32/Kernel32Host.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,67 +20,84 @@ namespace {
 // No bitmap file this host decodes can be larger.
 const long kLargestFile = 256L << 20;
 
-// The whole file, or false with the reason as a Windows error code.
-bool ReadWholeFile(const char* szPath, std::vector<uint8_t>& bytes, DWORD& dwError)
+// The whole file, or false with the reason as a Windows error code and in words.
+bool ReadWholeFile(const char* szPath, std::vector<uint8_t>& bytes, DWORD& dwError, const char*& szWhy)
 {
     FILE* pFile = std::fopen(szPath, "rb");
     if (pFile == nullptr) {
         dwError = errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+        szWhy = errno == EACCES ? "the file may not be read" : "there is no such file";
         return false;
     }
     struct stat status;
     bool bRead = false;
     if (fstat(fileno(pFile), &status) != 0 || !S_ISREG(status.st_mode)) {
         dwError = ERROR_ACCESS_DENIED;
+        szWhy = "it is not a file";
     } else if (status.st_size > kLargestFile) {
         dwError = ERROR_INVALID_DATA;
+        szWhy = "the file is larger than any bitmap this host decodes (256 MiB)";
     } else {
         bytes.resize(size_t(status.st_size));
         bRead = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
         dwError = ERROR_INVALID_DATA;
+        szWhy = "the file could not be read whole";
     }
     std::fclose(pFile);
     return bRead;
+}
+
+// The name as the program asked for it: a string, or a number made a resource name.
+std::string NameOf(LPCSTR name)
+{
+    if (name == nullptr)
+        return "(null)";
+    return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : "\"" + std::string(name) + "\"";
+}
+
+HANDLE Fail(LPCSTR name, DWORD dwError, const char* szWhy)
+{
+    QUORVEL_TRACE_FAILURE(host::EService::kUser32, "LoadImageA", "%s: %s", NameOf(name).c_str(),
+                          szWhy != nullptr ? szWhy : host::DescribeError(dwError));
+    SetLastError(dwError);
+    return nullptr;
 }
 
 }  // namespace
 
 extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)
 {
-    if (name == nullptr || cx < 0 || cy < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (name == nullptr || cx < 0 || cy < 0)
+        return Fail(name, ERROR_INVALID_PARAMETER, "no name, or a negative size");
     // Icons and cursors are not made as images here.
-    if (type != IMAGE_BITMAP) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return nullptr;
-    }
+    if (type != IMAGE_BITMAP)
+        return Fail(name, ERROR_NOT_SUPPORTED, "only bitmaps are loaded as images here");
 
     std::vector<uint8_t> file;
     const uint8_t* pData = nullptr;
     size_t nSize = 0;
     DWORD dwError = 0;
+    const char* szWhy = nullptr;
     if ((fuLoad & LR_LOADFROMFILE) != 0) {
         // A file is named by a string; the module handle is not used.
-        if (IS_INTRESOURCE(name) || !ReadWholeFile(name, file, dwError)) {
-            SetLastError(IS_INTRESOURCE(name) ? DWORD(ERROR_FILE_NOT_FOUND) : dwError);
-            return nullptr;
-        }
+        if (IS_INTRESOURCE(name))
+            return Fail(name, ERROR_FILE_NOT_FOUND, "a file is named by a string, not a number");
+        if (!ReadWholeFile(name, file, dwError, szWhy))
+            return Fail(name, dwError, szWhy);
         pData = file.data();
         nSize = file.size();
     } else {
         // Without a module Windows offers its own bitmaps, which this host has none of.
         const SQuorvelResource* pResource =
             hInst != nullptr ? host::FindModuleResource(hInst, "BITMAP", name, &dwError) : nullptr;
-        if (pResource == nullptr) {
-            SetLastError(hInst != nullptr ? dwError : DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
-            return nullptr;
-        }
+        if (pResource == nullptr)
+            return hInst != nullptr ? Fail(name, dwError, nullptr)
+                                    : Fail(name, ERROR_RESOURCE_NAME_NOT_FOUND, "the system has no bitmaps of its own here");
         pData = pResource->pData;
         nSize = pResource->nSize;
     }
 
-    return host::CreateBitmapFromFile(pData, nSize, cx, cy, (fuLoad & LR_CREATEDIBSECTION) != 0,
-                                      host::CScreen::Get().GetFormat());
+    HBITMAP hBitmap = host::CreateBitmapFromFile(pData, nSize, cx, cy, (fuLoad & LR_CREATEDIBSECTION) != 0,
+                                                 host::CScreen::Get().GetFormat(), &szWhy);
+    return hBitmap != nullptr ? hBitmap : Fail(name, GetLastError(), szWhy);
 }

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SDepthCase{"Xrgb32", 32, BI_RGB, {}, false, 40, 0, 32},
                       SDepthCase{"Xrgb32Masks", 32, BI_BITFIELDS, {0xFF0000, 0x00FF00, 0x0000FF}, false, 56, 0, 32},
                       SDepthCase{"Xbgr32Masks", 32, BI_BITFIELDS, {0x0000FF, 0x00FF00, 0xFF0000}, false, 40, 0, 32}),
-    [](const ::testing::TestParamInfo<SDepthCase>& info) { return info.param.szName; });
+    [](const ::testing::TestParamInfo<SDepthCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(BitmapLoading, WithoutDibSectionABitmapTakesTheDisplaysFormat)
 {
@@ -466,7 +466,7 @@ TEST_P(BadBitmaps, AreRefusedAsInvalidData)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadBitmaps, ::testing::ValuesIn(kBadCases),
-                         [](const ::testing::TestParamInfo<SBadCase>& info) { return info.param.szName; });
+                         [](const ::testing::TestParamInfo<SBadCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(BitmapLoading, EveryCutOfAFileIsRefused)
 {

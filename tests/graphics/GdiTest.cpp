@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SConversionCase{"Rgb555", 16, BI_RGB, {}, 0x03E0, 0x7C00, 0x110C},
                       SConversionCase{"Bgr24", 24, BI_RGB, {}, 0x00FF00, 0xFF0000, 0x204060},
                       SConversionCase{"Xrgb32", 32, BI_RGB, {}, 0x00FF00, 0xFF0000, 0x204060}),
-    [](const ::testing::TestParamInfo<SConversionCase>& info) { return info.param.szName; });
+    [](const ::testing::TestParamInfo<SConversionCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(Gdi, ColorsBecomeTheNearestPaletteEntry)
 {
@@ -493,7 +493,7 @@ TEST_P(GdiOnSurfaces, SurfaceContextDrawsConvertedPixelsAndHoldsTheSurfaceBusy)
 INSTANTIATE_TEST_SUITE_P(Displays, GdiOnSurfaces,
                          ::testing::Values(EDisplay::kXrgb32, EDisplay::kRgb565, EDisplay::kFullScreen565,
                                            EDisplay::kFullScreen555),
-                         [](const ::testing::TestParamInfo<EDisplay>& info) { return test::DisplayName(info.param); });
+                         [](const ::testing::TestParamInfo<EDisplay>& testCase) { return test::DisplayName(testCase.param); });
 
 TEST_F(Gdi, SurfaceContextsCanBeTakenFromTheScreenIntoASurface)
 {

@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, SpriteTrims,
                                            STrimCase{"TruncatedTowardZero", 22.9f, 50.99f, 10, 38, 0, 0, 24, 24},
                                            STrimCase{"WhollyOff", -100, -100, 0, 0, 0, 0, 0, 0},
                                            STrimCase{"OffTheRight", 400, 120, 0, 0, 0, 0, 0, 0}),
-                         [](const ::testing::TestParamInfo<STrimCase>& info) { return info.param.szName; });
+                         [](const ::testing::TestParamInfo<STrimCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(Sprite, FramesBeyondTheSheetDrawNothing)
 {

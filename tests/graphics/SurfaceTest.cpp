@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, SurfaceKeys,
                                            SKeyCase{EDisplay::kRgb565, 0x07E0, 0xF800},
                                            SKeyCase{EDisplay::kFullScreen565, 0x07E0, 0xF800},
                                            SKeyCase{EDisplay::kFullScreen555, 0x03E0, 0x7C00}),
-                         [](const ::testing::TestParamInfo<SKeyCase>& info) {
-                             return test::DisplayName(info.param.display);
+                         [](const ::testing::TestParamInfo<SKeyCase>& testCase) {
+                             return test::DisplayName(testCase.param.display);
                          });
 
 class Surface : public CGraphicsTest {};

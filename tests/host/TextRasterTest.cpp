@@ -209,8 +209,8 @@ TEST_P(TextHeightTest, CellHeightFollowsTheRequestedHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TextHeightTest, testing::ValuesIn(heightCases),
-                         [](const testing::TestParamInfo<HeightCase>& info) {
-                             int n = info.param.nHeight;
+                         [](const testing::TestParamInfo<HeightCase>& testCase) {
+                             int n = testCase.param.nHeight;
                              return n < 0 ? "Em" + std::to_string(-n) : "Cell" + std::to_string(n);
                          });
 
@@ -258,7 +258,7 @@ TEST_P(TextFaceTest, ResolvesToTheExpectedFamily)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, TextFaceTest, testing::ValuesIn(faceCases),
-                         [](const testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.szName); });
+                         [](const testing::TestParamInfo<FaceCase>& testCase) { return std::string(testCase.param.szName); });
 
 TEST_F(TextRasterTest, ProportionalFaceHasItsOwnAdvances)
 {

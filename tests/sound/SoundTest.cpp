@@ -204,7 +204,7 @@ TEST_P(SoundWav, LoadsOrSaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SoundWav, ::testing::ValuesIn(WavCases()),
-                         [](const ::testing::TestParamInfo<WavCase>& info) { return info.param.szName; });
+                         [](const ::testing::TestParamInfo<WavCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(Sound, AFileThatCannotBeOpenedSaysSo)
 {

@@ -159,7 +159,7 @@ TEST_P(WavFiles, LoadOrSayWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WavFiles, ::testing::ValuesIn(WavCases()),
-                         [](const ::testing::TestParamInfo<WavCase>& info) { return info.param.szName; });
+                         [](const ::testing::TestParamInfo<WavCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(WavReading, AFileThatCannotBeOpenedSaysSo)
 {

@@ -22,13 +22,13 @@ namespace {
 const Uint32 kFocusWaitMilliseconds = 250;
 
 // The backend's key codes are SDL's scan codes.
-static_assert(SDL_SCANCODE_A == kKeyA && SDL_SCANCODE_0 == kKey0 && SDL_SCANCODE_F12 == kKeyF12 &&
-                  SDL_SCANCODE_KP_0 == kKeyPad0 && SDL_SCANCODE_F15 == kKeyF15 && SDL_SCANCODE_MUTE == kKeyMute &&
-                  SDL_SCANCODE_INTERNATIONAL5 == kKeyInternational5 && SDL_SCANCODE_SYSREQ == kKeySysReq &&
-                  SDL_SCANCODE_RGUI == kKeyRightGui && SDL_SCANCODE_AUDIONEXT == kKeyNextTrack &&
-                  SDL_SCANCODE_MEDIASELECT == kKeyMediaSelect && SDL_SCANCODE_MAIL == kKeyMail &&
-                  SDL_SCANCODE_AC_BOOKMARKS == kKeyBrowserFavorites && SDL_SCANCODE_SLEEP == kKeySleep &&
-                  SDL_NUM_SCANCODES == kKeyCodeCount,
+static_assert(int(SDL_SCANCODE_A) == int(kKeyA) && int(SDL_SCANCODE_0) == int(kKey0) && int(SDL_SCANCODE_F12) == int(kKeyF12) &&
+                  int(SDL_SCANCODE_KP_0) == int(kKeyPad0) && int(SDL_SCANCODE_F15) == int(kKeyF15) && int(SDL_SCANCODE_MUTE) == int(kKeyMute) &&
+                  int(SDL_SCANCODE_INTERNATIONAL5) == int(kKeyInternational5) && int(SDL_SCANCODE_SYSREQ) == int(kKeySysReq) &&
+                  int(SDL_SCANCODE_RGUI) == int(kKeyRightGui) && int(SDL_SCANCODE_AUDIONEXT) == int(kKeyNextTrack) &&
+                  int(SDL_SCANCODE_MEDIASELECT) == int(kKeyMediaSelect) && int(SDL_SCANCODE_MAIL) == int(kKeyMail) &&
+                  int(SDL_SCANCODE_AC_BOOKMARKS) == int(kKeyBrowserFavorites) && int(SDL_SCANCODE_SLEEP) == int(kKeySleep) &&
+                  int(SDL_NUM_SCANCODES) == int(kKeyCodeCount),
               "SDL's scan codes are the backend's key codes");
 static_assert(SDL_HAT_UP == SJoystickReading::kHatUp && SDL_HAT_RIGHT == SJoystickReading::kHatRight &&
                   SDL_HAT_DOWN == SJoystickReading::kHatDown && SDL_HAT_LEFT == SJoystickReading::kHatLeft,

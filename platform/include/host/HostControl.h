@@ -3,7 +3,7 @@
 // use to look into the host and to drive the headless backend. The framework
 // and the game never include this.
 
-#include "../win32/WinTypes.h"
+#include "win32/WinTypes.h"
 
 #include <cstddef>
 #include <cstdint>
