@@ -1,6 +1,6 @@
 #pragma once
 // Windows bitmap files, never trusted: every size the header claims is
-// checked against the bytes there are before SDL's BMP loader decodes them.
+// checked against the bytes there are before a pixel is read.
 
 #include "Bitmap.h"
 
