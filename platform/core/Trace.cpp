@@ -75,6 +75,66 @@ const SErrorText kErrorTexts[] = {
     {1814, "ERROR_RESOURCE_NAME_NOT_FOUND (no resource of that name)"},
 };
 
+// The results of the COM services by name, several where one value has several.
+struct SResultName {
+    EService m_service;
+    HRESULT m_hr;
+    const char* m_szName;
+};
+
+const SResultName kResultNames[] = {
+    {EService::kDdraw, HRESULT(0x80004001), "DDERR_UNSUPPORTED"},
+    {EService::kDdraw, HRESULT(0x80004005), "DDERR_GENERIC"},
+    {EService::kDdraw, HRESULT(0x8007000E), "DDERR_OUTOFMEMORY"},
+    {EService::kDdraw, HRESULT(0x80070057), "DDERR_INVALIDPARAMS"},
+    {EService::kDdraw, HRESULT(0x88760078), "DDERR_INVALIDMODE"},
+    {EService::kDdraw, HRESULT(0x88760082), "DDERR_INVALIDOBJECT"},
+    {EService::kDdraw, HRESULT(0x88760096), "DDERR_INVALIDRECT"},
+    {EService::kDdraw, HRESULT(0x887600D4), "DDERR_NOCOOPERATIVELEVELSET"},
+    {EService::kDdraw, HRESULT(0x887601AE), "DDERR_SURFACEBUSY"},
+    {EService::kDdraw, HRESULT(0x887601C2), "DDERR_SURFACELOST"},
+    {EService::kDdraw, HRESULT(0x8876021C), "DDERR_WASSTILLDRAWING"},
+    {EService::kDdraw, HRESULT(0x88760234), "DDERR_PRIMARYSURFACEALREADYEXISTS"},
+    {EService::kDdraw, HRESULT(0x88760245), "DDERR_CANTCREATEDC"},
+    {EService::kDdraw, HRESULT(0x88760248), "DDERR_NOTLOCKED"},
+    {EService::kDdraw, HRESULT(0x8876024A), "DDERR_NODC"},
+    {EService::kDdraw, HRESULT(0x8876026C), "DDERR_DCALREADYCREATED"},
+    {EService::kDinput, HRESULT(0x80004001), "DIERR_UNSUPPORTED"},
+    {EService::kDinput, HRESULT(0x80004002), "DIERR_NOINTERFACE"},
+    {EService::kDinput, HRESULT(0x80004005), "DIERR_GENERIC"},
+    {EService::kDinput, HRESULT(0x80040110), "DIERR_NOAGGREGATION"},
+    {EService::kDinput, HRESULT(0x80040154), "DIERR_DEVICENOTREG"},
+    {EService::kDinput, HRESULT(0x80040209), "DIERR_UNPLUGGED"},
+    {EService::kDinput, HRESULT(0x80070002), "DIERR_NOTFOUND/DIERR_OBJECTNOTFOUND"},
+    {EService::kDinput, HRESULT(0x80070005), "DIERR_HANDLEEXISTS/DIERR_OTHERAPPHASPRIO/DIERR_READONLY"},
+    {EService::kDinput, HRESULT(0x8007000C), "DIERR_NOTACQUIRED"},
+    {EService::kDinput, HRESULT(0x8007000E), "DIERR_OUTOFMEMORY"},
+    {EService::kDinput, HRESULT(0x80070015), "DIERR_NOTINITIALIZED"},
+    {EService::kDinput, HRESULT(0x8007001E), "DIERR_INPUTLOST"},
+    {EService::kDinput, HRESULT(0x80070057), "DIERR_INVALIDPARAM"},
+    {EService::kDinput, HRESULT(0x80070077), "DIERR_BADDRIVERVER"},
+    {EService::kDinput, HRESULT(0x800700AA), "DIERR_ACQUIRED"},
+    {EService::kDinput, HRESULT(0x8007047E), "DIERR_OLDDIRECTINPUTVERSION"},
+    {EService::kDinput, HRESULT(0x80070481), "DIERR_BETADIRECTINPUTVERSION"},
+    {EService::kDinput, HRESULT(0x800704DF), "DIERR_ALREADYINITIALIZED"},
+    {EService::kDsound, HRESULT(0x80004001), "DSERR_UNSUPPORTED"},
+    {EService::kDsound, HRESULT(0x80004002), "DSERR_NOINTERFACE"},
+    {EService::kDsound, HRESULT(0x80004005), "DSERR_GENERIC"},
+    {EService::kDsound, HRESULT(0x80040110), "DSERR_NOAGGREGATION"},
+    {EService::kDsound, HRESULT(0x8007000E), "DSERR_OUTOFMEMORY"},
+    {EService::kDsound, HRESULT(0x80070057), "DSERR_INVALIDPARAM"},
+    {EService::kDsound, HRESULT(0x8878000A), "DSERR_ALLOCATED"},
+    {EService::kDsound, HRESULT(0x8878001E), "DSERR_CONTROLUNAVAIL"},
+    {EService::kDsound, HRESULT(0x88780032), "DSERR_INVALIDCALL"},
+    {EService::kDsound, HRESULT(0x88780046), "DSERR_PRIOLEVELNEEDED"},
+    {EService::kDsound, HRESULT(0x88780064), "DSERR_BADFORMAT"},
+    {EService::kDsound, HRESULT(0x88780078), "DSERR_NODRIVER"},
+    {EService::kDsound, HRESULT(0x88780082), "DSERR_ALREADYINITIALIZED"},
+    {EService::kDsound, HRESULT(0x88780096), "DSERR_BUFFERLOST"},
+    {EService::kDsound, HRESULT(0x887800A0), "DSERR_OTHERAPPHASPRIO"},
+    {EService::kDsound, HRESULT(0x887800AA), "DSERR_UNINITIALIZED"},
+};
+
 }  // namespace
 
 const char* DescribeError(uint32_t nError)
@@ -87,6 +147,20 @@ const char* DescribeError(uint32_t nError)
 }
 
 const uint32_t g_nTracedServices = ReadTracedServices();
+
+HRESULT TraceResult(EService service, const char* szCall, HRESULT hr)
+{
+    if (!FAILED(hr) || !IsTraced(service))
+        return hr;
+    for (const SResultName& name : kResultNames) {
+        if (name.m_service == service && name.m_hr == hr) {
+            WriteTrace(service, szCall, "%s", name.m_szName);
+            return hr;
+        }
+    }
+    WriteTrace(service, szCall, "0x%08X", unsigned(hr));
+    return hr;
+}
 
 void WriteTrace(EService service, const char* szCall, const char* szFormat, ...)
 {

@@ -4,6 +4,8 @@
 // debugger output, naming the call and why it failed. Unset, a failure costs
 // one test of a flag.
 
+#include "win32/Kernel32.h"
+
 #include <cstdint>
 
 namespace host {
@@ -24,7 +26,7 @@ void WriteTrace(EService service, const char* szCall, const char* szFormat, ...)
 // A Windows error code by its name and what it means, for a reason.
 const char* DescribeError(uint32_t nError);
 
-// Traces a failure that returns a result, and gives the result back.
+// Traces a failure that returns a result, named in words, and gives the result back.
 template <typename TResult>
 TResult TraceFailure(EService service, const char* szCall, TResult result, const char* szWhy)
 {
@@ -32,6 +34,20 @@ TResult TraceFailure(EService service, const char* szCall, TResult result, const
         WriteTrace(service, szCall, "%s", szWhy);
     return result;
 }
+
+// Sets the calling thread's last error, traces it, and gives back the
+// call's failure result.
+template <typename TResult>
+TResult FailWithError(EService service, const char* szCall, DWORD dwError, TResult result)
+{
+    if (IsTraced(service))
+        WriteTrace(service, szCall, "%s", DescribeError(dwError));
+    SetLastError(dwError);
+    return result;
+}
+
+// Traces a failing HRESULT by its value.
+HRESULT TraceResult(EService service, const char* szCall, HRESULT hr);
 
 }  // namespace host
 
@@ -42,3 +58,7 @@ TResult TraceFailure(EService service, const char* szCall, TResult result, const
         if (::host::IsTraced(service))                                 \
             ::host::WriteTrace(service, call, __VA_ARGS__);            \
     } while (false)
+
+// Returns a failing result of the service's call, traced by its name:
+// return QUORVEL_FAILED(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_INVALIDPARAMS);
+#define QUORVEL_FAILED(service, call, result) ::host::TraceFailure(service, call, result, #result)

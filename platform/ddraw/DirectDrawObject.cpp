@@ -4,6 +4,7 @@
 #include "Surface.h"
 #include "backend/Backend.h"
 #include "core/Failures.h"
+#include "core/Trace.h"
 #include "user32/User32Host.h"
 
 #include <algorithm>
@@ -33,13 +34,13 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
 {
     if (lplpDDSurface == nullptr || lpDesc == nullptr || lpDesc->dwSize != sizeof(DDSURFACEDESC2) ||
         pUnkOuter != nullptr || (lpDesc->dwFlags & DDSD_CAPS) == 0)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_INVALIDPARAMS);
     *lplpDDSurface = nullptr;
     HRESULT hr = DDERR_OUTOFMEMORY;
     if (ShouldFail("IDirectDraw7::CreateSurface", &hr))
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", hr);
     if (m_dwCooperativeLevel == 0)
-        return DDERR_NOCOOPERATIVELEVELSET;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_NOCOOPERATIVELEVELSET);
 
     const DWORD dwCaps = lpDesc->ddsCaps.dwCaps;
     CDirectDrawSurface* pSurface = nullptr;
@@ -47,26 +48,26 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
         const bool bHasPrimary = std::any_of(m_surfaces.begin(), m_surfaces.end(),
                                              [](CDirectDrawSurface* p) { return p->IsPrimary(); });
         if (bHasPrimary)
-            return DDERR_PRIMARYSURFACEALREADYEXISTS;
+            return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_PRIMARYSURFACEALREADYEXISTS);
         if (CScreen::Get().GetPixels() == nullptr)
-            return DDERR_OUTOFMEMORY;
+            return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
         pSurface = new CDirectDrawSurface(this, dwCaps, CScreen::Get().GetFormat(), nullptr);
     } else {
         if ((lpDesc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || lpDesc->dwWidth == 0 ||
             lpDesc->dwHeight == 0)
-            return DDERR_INVALIDPARAMS;
+            return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_INVALIDPARAMS);
         if (lpDesc->dwWidth > kLargestSide || lpDesc->dwHeight > kLargestSide)
-            return DDERR_OUTOFMEMORY;
+            return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
         // Without a format of its own a surface takes the display's.
         const CPixelFormat* pFormat = &CScreen::Get().GetFormat();
         if ((lpDesc->dwFlags & DDSD_PIXELFORMAT) != 0) {
             pFormat = FormatOfDescription(lpDesc->ddpfPixelFormat);
             if (pFormat == nullptr)
-                return DDERR_INVALIDPARAMS;
+                return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_INVALIDPARAMS);
         }
         std::unique_ptr<CPixelBuffer> pPixels = CPixelBuffer::Create(LONG(lpDesc->dwWidth), LONG(lpDesc->dwHeight), *pFormat);
         if (pPixels == nullptr)
-            return DDERR_OUTOFMEMORY;
+            return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
         DWORD dwSurfaceCaps = dwCaps;
         if ((dwSurfaceCaps & DDSCAPS_SYSTEMMEMORY) == 0)
             dwSurfaceCaps |= DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
@@ -80,10 +81,10 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
 HRESULT WINAPI CDirectDraw::GetDisplayMode(LPDDSURFACEDESC2 lpDesc)
 {
     if (lpDesc == nullptr || lpDesc->dwSize != sizeof(DDSURFACEDESC2))
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::GetDisplayMode", DDERR_INVALIDPARAMS);
     const CPixelBuffer* pScreen = CScreen::Get().GetPixels();
     if (pScreen == nullptr)
-        return DDERR_GENERIC;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::GetDisplayMode", DDERR_GENERIC);
     const DWORD dwSize = lpDesc->dwSize;
     *lpDesc = DDSURFACEDESC2();
     lpDesc->dwSize = dwSize;
@@ -110,13 +111,13 @@ HRESULT WINAPI CDirectDraw::SetCooperativeLevel(HWND hWnd, DWORD dwFlags)
 {
     HRESULT hr = DDERR_INVALIDPARAMS;
     if (ShouldFail("IDirectDraw7::SetCooperativeLevel", &hr))
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::SetCooperativeLevel", hr);
     const DWORD dwExclusive = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN;
     if ((dwFlags & dwExclusive) == dwExclusive) {
         if (!IsWindow(hWnd))
-            return DDERR_INVALIDPARAMS;
+            return TraceResult(EService::kDdraw, "IDirectDraw7::SetCooperativeLevel", DDERR_INVALIDPARAMS);
     } else if ((dwFlags & DDSCL_NORMAL) == 0 || (dwFlags & dwExclusive) != 0) {
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::SetCooperativeLevel", DDERR_INVALIDPARAMS);
     }
     m_dwCooperativeLevel = dwFlags;
     m_hWnd = hWnd;
@@ -127,18 +128,18 @@ HRESULT WINAPI CDirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD 
 {
     HRESULT hr = DDERR_INVALIDMODE;
     if (ShouldFail("IDirectDraw7::SetDisplayMode", &hr))
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::SetDisplayMode", hr);
     if (m_dwCooperativeLevel == 0)
-        return DDERR_NOCOOPERATIVELEVELSET;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::SetDisplayMode", DDERR_NOCOOPERATIVELEVELSET);
     if (dwWidth == 0 || dwHeight == 0 || dwWidth > kLargestSide || dwHeight > kLargestSide)
-        return DDERR_INVALIDMODE;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::SetDisplayMode", DDERR_INVALIDMODE);
     const CPixelFormat* pFormat = nullptr;
     if (dwBPP == 16)
         pFormat = &CPixelFormat::Of(GetBackend().GetSixteenBitFormat());
     else if (dwBPP == 32)
         pFormat = &CPixelFormat::Xrgb8888();
     else
-        return DDERR_INVALIDMODE;
+        return TraceResult(EService::kDdraw, "IDirectDraw7::SetDisplayMode", DDERR_INVALIDMODE);
 
     CScreen::Get().SetMode(LONG(dwWidth), LONG(dwHeight), *pFormat);
     m_bModeChanged = true;
@@ -169,15 +170,15 @@ void CDirectDraw::Forget(CDirectDrawSurface* pSurface)
 extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFIID iid, IUnknown* pUnkOuter)
 {
     if (lplpDD == nullptr)
-        return DDERR_INVALIDPARAMS;
+        return host::TraceResult(host::EService::kDdraw, "DirectDrawCreateEx", DDERR_INVALIDPARAMS);
     *lplpDD = nullptr;
     // Null names the primary display's driver; 1 and 2 ask for emulation or hardware only.
     const bool bPrimaryDisplay = lpGuid == nullptr || reinterpret_cast<uintptr_t>(lpGuid) <= 2;
     if (!bPrimaryDisplay || iid != IID_IDirectDraw7 || pUnkOuter != nullptr)
-        return DDERR_INVALIDPARAMS;
+        return host::TraceResult(host::EService::kDdraw, "DirectDrawCreateEx", DDERR_INVALIDPARAMS);
     HRESULT hr = DDERR_GENERIC;
     if (host::ShouldFail("DirectDrawCreateEx", &hr) || !host::GetBackend().OpenDisplay())
-        return hr;
+        return host::TraceResult(host::EService::kDdraw, "DirectDrawCreateEx", hr);
     *lplpDD = static_cast<IDirectDraw7*>(new host::CDirectDraw());
     return DD_OK;
 }

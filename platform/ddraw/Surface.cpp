@@ -5,6 +5,7 @@
 #include "backend/Backend.h"
 #include "core/Blitter.h"
 #include "core/Failures.h"
+#include "core/Trace.h"
 #include "user32/User32Host.h"
 
 namespace host {
@@ -17,6 +18,16 @@ bool LiesInside(const RECT& rc, const CPixelBuffer* pPixels)
 {
     return rc.left >= 0 && rc.top >= 0 && rc.right <= pPixels->GetWidth() && rc.bottom <= pPixels->GetHeight() &&
            rc.left < rc.right && rc.top < rc.bottom;
+}
+
+HRESULT RefuseRect(const char* szCall, const char* szWhich, const RECT& rc, const CPixelBuffer* pPixels)
+{
+    QUORVEL_TRACE_FAILURE(EService::kDdraw, szCall,
+                          "DDERR_INVALIDRECT: the %s rectangle (%d, %d)-(%d, %d) is empty or not wholly inside the "
+                          "%d x %d surface, which has no clipper",
+                          szWhich, int(rc.left), int(rc.top), int(rc.right), int(rc.bottom), int(pPixels->GetWidth()),
+                          int(pPixels->GetHeight()));
+    return DDERR_INVALIDRECT;
 }
 
 }  // namespace
@@ -74,18 +85,18 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
 {
     HRESULT hr = DDERR_GENERIC;
     if (ShouldFail("IDirectDrawSurface7::Blt", &hr))
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", hr);
     if ((hr = CheckDrawable()) != DD_OK)
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", hr);
     if ((dwFlags & (DDBLT_COLORFILL | DDBLT_DDFX)) != 0 && lpDDBltFx == nullptr)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", DDERR_INVALIDPARAMS);
     if (lpDDBltFx != nullptr && lpDDBltFx->dwSize != sizeof(DDBLTFX))
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", DDERR_INVALIDPARAMS);
 
     CPixelBuffer* pTarget = GetSurfacePixels();
     const RECT rcTarget = lpDestRect != nullptr ? *lpDestRect : pTarget->GetRect();
     if (!LiesInside(rcTarget, pTarget))
-        return DDERR_INVALIDRECT;
+        return RefuseRect("IDirectDrawSurface7::Blt", "destination", rcTarget, pTarget);
 
     if ((dwFlags & DDBLT_COLORFILL) != 0) {
         FillPixels(*pTarget, rcTarget, lpDDBltFx->dwFillColor);
@@ -95,13 +106,13 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
 
     auto* pSource = static_cast<CDirectDrawSurface*>(lpDDSrcSurface);
     if (pSource == nullptr)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", DDERR_INVALIDPARAMS);
     if ((hr = pSource->CheckDrawable()) != DD_OK)
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", hr);
     const CPixelBuffer* pFrom = pSource->GetSurfacePixels();
     const RECT rcSource = lpSrcRect != nullptr ? *lpSrcRect : pFrom->GetRect();
     if (!LiesInside(rcSource, pFrom))
-        return DDERR_INVALIDRECT;
+        return RefuseRect("IDirectDrawSurface7::Blt", "source", rcSource, pFrom);
 
     SBlitOptions options;
     options.m_bKeyed = (dwFlags & DDBLT_KEYSRC) != 0 && pSource->m_bHasKey;
@@ -120,24 +131,29 @@ HRESULT WINAPI CDirectDrawSurface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSUR
 {
     HRESULT hr = DDERR_GENERIC;
     if (ShouldFail("IDirectDrawSurface7::BltFast", &hr))
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::BltFast", hr);
     auto* pSource = static_cast<CDirectDrawSurface*>(lpDDSrcSurface);
     if (pSource == nullptr)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::BltFast", DDERR_INVALIDPARAMS);
     if ((hr = CheckDrawable()) != DD_OK || (hr = pSource->CheckDrawable()) != DD_OK)
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::BltFast", hr);
 
     const CPixelBuffer* pFrom = pSource->GetSurfacePixels();
     const RECT rcSource = lpSrcRect != nullptr ? *lpSrcRect : pFrom->GetRect();
     if (!LiesInside(rcSource, pFrom))
-        return DDERR_INVALIDRECT;
+        return RefuseRect("IDirectDrawSurface7::BltFast", "source", rcSource, pFrom);
     // The position is unsigned: a corner left of or above the surface is far
     // beyond its other edge, and refused like any rectangle outside it.
     CPixelBuffer* pTarget = GetSurfacePixels();
     const uint64_t nRight = uint64_t(dwX) + uint64_t(rcSource.right - rcSource.left);
     const uint64_t nBottom = uint64_t(dwY) + uint64_t(rcSource.bottom - rcSource.top);
-    if (nRight > uint64_t(pTarget->GetWidth()) || nBottom > uint64_t(pTarget->GetHeight()))
+    if (nRight > uint64_t(pTarget->GetWidth()) || nBottom > uint64_t(pTarget->GetHeight())) {
+        QUORVEL_TRACE_FAILURE(EService::kDdraw, "IDirectDrawSurface7::BltFast",
+                              "DDERR_INVALIDRECT: %d x %d pixels at (%u, %u) reach beyond the %d x %d surface",
+                              int(rcSource.right - rcSource.left), int(rcSource.bottom - rcSource.top), unsigned(dwX),
+                              unsigned(dwY), int(pTarget->GetWidth()), int(pTarget->GetHeight()));
         return DDERR_INVALIDRECT;
+    }
     const RECT rcTarget = RECT{LONG(dwX), LONG(dwY), LONG(nRight), LONG(nBottom)};
 
     SBlitOptions options;
@@ -151,9 +167,9 @@ HRESULT WINAPI CDirectDrawSurface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSUR
 HRESULT WINAPI CDirectDrawSurface::GetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey)
 {
     if (lpDDColorKey == nullptr || dwFlags != DDCKEY_SRCBLT)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetColorKey", DDERR_INVALIDPARAMS);
     if (!m_bHasKey)
-        return DDERR_GENERIC;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetColorKey", DDERR_GENERIC);
     lpDDColorKey->dwColorSpaceLowValue = m_dwKey;
     lpDDColorKey->dwColorSpaceHighValue = m_dwKey;
     return DD_OK;
@@ -162,18 +178,18 @@ HRESULT WINAPI CDirectDrawSurface::GetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDC
 HRESULT WINAPI CDirectDrawSurface::GetDC(HDC* lphDC)
 {
     if (lphDC == nullptr)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetDC", DDERR_INVALIDPARAMS);
     *lphDC = nullptr;
     HRESULT hr = DDERR_CANTCREATEDC;
     if (ShouldFail("IDirectDrawSurface7::GetDC", &hr))
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetDC", hr);
     if (m_hDC != nullptr)
-        return DDERR_DCALREADYCREATED;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetDC", DDERR_DCALREADYCREATED);
     if ((hr = CheckDrawable()) != DD_OK)
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetDC", hr);
     m_hDC = CreateSurfaceDC(*this);
     if (m_hDC == nullptr)
-        return DDERR_CANTCREATEDC;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetDC", DDERR_CANTCREATEDC);
     *lphDC = m_hDC;
     return DD_OK;
 }
@@ -181,9 +197,9 @@ HRESULT WINAPI CDirectDrawSurface::GetDC(HDC* lphDC)
 HRESULT WINAPI CDirectDrawSurface::ReleaseDC(HDC hDC)
 {
     if (m_hDC == nullptr)
-        return DDERR_NODC;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::ReleaseDC", DDERR_NODC);
     if (hDC != m_hDC)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::ReleaseDC", DDERR_INVALIDPARAMS);
     DestroySurfaceDC(m_hDC);
     m_hDC = nullptr;
     // What GDI drew on the screen shows now.
@@ -194,7 +210,7 @@ HRESULT WINAPI CDirectDrawSurface::ReleaseDC(HDC hDC)
 HRESULT WINAPI CDirectDrawSurface::GetPixelFormat(LPDDPIXELFORMAT lpDDPixelFormat)
 {
     if (lpDDPixelFormat == nullptr)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetPixelFormat", DDERR_INVALIDPARAMS);
     DescribeFormat(GetFormat(), *lpDDPixelFormat);
     return DD_OK;
 }
@@ -221,7 +237,7 @@ void CDirectDrawSurface::Describe(DDSURFACEDESC2& desc)
 HRESULT WINAPI CDirectDrawSurface::GetSurfaceDesc(LPDDSURFACEDESC2 lpDDSurfaceDesc)
 {
     if (lpDDSurfaceDesc == nullptr || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC2))
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::GetSurfaceDesc", DDERR_INVALIDPARAMS);
     Describe(*lpDDSurfaceDesc);
     return DD_OK;
 }
@@ -234,16 +250,16 @@ HRESULT WINAPI CDirectDrawSurface::IsLost()
 HRESULT WINAPI CDirectDrawSurface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD, HANDLE)
 {
     if (lpDDSurfaceDesc == nullptr || lpDDSurfaceDesc->dwSize != sizeof(DDSURFACEDESC2))
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Lock", DDERR_INVALIDPARAMS);
     HRESULT hr = DDERR_GENERIC;
     if (ShouldFail("IDirectDrawSurface7::Lock", &hr))
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Lock", hr);
     if ((hr = CheckDrawable()) != DD_OK)
-        return hr;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Lock", hr);
     CPixelBuffer* pPixels = GetSurfacePixels();
     const RECT rcLock = lpDestRect != nullptr ? *lpDestRect : pPixels->GetRect();
     if (!LiesInside(rcLock, pPixels))
-        return DDERR_INVALIDRECT;
+        return RefuseRect("IDirectDrawSurface7::Lock", "locked", rcLock, pPixels);
     Describe(*lpDDSurfaceDesc);
     lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
     lpDDSurfaceDesc->lpSurface = pPixels->Row(rcLock.top) + rcLock.left * LONG(pPixels->GetFormat().GetBytesPerPixel());
@@ -254,7 +270,7 @@ HRESULT WINAPI CDirectDrawSurface::Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDD
 HRESULT WINAPI CDirectDrawSurface::Unlock(LPRECT)
 {
     if (!m_bLocked)
-        return DDERR_NOTLOCKED;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Unlock", DDERR_NOTLOCKED);
     m_bLocked = false;
     NotifyChanged();
     return DD_OK;
@@ -274,13 +290,13 @@ HRESULT WINAPI CDirectDrawSurface::Restore()
 
 HRESULT WINAPI CDirectDrawSurface::SetClipper(LPDIRECTDRAWCLIPPER)
 {
-    return DDERR_UNSUPPORTED;
+    return TraceResult(EService::kDdraw, "IDirectDrawSurface7::SetClipper", DDERR_UNSUPPORTED);
 }
 
 HRESULT WINAPI CDirectDrawSurface::SetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey)
 {
     if ((dwFlags & ~DWORD(DDCKEY_SRCBLT)) != 0 || dwFlags == 0)
-        return DDERR_INVALIDPARAMS;
+        return TraceResult(EService::kDdraw, "IDirectDrawSurface7::SetColorKey", DDERR_INVALIDPARAMS);
     m_bHasKey = lpDDColorKey != nullptr;
     m_dwKey = lpDDColorKey != nullptr ? lpDDColorKey->dwColorSpaceLowValue : 0;
     return DD_OK;

@@ -4,6 +4,7 @@
 #include "InputFailures.h"
 #include "backend/Backend.h"
 #include "core/Failures.h"
+#include "core/Trace.h"
 
 #include <cstring>
 #include <vector>
@@ -65,7 +66,7 @@ HRESULT WINAPI CDirectInput::EnumDevices(DWORD dwDevType, LPDIENUMDEVICESCALLBAC
 {
     if (lpCallback == nullptr || (dwFlags & ~DWORD(DIEDFL_ATTACHEDONLY | DIEDFL_FORCEFEEDBACK)) != 0 ||
         dwDevType > DIDEVTYPE_JOYSTICK)
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInput7A::EnumDevices", DIERR_INVALIDPARAM);
     // Every device is attached; none of them has force feedback.
     std::vector<DIDEVICEINSTANCEA> devices;
     if ((dwFlags & DIEDFL_FORCEFEEDBACK) == 0) {
@@ -86,24 +87,24 @@ HRESULT WINAPI CDirectInput::EnumDevices(DWORD dwDevType, LPDIENUMDEVICESCALLBAC
     // case that leaves the caller with the most to undo.
     HRESULT hr = DIERR_GENERIC;
     if (ShouldFail("IDirectInput7A::EnumDevices", &hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInput7A::EnumDevices", hr);
     return DI_OK;
 }
 
 HRESULT WINAPI CDirectInput::CreateDeviceEx(REFGUID rguid, REFIID riid, LPVOID* pvOut, LPUNKNOWN lpUnknownOuter)
 {
     if (pvOut == nullptr)
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", DIERR_INVALIDPARAM);
     *pvOut = nullptr;
     if (lpUnknownOuter != nullptr)
-        return DIERR_NOAGGREGATION;
+        return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", DIERR_NOAGGREGATION);
     if (riid != IID_IDirectInputDevice7A)
-        return DIERR_NOINTERFACE;
+        return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", DIERR_NOINTERFACE);
     const char* szCall = "IDirectInput7A::CreateDeviceEx";
     HRESULT hr = DIERR_DEVICENOTREG;
     if (rguid == GUID_SysKeyboard) {
         if (ShouldInputCallFail(szCall, CDirectInputDevice::KeyboardName(), &hr))
-            return hr;
+            return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", hr);
         *pvOut = static_cast<IDirectInputDevice7A*>(new CDirectInputDevice());
         return DI_OK;
     }
@@ -113,13 +114,13 @@ HRESULT WINAPI CDirectInput::CreateDeviceEx(REFGUID rguid, REFIID riid, LPVOID* 
         if (JoystickInstance(joystick.m_nId) != rguid)
             continue;
         if (ShouldInputCallFail(szCall, joystick.m_name, &hr))
-            return hr;
+            return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", hr);
         if (!GetBackend().OpenJoystick(joystick.m_nId))
-            return DIERR_DEVICENOTREG;
+            return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", DIERR_DEVICENOTREG);
         *pvOut = static_cast<IDirectInputDevice7A*>(new CDirectInputDevice(joystick));
         return DI_OK;
     }
-    return DIERR_DEVICENOTREG;
+    return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", DIERR_DEVICENOTREG);
 }
 
 }  // namespace host
@@ -128,22 +129,22 @@ extern "C" HRESULT WINAPI DirectInputCreateEx(HINSTANCE hinst, DWORD dwVersion, 
                                               LPUNKNOWN punkOuter)
 {
     if (ppvOut == nullptr)
-        return DIERR_INVALIDPARAM;
+        return host::TraceResult(host::EService::kDinput, "DirectInputCreateEx", DIERR_INVALIDPARAM);
     *ppvOut = nullptr;
     HRESULT hr = DIERR_GENERIC;
     if (host::ShouldFail("DirectInputCreateEx", &hr))
-        return hr;
+        return host::TraceResult(host::EService::kDinput, "DirectInputCreateEx", hr);
     if (punkOuter != nullptr)
-        return DIERR_NOAGGREGATION;
+        return host::TraceResult(host::EService::kDinput, "DirectInputCreateEx", DIERR_NOAGGREGATION);
     if (hinst == nullptr)
-        return DIERR_INVALIDPARAM;
+        return host::TraceResult(host::EService::kDinput, "DirectInputCreateEx", DIERR_INVALIDPARAM);
     // A program written for a DirectInput later than 7 expects what this one does not have.
     if (dwVersion < 0x0300)
-        return DIERR_OLDDIRECTINPUTVERSION;
+        return host::TraceResult(host::EService::kDinput, "DirectInputCreateEx", DIERR_OLDDIRECTINPUTVERSION);
     if (dwVersion > 0x0700)
-        return DIERR_BETADIRECTINPUTVERSION;
+        return host::TraceResult(host::EService::kDinput, "DirectInputCreateEx", DIERR_BETADIRECTINPUTVERSION);
     if (riidltf != IID_IDirectInput7A)
-        return DIERR_NOINTERFACE;
+        return host::TraceResult(host::EService::kDinput, "DirectInputCreateEx", DIERR_NOINTERFACE);
     *ppvOut = static_cast<IDirectInput7A*>(new host::CDirectInput());
     return DI_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "InputFailures.h"
 #include "KeyCodes.h"
+#include "core/Trace.h"
 #include "win32/User32.h"
 
 #include <cstring>
@@ -105,15 +106,15 @@ HRESULT WINAPI CDirectInputDevice::SetDataFormat(LPCDIDATAFORMAT lpdf)
 {
     HRESULT hr = DIERR_INVALIDPARAM;
     if (ShouldFail("IDirectInputDevice7A::SetDataFormat", &hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", hr);
     if (lpdf == nullptr || lpdf->dwSize != sizeof(DIDATAFORMAT) || lpdf->dwObjSize != sizeof(DIOBJECTDATAFORMAT))
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", DIERR_INVALIDPARAM);
     if (m_bAcquired)
-        return DIERR_ACQUIRED;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", DIERR_ACQUIRED);
     // Each device reads the one standard format of its kind.
     const DIDATAFORMAT& format = m_bJoystick ? c_dfDIJoystick : c_dfDIKeyboard;
     if (lpdf != &format && !SameFormat(*lpdf, format))
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", DIERR_INVALIDPARAM);
     m_pFormat = &format;
     return DI_OK;
 }
@@ -122,20 +123,20 @@ HRESULT WINAPI CDirectInputDevice::SetCooperativeLevel(HWND hwnd, DWORD dwFlags)
 {
     HRESULT hr = DIERR_INVALIDPARAM;
     if (ShouldFail("IDirectInputDevice7A::SetCooperativeLevel", &hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", hr);
     const DWORD dwSharing = dwFlags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
     const DWORD dwFocus = dwFlags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
     const DWORD dwKnown = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
     if ((dwFlags & ~dwKnown) != 0 || (dwSharing != DISCL_EXCLUSIVE && dwSharing != DISCL_NONEXCLUSIVE) ||
         (dwFocus != DISCL_FOREGROUND && dwFocus != DISCL_BACKGROUND))
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", DIERR_INVALIDPARAM);
     if (!IsWindow(hwnd))
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", DIERR_INVALIDPARAM);
     // No program may hold the keyboard for itself while it is in the background.
     if (!m_bJoystick && dwSharing == DISCL_EXCLUSIVE && dwFocus == DISCL_BACKGROUND)
-        return DIERR_UNSUPPORTED;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", DIERR_UNSUPPORTED);
     if (m_bAcquired)
-        return DIERR_ACQUIRED;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", DIERR_ACQUIRED);
     m_hWnd = hwnd;
     m_dwLevel = dwFlags;
     return DI_OK;
@@ -154,23 +155,23 @@ HRESULT WINAPI CDirectInputDevice::SetProperty(REFGUID rguidProp, LPCDIPROPHEADE
 {
     HRESULT hr = DIERR_INVALIDPARAM;
     if (ShouldFail("IDirectInputDevice7A::SetProperty", &hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", hr);
     if (pdiph == nullptr)
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_INVALIDPARAM);
     if (&rguidProp != &DIPROP_RANGE)
-        return DIERR_UNSUPPORTED;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_UNSUPPORTED);
     if (pdiph->dwSize != sizeof(DIPROPRANGE) || pdiph->dwHeaderSize != sizeof(DIPROPHEADER))
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_INVALIDPARAM);
     if (!m_bJoystick)
-        return DIERR_UNSUPPORTED;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_UNSUPPORTED);
     if (m_bAcquired)
-        return DIERR_ACQUIRED;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_ACQUIRED);
     const DIPROPRANGE& range = *reinterpret_cast<const DIPROPRANGE*>(pdiph);
     if (range.lMin >= range.lMax)
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_INVALIDPARAM);
     if (pdiph->dwHow == DIPH_DEVICE) {
         if (pdiph->dwObj != 0)
-            return DIERR_INVALIDPARAM;
+            return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_INVALIDPARAM);
         for (int i = 0; i < SJoystickReading::kAxes; ++i) {
             m_lMin[i] = range.lMin;
             m_lMax[i] = range.lMax;
@@ -178,13 +179,13 @@ HRESULT WINAPI CDirectInputDevice::SetProperty(REFGUID rguidProp, LPCDIPROPHEADE
         return DI_OK;
     }
     if (pdiph->dwHow != DIPH_BYOFFSET)
-        return DIERR_UNSUPPORTED;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_UNSUPPORTED);
     // Offsets are those of the data format, so there must be one.
     if (m_pFormat == nullptr)
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_INVALIDPARAM);
     const int nAxis = AxisAt(pdiph->dwObj);
     if (nAxis < 0)
-        return DIERR_OBJECTNOTFOUND;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetProperty", DIERR_OBJECTNOTFOUND);
     m_lMin[nAxis] = range.lMin;
     m_lMax[nAxis] = range.lMax;
     return DI_OK;
@@ -194,19 +195,19 @@ HRESULT WINAPI CDirectInputDevice::Acquire()
 {
     HRESULT hr = DIERR_OTHERAPPHASPRIO;
     if (ShouldFail("IDirectInputDevice7A::Acquire", &hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Acquire", hr);
     // A device is acquired in its data format for its window.
     if (m_pFormat == nullptr || m_dwLevel == 0)
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Acquire", DIERR_INVALIDPARAM);
     if (IsForeground() && !HasFocus()) {
         m_bAcquired = false;
-        return DIERR_OTHERAPPHASPRIO;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Acquire", DIERR_OTHERAPPHASPRIO);
     }
     if (m_bAcquired)
         return DI_NOEFFECT;
     // Acquiring reads the controls once, so that a state is there at once.
     if (m_bJoystick && !GetBackend().ReadJoystick(m_info.m_nId, m_reading))
-        return DIERR_UNPLUGGED;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Acquire", DIERR_UNPLUGGED);
     m_bAcquired = true;
     return DI_OK;
 }
@@ -223,16 +224,16 @@ HRESULT WINAPI CDirectInputDevice::Poll()
 {
     HRESULT hr = DIERR_INPUTLOST;
     if (ShouldFail("IDirectInputDevice7A::Poll", &hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Poll", hr);
     hr = CheckAcquired();
     if (FAILED(hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Poll", hr);
     // The keyboard reports by itself; a joystick's controls are read here.
     if (!m_bJoystick)
         return DI_NOEFFECT;
     if (!GetBackend().ReadJoystick(m_info.m_nId, m_reading)) {
         m_bAcquired = false;
-        return DIERR_INPUTLOST;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Poll", DIERR_INPUTLOST);
     }
     return DI_OK;
 }
@@ -262,12 +263,12 @@ HRESULT WINAPI CDirectInputDevice::GetDeviceState(DWORD cbData, LPVOID lpvData)
 {
     HRESULT hr = DIERR_INPUTLOST;
     if (ShouldFail("IDirectInputDevice7A::GetDeviceState", &hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::GetDeviceState", hr);
     if (lpvData == nullptr || m_pFormat == nullptr || cbData != m_pFormat->dwDataSize)
-        return DIERR_INVALIDPARAM;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::GetDeviceState", DIERR_INVALIDPARAM);
     hr = CheckAcquired();
     if (FAILED(hr))
-        return hr;
+        return TraceResult(EService::kDinput, "IDirectInputDevice7A::GetDeviceState", hr);
     if (m_bJoystick) {
         DIJOYSTATE state;
         FillJoystickState(state);

@@ -3,6 +3,7 @@
 #include "Mixer.h"
 #include "SoundBuffer.h"
 #include "core/Failures.h"
+#include "core/Trace.h"
 #include "win32/User32.h"
 
 #include <algorithm>
@@ -48,9 +49,9 @@ HRESULT WINAPI CDirectSound::SetCooperativeLevel(HWND hwnd, DWORD dwLevel)
 {
     HRESULT hr = DSERR_INVALIDPARAM;
     if (ShouldFail("IDirectSound::SetCooperativeLevel", &hr))
-        return hr;
+        return TraceResult(EService::kDsound, "IDirectSound::SetCooperativeLevel", hr);
     if (dwLevel < DSSCL_NORMAL || dwLevel > DSSCL_WRITEPRIMARY || !IsWindow(hwnd))
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSound::SetCooperativeLevel", DSERR_INVALIDPARAM);
     m_dwLevel = dwLevel;
     return DS_OK;
 }
@@ -59,25 +60,34 @@ HRESULT WINAPI CDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC pcDSBufferDesc, L
                                                LPUNKNOWN pUnkOuter)
 {
     if (ppDSBuffer == nullptr || pcDSBufferDesc == nullptr)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_INVALIDPARAM);
     *ppDSBuffer = nullptr;
     if (pUnkOuter != nullptr)
-        return DSERR_NOAGGREGATION;
+        return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_NOAGGREGATION);
     if (pcDSBufferDesc->dwSize != sizeof(DSBUFFERDESC))
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_INVALIDPARAM);
     HRESULT hr = DSERR_OUTOFMEMORY;
     if (ShouldFail("IDirectSound::CreateSoundBuffer", &hr))
-        return hr;
+        return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", hr);
     // The primary buffer is the mixer's own; programs get secondary ones.
     if ((pcDSBufferDesc->dwFlags & DSBCAPS_PRIMARYBUFFER) != 0)
-        return DSERR_UNSUPPORTED;
+        return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_UNSUPPORTED);
     if (pcDSBufferDesc->lpwfxFormat == nullptr)
-        return DSERR_INVALIDPARAM;
-    if (!IsPlayableFormat(*pcDSBufferDesc->lpwfxFormat))
+        return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_INVALIDPARAM);
+    if (!IsPlayableFormat(*pcDSBufferDesc->lpwfxFormat)) {
+        const WAVEFORMATEX& format = *pcDSBufferDesc->lpwfxFormat;
+        QUORVEL_TRACE_FAILURE(EService::kDsound, "IDirectSound::CreateSoundBuffer",
+                              "DSERR_BADFORMAT: format tag %u, %u channels, %u bits, %u Hz, %u bytes a frame, %u a "
+                              "second; playable are PCM of 8, 16, 24 or 32 bits and 32-bit floats, in one or two "
+                              "channels, at 100 to 100000 Hz",
+                              unsigned(format.wFormatTag), unsigned(format.nChannels),
+                              unsigned(format.wBitsPerSample), unsigned(format.nSamplesPerSec),
+                              unsigned(format.nBlockAlign), unsigned(format.nAvgBytesPerSec));
         return DSERR_BADFORMAT;
+    }
     const DWORD dwBytes = pcDSBufferDesc->dwBufferBytes;
     if (dwBytes < DSBSIZE_MIN || dwBytes > DSBSIZE_MAX)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_INVALIDPARAM);
 
     auto pSamples = std::make_shared<SSoundSamples>();
     pSamples->m_format = *pcDSBufferDesc->lpwfxFormat;
@@ -87,7 +97,7 @@ HRESULT WINAPI CDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC pcDSBufferDesc, L
     try {
         pSamples->m_bytes.assign(dwBytes, nSilence);
     } catch (const std::bad_alloc&) {
-        return DSERR_OUTOFMEMORY;
+        return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_OUTOFMEMORY);
     }
     CDirectSoundBuffer* pBuffer = new CDirectSoundBuffer(this, pcDSBufferDesc->dwFlags, std::move(pSamples));
     m_buffers.push_back(pBuffer);
@@ -99,17 +109,17 @@ HRESULT WINAPI CDirectSound::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER pDSBufferO
                                                   LPDIRECTSOUNDBUFFER* ppDSBufferDuplicate)
 {
     if (ppDSBufferDuplicate == nullptr)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSound::DuplicateSoundBuffer", DSERR_INVALIDPARAM);
     *ppDSBufferDuplicate = nullptr;
     HRESULT hr = DSERR_OUTOFMEMORY;
     if (ShouldFail("IDirectSound::DuplicateSoundBuffer", &hr))
-        return hr;
+        return TraceResult(EService::kDsound, "IDirectSound::DuplicateSoundBuffer", hr);
     // Only a buffer of this object shares its samples this way.
     auto it = std::find_if(m_buffers.begin(), m_buffers.end(), [pDSBufferOriginal](CDirectSoundBuffer* pBuffer) {
         return static_cast<IDirectSoundBuffer*>(pBuffer) == pDSBufferOriginal;
     });
     if (pDSBufferOriginal == nullptr || it == m_buffers.end())
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSound::DuplicateSoundBuffer", DSERR_INVALIDPARAM);
     CDirectSoundBuffer* pCopy = (*it)->Duplicate(this);
     m_buffers.push_back(pCopy);
     *ppDSBufferDuplicate = pCopy;
@@ -121,19 +131,19 @@ HRESULT WINAPI CDirectSound::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER pDSBufferO
 extern "C" HRESULT WINAPI DirectSoundCreate(const GUID* pcGuidDevice, LPDIRECTSOUND* ppDS, LPUNKNOWN pUnkOuter)
 {
     if (ppDS == nullptr)
-        return DSERR_INVALIDPARAM;
+        return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_INVALIDPARAM);
     *ppDS = nullptr;
     if (pUnkOuter != nullptr)
-        return DSERR_NOAGGREGATION;
+        return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_NOAGGREGATION);
     HRESULT hr = DSERR_NODRIVER;
     if (host::ShouldFail("DirectSoundCreate", &hr))
-        return hr;
+        return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", hr);
     // The default device, named by no GUID or the empty one, is the only one.
     const GUID guidNull = {};
     if (pcGuidDevice != nullptr && *pcGuidDevice != guidNull)
-        return DSERR_NODRIVER;
+        return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_NODRIVER);
     if (!host::CMixer::Get().OpenOutput())
-        return DSERR_NODRIVER;
+        return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_NODRIVER);
     *ppDS = new host::CDirectSound();
     return DS_OK;
 }

@@ -3,6 +3,7 @@
 #include "DirectSoundObject.h"
 #include "Mixer.h"
 #include "core/Failures.h"
+#include "core/Trace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,7 @@ void CDirectSoundBuffer::UpdateGains()
 HRESULT WINAPI CDirectSoundBuffer::GetCurrentPosition(LPDWORD pdwCurrentPlayCursor, LPDWORD pdwCurrentWriteCursor)
 {
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetCurrentPosition", DSERR_NODRIVER);
     std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
     const DWORD dwPlay = PlayCursor();
     if (pdwCurrentPlayCursor != nullptr)
@@ -98,11 +99,11 @@ HRESULT WINAPI CDirectSoundBuffer::GetCurrentPosition(LPDWORD pdwCurrentPlayCurs
 HRESULT WINAPI CDirectSoundBuffer::GetVolume(LPLONG plVolume)
 {
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetVolume", DSERR_NODRIVER);
     if (plVolume == nullptr)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetVolume", DSERR_INVALIDPARAM);
     if ((m_dwFlags & DSBCAPS_CTRLVOLUME) == 0)
-        return DSERR_CONTROLUNAVAIL;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetVolume", DSERR_CONTROLUNAVAIL);
     *plVolume = m_lVolume;
     return DS_OK;
 }
@@ -110,11 +111,11 @@ HRESULT WINAPI CDirectSoundBuffer::GetVolume(LPLONG plVolume)
 HRESULT WINAPI CDirectSoundBuffer::GetPan(LPLONG plPan)
 {
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetPan", DSERR_NODRIVER);
     if (plPan == nullptr)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetPan", DSERR_INVALIDPARAM);
     if ((m_dwFlags & DSBCAPS_CTRLPAN) == 0)
-        return DSERR_CONTROLUNAVAIL;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetPan", DSERR_CONTROLUNAVAIL);
     *plPan = m_lPan;
     return DS_OK;
 }
@@ -122,7 +123,7 @@ HRESULT WINAPI CDirectSoundBuffer::GetPan(LPLONG plPan)
 HRESULT WINAPI CDirectSoundBuffer::GetStatus(LPDWORD pdwStatus)
 {
     if (pdwStatus == nullptr)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetStatus", DSERR_INVALIDPARAM);
     std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
     *pdwStatus = 0;
     if (m_bPlaying)
@@ -135,11 +136,11 @@ HRESULT WINAPI CDirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* p
 {
     HRESULT hr = DSERR_BUFFERLOST;
     if (ShouldFail("IDirectSoundBuffer::Lock", &hr))
-        return hr;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Lock", hr);
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Lock", DSERR_NODRIVER);
     if (ppvAudioPtr1 == nullptr || pdwAudioBytes1 == nullptr)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Lock", DSERR_INVALIDPARAM);
     const DWORD dwSize = DWORD(m_pSamples->m_bytes.size());
     std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
     if ((dwFlags & DSBLOCK_ENTIREBUFFER) != 0) {
@@ -151,7 +152,7 @@ HRESULT WINAPI CDirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* p
             dwOffset = DWORD((uint64_t(PlayCursor()) + dwAhead) % dwSize);
         }
         if (dwBytes == 0 || dwBytes > dwSize || dwOffset >= dwSize)
-            return DSERR_INVALIDPARAM;
+            return TraceResult(EService::kDsound, "IDirectSoundBuffer::Lock", DSERR_INVALIDPARAM);
     }
     // A region that runs past the end goes on at the start, as a second part.
     const DWORD dwFirst = std::min(dwBytes, dwSize - dwOffset);
@@ -169,15 +170,15 @@ HRESULT WINAPI CDirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* p
 HRESULT WINAPI CDirectSoundBuffer::Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID, DWORD)
 {
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Unlock", DSERR_NODRIVER);
     const BYTE* pFirst = static_cast<const BYTE*>(pvAudioPtr1);
     const BYTE* pStart = m_pSamples->m_bytes.data();
     const size_t nSize = m_pSamples->m_bytes.size();
     if (pFirst == nullptr || pFirst < pStart || pFirst >= pStart + nSize || dwAudioBytes1 > nSize)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Unlock", DSERR_INVALIDPARAM);
     std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
     if (m_pSamples->m_nLocks == 0)
-        return DSERR_INVALIDCALL;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Unlock", DSERR_INVALIDCALL);
     --m_pSamples->m_nLocks;
     return DS_OK;
 }
@@ -186,13 +187,13 @@ HRESULT WINAPI CDirectSoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWO
 {
     HRESULT hr = DSERR_BUFFERLOST;
     if (ShouldFail("IDirectSoundBuffer::Play", &hr))
-        return hr;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Play", hr);
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Play", DSERR_NODRIVER);
     if (dwReserved1 != 0 || (dwPriority != 0 && (m_dwFlags & DSBCAPS_LOCDEFER) == 0))
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Play", DSERR_INVALIDPARAM);
     if (!m_pOwner->HasCooperativeLevel())
-        return DSERR_PRIOLEVELNEEDED;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Play", DSERR_PRIOLEVELNEEDED);
     std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
     // A buffer that is playing already goes on from where it is.
     m_bLooping = (dwFlags & DSBPLAY_LOOPING) != 0;
@@ -206,9 +207,9 @@ HRESULT WINAPI CDirectSoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWO
 HRESULT WINAPI CDirectSoundBuffer::SetCurrentPosition(DWORD dwNewPosition)
 {
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetCurrentPosition", DSERR_NODRIVER);
     if (dwNewPosition >= m_pSamples->m_bytes.size())
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetCurrentPosition", DSERR_INVALIDPARAM);
     std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
     m_nPosition = uint64_t(dwNewPosition / m_pSamples->m_format.nBlockAlign) << 32;
     return DS_OK;
@@ -218,13 +219,13 @@ HRESULT WINAPI CDirectSoundBuffer::SetVolume(LONG lVolume)
 {
     HRESULT hr = DSERR_INVALIDPARAM;
     if (ShouldFail("IDirectSoundBuffer::SetVolume", &hr))
-        return hr;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetVolume", hr);
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetVolume", DSERR_NODRIVER);
     if ((m_dwFlags & DSBCAPS_CTRLVOLUME) == 0)
-        return DSERR_CONTROLUNAVAIL;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetVolume", DSERR_CONTROLUNAVAIL);
     if (lVolume < DSBVOLUME_MIN || lVolume > DSBVOLUME_MAX)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetVolume", DSERR_INVALIDPARAM);
     m_lVolume = lVolume;
     UpdateGains();
     return DS_OK;
@@ -234,13 +235,13 @@ HRESULT WINAPI CDirectSoundBuffer::SetPan(LONG lPan)
 {
     HRESULT hr = DSERR_INVALIDPARAM;
     if (ShouldFail("IDirectSoundBuffer::SetPan", &hr))
-        return hr;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetPan", hr);
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetPan", DSERR_NODRIVER);
     if ((m_dwFlags & DSBCAPS_CTRLPAN) == 0)
-        return DSERR_CONTROLUNAVAIL;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetPan", DSERR_CONTROLUNAVAIL);
     if (lPan < DSBPAN_LEFT || lPan > DSBPAN_RIGHT)
-        return DSERR_INVALIDPARAM;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetPan", DSERR_INVALIDPARAM);
     m_lPan = lPan;
     UpdateGains();
     return DS_OK;
@@ -249,7 +250,7 @@ HRESULT WINAPI CDirectSoundBuffer::SetPan(LONG lPan)
 HRESULT WINAPI CDirectSoundBuffer::Stop()
 {
     if (m_pOwner == nullptr)
-        return DSERR_NODRIVER;
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Stop", DSERR_NODRIVER);
     std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
     if (m_bPlaying) {
         m_bPlaying = false;

@@ -56,14 +56,19 @@ bool MasksAreSound(const uint32_t masks[3])
            (masks[0] & masks[2]) == 0 && (masks[1] & masks[2]) == 0;
 }
 
-bool CheckHeaders(const uint8_t* pData, size_t nSize, SBitmapFacts& facts)
+// Null when the headers fit the file, else why they do not.
+const char* CheckHeaders(const uint8_t* pData, size_t nSize, SBitmapFacts& facts)
 {
-    if (nSize < kFileHeaderSize + 4 || pData[0] != 'B' || pData[1] != 'M')
-        return false;
+    if (nSize < kFileHeaderSize + 4)
+        return "the file is shorter than a bitmap's headers";
+    if (pData[0] != 'B' || pData[1] != 'M')
+        return "the file does not begin with \"BM\"";
     facts.nPixelOffset = ReadLE32(pData + 10);
     const uint32_t nInfoSize = ReadLE32(pData + kFileHeaderSize);
-    if (!IsKnownInfoHeaderSize(nInfoSize) || kFileHeaderSize + nInfoSize > nSize)
-        return false;
+    if (!IsKnownInfoHeaderSize(nInfoSize))
+        return "the information header is of no known size";
+    if (kFileHeaderSize + nInfoSize > nSize)
+        return "the information header reaches past the end of the file";
     const uint8_t* pInfo = pData + kFileHeaderSize;
 
     facts.nTableStart = kFileHeaderSize + nInfoSize;
@@ -84,10 +89,10 @@ bool CheckHeaders(const uint8_t* pData, size_t nSize, SBitmapFacts& facts)
 
     const int nBits = facts.nBitsPerPixel;
     if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32)
-        return false;
+        return "a depth other than 1, 4, 8, 16, 24 or 32 bits a pixel";
     if (facts.nWidth <= 0 || facts.nHeight <= 0 || facts.nWidth > kLargestSide || facts.nHeight > kLargestSide ||
         facts.nWidth * facts.nHeight > kLargestPixelCount)
-        return false;
+        return "a width or height of 0, or larger than 16384 pixels or 2^25 in all";
 
     switch (facts.dwCompression) {
     case BI_RGB:
@@ -96,18 +101,18 @@ bool CheckHeaders(const uint8_t* pData, size_t nSize, SBitmapFacts& facts)
     case BI_RLE4:
         // Run-length pictures are stored bottom-up, each at its own depth.
         if (facts.bTopDown || nBits != (facts.dwCompression == BI_RLE8 ? 8 : 4))
-            return false;
+            return "run-length pixels stored top-down or at a depth of another compression";
         break;
     case BI_BITFIELDS: {
         if (nBits != 16 && nBits != 32)
-            return false;
+            return "colour masks on a depth other than 16 or 32 bits";
         // The masks follow a plain header and are part of the larger ones.
         if (kFileHeaderSize + 40 + 12 > nSize)
-            return false;
+            return "the colour masks reach past the end of the file";
         for (int i = 0; i < 3; ++i)
             facts.masks[i] = ReadLE32(pInfo + 40 + 4 * i);
         if (!MasksAreSound(facts.masks))
-            return false;
+            return "colour masks that are empty or overlap";
         // Only a V3 header or a larger one has room for an alpha mask.
         if (nInfoSize >= 56)
             facts.masks[3] = ReadLE32(pInfo + 52);
@@ -116,28 +121,30 @@ bool CheckHeaders(const uint8_t* pData, size_t nSize, SBitmapFacts& facts)
         break;
     }
     default:
-        return false;
+        return "a compression other than none, RLE8, RLE4 or bit fields";
     }
 
     uint64_t nTableEnd = facts.nTableStart;
     if (nBits <= 8) {
         const uint64_t nMost = uint64_t(1) << nBits;
         if (facts.nColorsUsed > nMost)
-            return false;
+            return "more palette entries than the depth can name";
         nTableEnd += (facts.nColorsUsed != 0 ? facts.nColorsUsed : nMost) * facts.nEntrySize;
     }
-    if (nTableEnd > nSize || facts.nPixelOffset < nTableEnd || facts.nPixelOffset >= nSize)
-        return false;
+    if (nTableEnd > nSize)
+        return "the palette reaches past the end of the file";
+    if (facts.nPixelOffset < nTableEnd || facts.nPixelOffset >= nSize)
+        return "the pixels begin inside the headers or past the end of the file";
 
     if (facts.dwCompression == BI_RLE8 || facts.dwCompression == BI_RLE4)
-        return true;
+        return nullptr;
     // Every row must be there with its padding, but for the last row of a
     // picture under 8 bits a pixel, which needs only its pixels.
     const uint64_t nRowBits = uint64_t(facts.nWidth) * uint64_t(nBits);
     facts.nStride = (nRowBits + 31) / 32 * 4;
     const uint64_t nLastRow = nBits < 8 ? (nRowBits + 7) / 8 : facts.nStride;
     const uint64_t nPixelBytes = facts.nStride * uint64_t(facts.nHeight - 1) + nLastRow;
-    return facts.nPixelOffset + nPixelBytes <= nSize;
+    return facts.nPixelOffset + nPixelBytes <= nSize ? nullptr : "the pixel rows end before the last one";
 }
 
 // The palette as the file gives it: biClrUsed entries, or all that the depth
@@ -382,13 +389,14 @@ uint32_t PixelAt(const uint8_t* pRow, LONG x, int nBytes)
 
 // Colour pictures keep their bytes where a DIB of their depth has the same
 // layout, and become 32-bit ones otherwise.
-CBitmap* DecodeColor(const uint8_t* pData, const SBitmapFacts& facts)
+CBitmap* DecodeColor(const uint8_t* pData, const SBitmapFacts& facts, const char*& szWhy)
 {
     const int nBits = facts.nBitsPerPixel;
     const uint32_t* pMasks = nBits == 16 ? kRgb555Masks : kXrgb32Masks;
     if (facts.dwCompression == BI_BITFIELDS) {
         pMasks = ReadMasksOf(facts);
         if (pMasks == nullptr) {
+            szWhy = "colour masks of a layout that is not decoded here";
             SetLastError(ERROR_INVALID_DATA);
             return nullptr;
         }
@@ -435,10 +443,11 @@ CBitmap* CreateIndexed(const uint8_t* pData, const SBitmapFacts& facts)
 }
 
 // Run-length indices are kept even where they name no colour of a short palette.
-CBitmap* DecodeRunLengthFile(const uint8_t* pData, size_t nSize, const SBitmapFacts& facts)
+CBitmap* DecodeRunLengthFile(const uint8_t* pData, size_t nSize, const SBitmapFacts& facts, const char*& szWhy)
 {
     CRunLengthCanvas canvas(LONG(facts.nWidth), LONG(facts.nHeight));
     if (!DecodeRunLength(pData, nSize, facts, canvas)) {
+        szWhy = "the run-length pixels end before their end-of-bitmap mark";
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -453,13 +462,14 @@ CBitmap* DecodeRunLengthFile(const uint8_t* pData, size_t nSize, const SBitmapFa
     return pBitmap;
 }
 
-CBitmap* DecodeIndexedFile(const uint8_t* pData, const SBitmapFacts& facts)
+CBitmap* DecodeIndexedFile(const uint8_t* pData, const SBitmapFacts& facts, const char*& szWhy)
 {
     CBitmap* pBitmap = CreateIndexed(pData, facts);
     if (pBitmap == nullptr)
         return nullptr;
     if (!DecodeIndexed(pData, facts, pBitmap->GetPlane())) {
         delete pBitmap;
+        szWhy = "a pixel names a colour beyond the palette";
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -468,20 +478,25 @@ CBitmap* DecodeIndexedFile(const uint8_t* pData, const SBitmapFacts& facts)
 
 }  // namespace
 
-CBitmap* DecodeBitmapFile(const uint8_t* pData, size_t nSize)
+CBitmap* DecodeBitmapFile(const uint8_t* pData, size_t nSize, const char** pszWhy)
 {
+    const char* szIgnored = nullptr;
+    const char*& szWhy = pszWhy != nullptr ? *pszWhy : szIgnored;
     SBitmapFacts facts;
-    if (pData == nullptr || nSize > size_t(INT_MAX) || !CheckHeaders(pData, nSize, facts)) {
+    szWhy = pData == nullptr || nSize > size_t(INT_MAX) ? "no bytes, or more than 2 GiB" : CheckHeaders(pData, nSize, facts);
+    if (szWhy != nullptr) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
     try {
-        if (facts.nBitsPerPixel > 8)
-            return DecodeColor(pData, facts);
-        if (facts.dwCompression != BI_RGB)
-            return DecodeRunLengthFile(pData, nSize, facts);
-        return DecodeIndexedFile(pData, facts);
+        CBitmap* pBitmap = facts.nBitsPerPixel > 8          ? DecodeColor(pData, facts, szWhy)
+                           : facts.dwCompression != BI_RGB ? DecodeRunLengthFile(pData, nSize, facts, szWhy)
+                                                           : DecodeIndexedFile(pData, facts, szWhy);
+        if (pBitmap == nullptr && szWhy == nullptr)
+            szWhy = "no bitmap of that size can be had";
+        return pBitmap;
     } catch (const std::bad_alloc&) {
+        szWhy = "no memory for the pixels";
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "win32/Kernel32.h"
 #include "DeviceContext.h"
 #include "Raster.h"
+#include "core/Trace.h"
 
 using host::CDeviceContext;
 
@@ -12,19 +13,15 @@ extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
 {
     CDeviceContext* pTarget = CDeviceContext::FromHandle(hdcDest);
     CDeviceContext* pSource = CDeviceContext::FromHandle(hdcSrc);
-    if (pTarget == nullptr || pSource == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (pTarget == nullptr || pSource == nullptr) 
+        return host::FailWithError(host::EService::kGdi32, "StretchBlt", ERROR_INVALID_HANDLE, FALSE);
     host::ERasterOp op;
     if (rop == SRCCOPY) {
         op = host::ERasterOp::kCopy;
     } else if (rop == SRCPAINT) {
         op = host::ERasterOp::kOr;
-    } else {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return FALSE;
-    }
+    } else 
+        return host::FailWithError(host::EService::kGdi32, "StretchBlt", ERROR_NOT_SUPPORTED, FALSE);
     host::SRasterColors colors;
     colors.dwTargetText = pTarget->GetTextColor();
     colors.dwTargetBackground = pTarget->GetBkColor();

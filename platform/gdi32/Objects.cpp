@@ -2,6 +2,7 @@
 
 #include "win32/Kernel32.h"
 #include "DeviceContext.h"
+#include "core/Trace.h"
 
 using host::CDeviceContext;
 using host::CGdiObject;
@@ -11,20 +12,16 @@ extern "C" HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 {
     CDeviceContext* pContext = CDeviceContext::FromHandle(hdc);
     CGdiObject* pObject = CGdiObject::FromHandle(h);
-    if (pContext == nullptr || pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
+    if (pContext == nullptr || pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) 
+        return host::FailWithError(host::EService::kGdi32, "SelectObject", ERROR_INVALID_HANDLE, nullptr);
     return pContext->Select(pObject);
 }
 
 extern "C" BOOL WINAPI DeleteObject(HGDIOBJ ho)
 {
     CGdiObject* pObject = CGdiObject::FromHandle(ho);
-    if (pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    if (pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) 
+        return host::FailWithError(host::EService::kGdi32, "DeleteObject", ERROR_INVALID_HANDLE, FALSE);
     if (pObject->IsStock())
         return TRUE;
     if (pObject->GetSelections() > 0) {
@@ -42,9 +39,7 @@ extern "C" BOOL WINAPI DeleteObject(HGDIOBJ ho)
 extern "C" int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv)
 {
     CGdiObject* pObject = CGdiObject::FromHandle(h);
-    if (pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
+    if (pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) 
+        return host::FailWithError(host::EService::kGdi32, "GetObjectA", ERROR_INVALID_HANDLE, 0);
     return pObject->Describe(c, pv);
 }

@@ -8,6 +8,7 @@
 #include "FontFace.h"
 #include "GdiFont.h"
 #include "TextMask.h"
+#include "core/Trace.h"
 
 #include <cstring>
 
@@ -64,10 +65,8 @@ extern "C" int WINAPI SetBkMode(HDC hdc, int mode)
 extern "C" BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
 {
     CDeviceContext* pContext = CDeviceContext::FromHandle(hdc);
-    if (pContext == nullptr || c < 0 || (lpString == nullptr && c > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (pContext == nullptr || c < 0 || (lpString == nullptr && c > 0)) 
+        return host::FailWithError(host::EService::kGdi32, "TextOutA", ERROR_INVALID_PARAMETER, FALSE);
     if (c == 0)
         return TRUE;
     auto* pFont = static_cast<CGdiFont*>(pContext->GetFont());

@@ -4,6 +4,7 @@
 #include "kernel32/Kernel32Host.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"
+#include "core/Trace.h"
 
 namespace {
 
@@ -23,10 +24,8 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     DWORD dwError = ERROR_RESOURCE_NAME_NOT_FOUND;
     const SQuorvelResource* pIcon =
         hInstance != nullptr ? host::FindModuleResource(hInstance, "ICON", lpIconName, &dwError) : nullptr;
-    if (pIcon == nullptr) {
-        SetLastError(dwError);
-        return nullptr;
-    }
+    if (pIcon == nullptr) 
+        return host::FailWithError(host::EService::kUser32, "LoadIconA", dwError, nullptr);
     return reinterpret_cast<HICON>(const_cast<SQuorvelResource*>(pIcon));
 }
 
@@ -34,6 +33,5 @@ extern "C" HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
     if (hInstance == nullptr && lpCursorName == IDC_ARROW)
         return reinterpret_cast<HCURSOR>(&s_arrowCursor);
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
+    return host::FailWithError(host::EService::kUser32, "LoadCursorA", ERROR_RESOURCE_NAME_NOT_FOUND, nullptr);
 }

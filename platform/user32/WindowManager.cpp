@@ -6,6 +6,7 @@
 #include "core/CodePage.h"
 #include "core/Failures.h"
 #include "win32/Kernel32.h"
+#include "core/Trace.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,15 +40,11 @@ const CWindowManager::SClass* CWindowManager::FindClass(const char* szName) cons
 
 ATOM CWindowManager::RegisterClass(const WNDCLASSA& windowClass)
 {
-    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr) 
+        return host::FailWithError(host::EService::kUser32, "RegisterClassA", ERROR_INVALID_PARAMETER, 0);
     const std::string key = ClassKey(windowClass.lpszClassName);
-    if (m_classes.count(key) != 0) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
+    if (m_classes.count(key) != 0) 
+        return host::FailWithError(host::EService::kUser32, "RegisterClassA", ERROR_CLASS_ALREADY_EXISTS, 0);
     SClass& entry = m_classes[key];
     entry.m_class = windowClass;
     entry.m_name = windowClass.lpszClassName;
@@ -61,14 +58,10 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
                                   int nWidth, int nHeight, HINSTANCE hInstance, LPVOID pParam)
 {
     const SClass* pClass = szClassName != nullptr ? FindClass(szClassName) : nullptr;
-    if (pClass == nullptr) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
-    if (ShouldFail("CreateWindowExA") || !GetBackend().OpenDisplay()) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+    if (pClass == nullptr) 
+        return host::FailWithError(host::EService::kUser32, "CreateWindowExA", ERROR_CANNOT_FIND_WND_CLASS, nullptr);
+    if (ShouldFail("CreateWindowExA") || !GetBackend().OpenDisplay()) 
+        return host::FailWithError(host::EService::kUser32, "CreateWindowExA", ERROR_INVALID_PARAMETER, nullptr);
     if (x == CW_USEDEFAULT)
         x = y = 0;
     if (nWidth == CW_USEDEFAULT)
@@ -123,10 +116,8 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
 bool CWindowManager::DestroyWindow(HWND hWnd)
 {
     CWindow* pWindow = Find(hWnd);
-    if (pWindow == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    if (pWindow == nullptr) 
+        return host::FailWithError(host::EService::kUser32, "DestroyWindow", ERROR_INVALID_WINDOW_HANDLE, false);
     if (m_hFocus == hWnd)
         SetFocus(nullptr);
     Send(hWnd, WM_DESTROY, 0, 0);
@@ -171,10 +162,8 @@ bool CWindowManager::ShowWindow(HWND hWnd, int nCmdShow)
 bool CWindowManager::MoveWindow(HWND hWnd, const RECT& rcWindow)
 {
     CWindow* pWindow = Find(hWnd);
-    if (pWindow == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    if (pWindow == nullptr) 
+        return host::FailWithError(host::EService::kUser32, "MoveWindow", ERROR_INVALID_WINDOW_HANDLE, false);
     pWindow->m_rcWindow = rcWindow;
     RECT rcClient = rcWindow;
     RemoveWindowFrame(rcClient, pWindow->m_dwStyle);
@@ -200,10 +189,8 @@ LRESULT CWindowManager::Send(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lPa
 
 bool CWindowManager::Post(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam)
 {
-    if (hWnd != nullptr && Find(hWnd) == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
+    if (hWnd != nullptr && Find(hWnd) == nullptr) 
+        return host::FailWithError(host::EService::kUser32, "PostMessageA", ERROR_INVALID_WINDOW_HANDLE, false);
     MSG msg = {};
     msg.hwnd = hWnd;
     msg.message = uMessage;

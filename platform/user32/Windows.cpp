@@ -5,6 +5,7 @@
 #include "backend/Backend.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"
+#include "core/Trace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,10 +14,8 @@ using host::CWindowManager;
 
 extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
 {
-    if (lpWndClass == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
+    if (lpWndClass == nullptr) 
+        return host::FailWithError(host::EService::kUser32, "RegisterClassA", ERROR_INVALID_PARAMETER, 0);
     return CWindowManager::Get().RegisterClass(*lpWndClass);
 }
 

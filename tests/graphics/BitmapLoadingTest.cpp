@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                        2,
                        {6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x7F, 0, 0, 1},
                        {3, 4, 5, 6, 7, 0, 1, 2, 1, 2, 1, 2}}),
-    [](const ::testing::TestParamInfo<SRunLengthCase>& info) { return info.param.szName; });
+    [](const ::testing::TestParamInfo<SRunLengthCase>& testCase) { return testCase.param.szName; });
 
 struct SMaskCase {
     const char* szName;
@@ -307,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {0x11223344, 0xFF000000, 0x000000FF, 0x00FFFF00},
                   32,
                   {0x112233, 0xFF0000, 0x000000, 0x00FFFF}}),
-    [](const ::testing::TestParamInfo<SMaskCase>& info) { return info.param.szName; });
+    [](const ::testing::TestParamInfo<SMaskCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(BitmapLoading, WithoutDibSectionABitmapTakesTheDisplaysFormat)
 {
@@ -391,6 +392,31 @@ TEST_F(BitmapLoading, WhatCannotBeReadIsRefusedWithAReason)
         EXPECT_EQ(LoadImageA(nullptr, c.szName, c.type, 0, 0, kFromFile), nullptr);
         EXPECT_EQ(GetLastError(), c.dwError);
     }
+}
+
+// Run twice by CTest: as every test, and with QUORVEL_TRACE=user32, when each
+// failed load writes one line to the debugger output naming the file and why.
+TEST_F(BitmapLoading, FailedLoadsAreTracedOnlyWhenAskedFor)
+{
+    std::vector<uint8_t> cut = test::EncodeBitmapFile(test::BlankPicture(5, 3, 24));
+    cut.resize(cut.size() - 4);
+    ASSERT_TRUE(WriteFile("cut.bmp", cut));
+    ASSERT_TRUE(WriteFile("text.bmp", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!',
+                                       '!', '!', '!', '!'}));
+    host::headless::TakeDebugOutput();
+    EXPECT_EQ(LoadFile("missing.bmp"), nullptr);
+    EXPECT_EQ(LoadFile("cut.bmp"), nullptr);
+    EXPECT_EQ(LoadFile("text.bmp"), nullptr);
+    const std::string output = host::headless::TakeDebugOutput();
+
+    const char* szTrace = std::getenv("QUORVEL_TRACE");
+    if (szTrace == nullptr || std::string(szTrace) != "user32") {
+        EXPECT_EQ(output, "");
+        return;
+    }
+    EXPECT_EQ(output, "quorvel trace: user32 LoadImageA: \"missing.bmp\": there is no such file\n"
+                      "quorvel trace: user32 LoadImageA: \"cut.bmp\": the pixel rows end before the last one\n"
+                      "quorvel trace: user32 LoadImageA: \"text.bmp\": the file does not begin with \"BM\"\n");
 }
 
 TEST_F(BitmapLoading, ResourcesOfTheProgramAreFoundByNameOrNumber)
