@@ -6,12 +6,13 @@
 #   make test-windows   the Windows build's tests and the game under Wine
 #   make bench          the benchmarks
 #   make screenshots    the README's pictures, taken from the game headless
+#   make check          the include rules of platform/ and the code's format
 
 BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize windows test-windows bench screenshots clean
+.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -52,6 +53,11 @@ test-windows: build windows
 
 bench: build
 	cmake --build $(BUILD) --target bench
+
+check:
+	@bash tools/install-deps.sh check
+	python3 tools/check-includes
+	bash tools/check-format
 
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs

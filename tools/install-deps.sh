@@ -7,6 +7,8 @@
 #            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
 #     windows  the Windows build run under Wine: the compilers, GoogleTest's
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
+#     check  the checks of the sources' shape: Python for the include rules,
+#            clang-format for the style
 set -euo pipefail
 
 declare -A groups=(
@@ -14,6 +16,7 @@ declare -A groups=(
            fontconfig fonts-ipafont-gothic zlib1g-dev libstb-dev libgtest-dev libbenchmark-dev
            xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
+  [check]="python3 clang-format"
 )
 
 wanted=()

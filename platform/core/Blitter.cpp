@@ -49,31 +49,116 @@ SStep StepFor(LONG nSource, LONG nTarget)
     return SStep{nStep / 2, nStep};
 }
 
+// One target row from one source row. The inner loops are made apart for each
+// case, so that the common ones are as plain as a loop can be.
+template <typename TTarget, typename TSource, bool bKeyed, bool bMirror, bool bConvert>
+void StretchRow(const SCopy& copy, uint8_t* pTargetRow, const uint8_t* pSourceRow)
+{
+    auto* pTarget = reinterpret_cast<TTarget*>(pTargetRow);
+    const SStep columns = StepFor(copy.m_nSourceWidth, copy.m_nTargetWidth);
+    uint64_t nColumn = columns.m_nStart;
+    for (LONG x = 0; x < copy.m_nTargetWidth; ++x, nColumn += columns.m_nStep) {
+        LONG nSourceX = LONG(nColumn >> 16);
+        if (bMirror)
+            nSourceX = copy.m_nSourceWidth - 1 - nSourceX;
+        const uint32_t nPixel = Load<TSource>(pSourceRow + ptrdiff_t(nSourceX) * ptrdiff_t(sizeof(TSource)));
+        if (bKeyed && nPixel == copy.m_options.m_dwKey)
+            continue;
+        Store<TTarget>(reinterpret_cast<uint8_t*>(pTarget + x),
+                       TTarget(bConvert ? PixelOfRgb(copy.m_targetFormat, RgbOfPixel(copy.m_sourceFormat, nPixel))
+                                        : nPixel));
+    }
+}
+
+// The same rows without a stretch: each pixel is copied to its place.
+template <typename TPixel, bool bKeyed>
+void CopyRow(const SCopy& copy, uint8_t* pTargetRow, const uint8_t* pSourceRow)
+{
+    if (!bKeyed) {
+        std::memcpy(pTargetRow, pSourceRow, size_t(copy.m_nTargetWidth) * sizeof(TPixel));
+        return;
+    }
+    auto* pTarget = reinterpret_cast<TPixel*>(pTargetRow);
+    const auto* pSource = reinterpret_cast<const TPixel*>(pSourceRow);
+    const TPixel nKey = TPixel(copy.m_options.m_dwKey);
+    // A key beyond the pixel's bits matches none of its values.
+    const bool bKeyFits = TPixel(copy.m_options.m_dwKey) == copy.m_options.m_dwKey;
+    for (LONG x = 0; x < copy.m_nTargetWidth; ++x) {
+        if (!bKeyFits || pSource[x] != nKey)
+            pTarget[x] = pSource[x];
+    }
+}
+
+// Twice the width, the common stretch of a virtual screen onto its window:
+// each pixel goes out as one store of two.
+template <typename TPixel>
+struct SPairOf;
+template <>
+struct SPairOf<uint16_t> {
+    using Type = uint32_t;
+};
+template <>
+struct SPairOf<uint32_t> {
+    using Type = uint64_t;
+};
+
+template <typename TPixel>
+void DoubleRow(const SCopy& copy, uint8_t* pTargetRow, const uint8_t* pSourceRow)
+{
+    using TPair = typename SPairOf<TPixel>::Type;
+    const auto* pSource = reinterpret_cast<const TPixel*>(pSourceRow);
+    for (LONG x = 0; x < copy.m_nSourceWidth; ++x) {
+        const TPair nPair = TPair(pSource[x]) | TPair(pSource[x]) << (8 * sizeof(TPixel));
+        Store<TPair>(pTargetRow + ptrdiff_t(x) * ptrdiff_t(sizeof(TPair)), nPair);
+    }
+}
+
+typedef void (*RowFn)(const SCopy& copy, uint8_t* pTargetRow, const uint8_t* pSourceRow);
+
+template <typename TTarget, typename TSource, bool bConvert>
+RowFn ChooseStretch(bool bKeyed, bool bMirror)
+{
+    if (bKeyed)
+        return bMirror ? StretchRow<TTarget, TSource, true, true, bConvert> : StretchRow<TTarget, TSource, true, false, bConvert>;
+    return bMirror ? StretchRow<TTarget, TSource, false, true, bConvert> : StretchRow<TTarget, TSource, false, false, bConvert>;
+}
+
+template <typename TTarget, typename TSource>
+RowFn ChooseRow(const SCopy& copy)
+{
+    const SBlitOptions& options = copy.m_options;
+    const bool bKeyed = options.m_bKeyed;
+    if (copy.m_targetFormat != copy.m_sourceFormat)
+        return ChooseStretch<TTarget, TSource, true>(bKeyed, options.m_bMirrorLeftRight);
+    if (!options.m_bMirrorLeftRight && sizeof(TTarget) == sizeof(TSource)) {
+        if (copy.m_nTargetWidth == copy.m_nSourceWidth)
+            return bKeyed ? CopyRow<TTarget, true> : CopyRow<TTarget, false>;
+        if (!bKeyed && copy.m_nTargetWidth == 2 * copy.m_nSourceWidth)
+            return DoubleRow<TTarget>;
+    }
+    return ChooseStretch<TTarget, TSource, false>(bKeyed, options.m_bMirrorLeftRight);
+}
+
 template <typename TTarget, typename TSource>
 void CopyRows(const SCopy& copy)
 {
-    const bool bConvert = copy.m_targetFormat != copy.m_sourceFormat;
-    const SStep columns = StepFor(copy.m_nSourceWidth, copy.m_nTargetWidth);
+    const RowFn pfnRow = ChooseRow<TTarget, TSource>(copy);
     const SStep rows = StepFor(copy.m_nSourceHeight, copy.m_nTargetHeight);
+    const size_t nRowBytes = size_t(copy.m_nTargetWidth) * sizeof(TTarget);
     uint64_t nRow = rows.m_nStart;
+    LONG nPreviousSourceY = -1;
     for (LONG y = 0; y < copy.m_nTargetHeight; ++y, nRow += rows.m_nStep) {
         LONG nSourceY = LONG(nRow >> 16);
         if (copy.m_options.m_bMirrorUpDown)
             nSourceY = copy.m_nSourceHeight - 1 - nSourceY;
-        const uint8_t* pSourceRow = copy.m_pSource + ptrdiff_t(nSourceY) * copy.m_nSourcePitch;
         uint8_t* pTarget = copy.m_pTarget + ptrdiff_t(y) * copy.m_nTargetPitch;
-        uint64_t nColumn = columns.m_nStart;
-        for (LONG x = 0; x < copy.m_nTargetWidth; ++x, nColumn += columns.m_nStep, pTarget += sizeof(TTarget)) {
-            LONG nSourceX = LONG(nColumn >> 16);
-            if (copy.m_options.m_bMirrorLeftRight)
-                nSourceX = copy.m_nSourceWidth - 1 - nSourceX;
-            const uint32_t nPixel = Load<TSource>(pSourceRow + ptrdiff_t(nSourceX) * ptrdiff_t(sizeof(TSource)));
-            if (copy.m_options.m_bKeyed && nPixel == copy.m_options.m_dwKey)
-                continue;
-            const uint32_t nValue =
-                bConvert ? PixelOfRgb(copy.m_targetFormat, RgbOfPixel(copy.m_sourceFormat, nPixel)) : nPixel;
-            Store<TTarget>(pTarget, TTarget(nValue));
-        }
+        // A row stretched from the same source row as the one above is that
+        // row again, unless a key lets the old picture through.
+        if (nSourceY == nPreviousSourceY && !copy.m_options.m_bKeyed)
+            std::memcpy(pTarget, pTarget - copy.m_nTargetPitch, nRowBytes);
+        else
+            pfnRow(copy, pTarget, copy.m_pSource + ptrdiff_t(nSourceY) * copy.m_nSourcePitch);
+        nPreviousSourceY = nSourceY;
     }
 }
 
@@ -86,17 +171,22 @@ bool Overlap(const uint8_t* pA, size_t nA, const uint8_t* pB, size_t nB)
 
 void FillPixels(CPixelBuffer& target, const RECT& rcTarget, DWORD dwPixel)
 {
-    const LONG nWidth = rcTarget.right - rcTarget.left;
+    const size_t nBytes = target.GetFormat().GetBytesPerPixel();
+    const size_t nWidth = size_t(rcTarget.right - rcTarget.left);
+    if (nBytes == 2)
+        dwPixel = (dwPixel & 0xFFFF) * 0x10001;
+    // A pixel of one byte four times over, black above all, fills as memory does.
+    const bool bBytes = dwPixel == (dwPixel & 0xFF) * 0x01010101;
     for (LONG y = rcTarget.top; y < rcTarget.bottom; ++y) {
-        uint8_t* pRow = target.Row(y);
-        if (target.GetFormat().GetBytesPerPixel() == 4) {
-            auto* pPixels = reinterpret_cast<uint32_t*>(pRow) + rcTarget.left;
-            for (LONG x = 0; x < nWidth; ++x)
-                pPixels[x] = dwPixel;
+        uint8_t* pRow = target.Row(y) + size_t(rcTarget.left) * nBytes;
+        if (bBytes) {
+            std::memset(pRow, int(dwPixel & 0xFF), nWidth * nBytes);
+        } else if (nBytes == 4) {
+            for (size_t x = 0; x < nWidth; ++x)
+                Store<uint32_t>(pRow + 4 * x, dwPixel);
         } else {
-            auto* pPixels = reinterpret_cast<uint16_t*>(pRow) + rcTarget.left;
-            for (LONG x = 0; x < nWidth; ++x)
-                pPixels[x] = uint16_t(dwPixel);
+            for (size_t x = 0; x < nWidth; ++x)
+                Store<uint16_t>(pRow + 2 * x, uint16_t(dwPixel));
         }
     }
 }
