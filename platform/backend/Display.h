@@ -169,6 +169,10 @@ public:
     // The screen was presented: one frame of the program has ended.
     virtual void OnScreenPresented() {}
 
+    // Gives the processor up until something happens to a window or the time
+    // has passed; the events wait for PumpEvents. Where nothing comes from
+    // outside the program, it returns at once.
+    virtual void WaitForEvents(uint32_t nMilliseconds) { (void)nMilliseconds; }
     // Adds what happened since the last call.
     virtual void PumpEvents(std::vector<SBackendEvent>& events) { (void)events; }
 };

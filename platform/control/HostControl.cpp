@@ -176,6 +176,11 @@ unsigned GetPresentedFrames()
     return Ask<unsigned>([](IHeadlessControls& controls) { return controls.GetPresentedFrames(); });
 }
 
+unsigned GetEventWaits()
+{
+    return Ask<unsigned>([](IHeadlessControls& controls) { return controls.GetEventWaits(); });
+}
+
 std::string TakeDebugOutput()
 {
     return Ask<std::string>([](IHeadlessControls& controls) { return controls.TakeDebugOutput(); });

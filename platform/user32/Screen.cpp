@@ -89,6 +89,7 @@ void CScreen::Present()
         if (window.m_bVisible)
             GetBackend().PresentNativeWindow(window.m_native);
     });
+    ++m_nPresents;
     GetBackend().OnScreenPresented();
 }
 

@@ -29,6 +29,8 @@ public:
 
     // Shows what changed on the screen in the windows over it.
     void Present();
+    // Presents so far: the frames the program has shown.
+    unsigned GetPresentCount() const { return m_nPresents; }
 
 private:
     CScreen();
@@ -42,6 +44,7 @@ private:
     bool m_bModeSet = false;
     unsigned m_nGeneration = 0;
     unsigned m_nDesktopChanges = 0;
+    unsigned m_nPresents = 0;
 };
 
 // A window enters a full-screen mode of that size, or goes back to its place

@@ -206,13 +206,41 @@ void CWindowManager::PostQuit(int nExitCode)
     m_nExitCode = nExitCode;
 }
 
-bool CWindowManager::Peek(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRemove)
+namespace {
+
+// How long a program that only polls the queue waits for the next event: short
+// enough that a frame it then draws is not late, long enough that polling costs
+// next to nothing.
+const uint32_t kIdleWaitMilliseconds = 4;
+
+}  // namespace
+
+bool CWindowManager::PumpEvents()
 {
     std::vector<SBackendEvent> events;
     GetBackend().PumpEvents(events);
     for (const SBackendEvent& event : events)
         HandleEvent(event);
+    return !events.empty();
+}
 
+bool CWindowManager::Peek(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRemove)
+{
+    const bool bEvents = PumpEvents();
+    if (FindMessage(msg, hFilter, uMin, uMax, bRemove))
+        return true;
+    const unsigned nPresents = CScreen::Get().GetPresentCount();
+    const bool bIdle = !bEvents && nPresents == m_nPresentsWhenIdle;
+    m_nPresentsWhenIdle = nPresents;
+    if (!bIdle)
+        return false;
+    GetBackend().WaitForEvents(kIdleWaitMilliseconds);
+    PumpEvents();
+    return FindMessage(msg, hFilter, uMin, uMax, bRemove);
+}
+
+bool CWindowManager::FindMessage(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRemove)
+{
     auto matches = [&](const MSG& candidate) {
         if (hFilter != nullptr && candidate.hwnd != hFilter)
             return false;

@@ -45,6 +45,9 @@ private:
         std::string m_name;
     };
 
+    // Turns what the backend reports into messages; false when it reported nothing.
+    bool PumpEvents();
+    bool FindMessage(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRemove);
     void HandleEvent(const SBackendEvent& event);
     void SetFocus(HWND hWnd);
     const SClass* FindClass(const char* szName) const;
@@ -56,6 +59,9 @@ private:
     std::deque<MSG> m_queue;
     bool m_bQuitPosted = false;
     int m_nExitCode = 0;
+    // The presents when the queue was last found empty: a program that asks
+    // again without showing a frame in between has nothing to do but wait.
+    unsigned m_nPresentsWhenIdle = ~0u;
 };
 
 }  // namespace host

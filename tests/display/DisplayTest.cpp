@@ -269,6 +269,37 @@ TEST_F(Display, FocusSwitchesThePassAndFramesStandStillWithoutIt)
     EXPECT_EQ(pStep->m_nRuns, 2);
 }
 
+// Without the focus no frame is shown, so the loop would only poll the queue:
+// the host waits for events instead, and what happens meanwhile arrives at once.
+TEST_F(Display, APollingLoopWithoutFramesWaitsForEvents)
+{
+    ASSERT_TRUE(Open());
+    const HWND hWnd = test::MainWindow();
+    CStep* pStep = ListFrame();
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    test::RunFrame();
+    const unsigned nWaits = headless::GetEventWaits();
+    test::RunFrame();
+    EXPECT_EQ(headless::GetEventWaits(), nWaits) << "a loop that shows frames never waits";
+
+    headless::MoveFocusTo(nullptr);
+    test::RunFrame();
+    EXPECT_EQ(headless::GetEventWaits(), nWaits) << "the focus leaving is news, not idleness";
+    for (int i = 0; i < 3; ++i)
+        test::RunFrame();
+    EXPECT_EQ(headless::GetEventWaits(), nWaits + 3) << "each poll with no frame since waits";
+
+    PostMessageA(hWnd, WM_NULL, 0, 0);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(headless::GetEventWaits(), nWaits + 3) << "a waiting message is taken at once";
+    headless::MoveFocusTo(hWnd);
+    test::RunFrame();
+    EXPECT_TRUE(CGameObject::doTask) << "the focus arrives at once";
+    EXPECT_EQ(pStep->m_nRuns, 3);
+    EXPECT_EQ(headless::GetEventWaits(), nWaits + 3);
+}
+
 TEST_F(Display, ClosingTheWindowPostsOneQuitMessageWithCodeZero)
 {
     ASSERT_TRUE(Open());

@@ -38,6 +38,8 @@ public:
     void MoveNativeWindow(const SNativeWindow& window) override;
     void SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight) override;
     void OnScreenPresented() override;
+    // There is nothing to wait for: events come only from the program itself.
+    void WaitForEvents(uint32_t) override { ++m_nEventWaits; }
     void PumpEvents(std::vector<SBackendEvent>& events) override;
 
     EKeyCodes GetKeyCodes() const override { return EKeyCodes::kScanCodes; }
@@ -63,6 +65,7 @@ public:
     void LoseDisplay() override { ++m_nDisplayLosses; }
     WindowId GetMainWindow() const override;
     unsigned GetPresentedFrames() const override { return m_nFrames; }
+    unsigned GetEventWaits() const override { return m_nEventWaits; }
     SCapture CaptureScreen() const override;
     SCapture CaptureWindow(WindowId window) const override;
     std::string TakeDebugOutput() override;
@@ -115,6 +118,7 @@ private:
     WindowId m_focus = 0;
     std::vector<SBackendEvent> m_events;
     unsigned m_nFrames = 0;
+    unsigned m_nEventWaits = 0;
 
     uint8_t m_keys[256] = {};
     std::vector<SJoystick> m_joysticks;

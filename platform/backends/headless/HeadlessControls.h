@@ -45,6 +45,8 @@ public:
     virtual WindowId GetMainWindow() const = 0;
     // Presents to the screen so far: the frames the program has shown.
     virtual unsigned GetPresentedFrames() const = 0;
+    // The times the host waited for events, having nothing else to do.
+    virtual unsigned GetEventWaits() const = 0;
     // The whole screen, or what a window shows of it (all of it in a
     // full-screen mode); empty without a screen or such a window.
     virtual SCapture CaptureScreen() const = 0;

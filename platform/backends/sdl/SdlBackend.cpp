@@ -69,12 +69,32 @@ CSdlBackend::~CSdlBackend()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-uint32_t CSdlBackend::ReadClock()
+uint64_t CSdlBackend::Now()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t nMilliseconds = uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
-    return uint32_t(nMilliseconds);
+    return uint64_t(now.tv_sec) * 1000000000 + uint64_t(now.tv_nsec);
+}
+
+uint32_t CSdlBackend::ReadClock()
+{
+    uint64_t nNow = Now();
+    uint64_t nMillisecond = nNow / 1000000;
+    // A loop that reads the clock again at once, spinning until the next
+    // millisecond, sleeps until that millisecond begins instead: it reads the
+    // same values, and the processor rests. A read after real work returns at once.
+    if (nMillisecond == m_nLastMillisecond.load(std::memory_order_relaxed) &&
+        nNow - m_nLastRead.load(std::memory_order_relaxed) < kTightReadNanoseconds) {
+        const uint64_t nBoundary = (nMillisecond + 1) * 1000000;
+        const timespec boundary = {time_t(nBoundary / 1000000000), long(nBoundary % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &boundary, nullptr) == EINTR) {
+        }
+        nNow = Now();
+        nMillisecond = nNow / 1000000;
+    }
+    m_nLastMillisecond.store(nMillisecond, std::memory_order_relaxed);
+    m_nLastRead.store(nNow, std::memory_order_relaxed);
+    return uint32_t(nMillisecond);
 }
 
 void CSdlBackend::Sleep(uint32_t nMilliseconds)
@@ -262,6 +282,13 @@ void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
         SDL_BlitSurface(pScreen, &from, pTarget, &to);
     }
     SDL_UpdateWindowSurface(pWindow);
+}
+
+void CSdlBackend::WaitForEvents(uint32_t nMilliseconds)
+{
+    // Looks without taking: the events stay queued for PumpEvents.
+    if (m_state == kOpen)
+        SDL_WaitEventTimeout(nullptr, int(nMilliseconds));
 }
 
 void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_joystick.h>
 
+#include <atomic>
 #include <map>
 
 struct SDL_Surface;
@@ -36,6 +37,7 @@ public:
     void MoveNativeWindow(const SNativeWindow& window) override;
     void SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight) override;
     void PresentNativeWindow(const SNativeWindow& window) override;
+    void WaitForEvents(uint32_t nMilliseconds) override;
     void PumpEvents(std::vector<SBackendEvent>& events) override;
 
     void ReadKeyboard(uint8_t* pKeys) override;
@@ -48,11 +50,18 @@ public:
     void CloseAudio() override;
 
 private:
+    // Reads this close after the last one, at one millisecond, are a spin.
+    static constexpr uint64_t kTightReadNanoseconds = 20000;
+
+    static uint64_t Now();
     SDL_Window* Find(WindowId id) const;
     WindowId FindId(unsigned nSdlWindowId) const;
     void ApplyKeyEvent(const SDL_KeyboardEvent& event);
     bool StartJoysticks();
     static void RenderAudio(void* pBackend, Uint8* pStream, int nBytes);
+
+    std::atomic<uint64_t> m_nLastRead{0};
+    std::atomic<uint64_t> m_nLastMillisecond{0};
 
     enum EState { kClosed, kOpen, kUnavailable };
     EState m_state = kClosed;

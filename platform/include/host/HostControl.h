@@ -89,6 +89,11 @@ HOST_API void LoseSurfaces();
 
 // Presents to the screen so far: the frames the program has shown.
 HOST_API unsigned GetPresentedFrames();
+// The times PeekMessageA waited for events: asked again on an empty queue with
+// no frame shown in between, it gives the processor up for a few
+// milliseconds, or until something happens. Headless, nothing happens in
+// between, so it returns at once.
+HOST_API unsigned GetEventWaits();
 
 // Everything written with OutputDebugStringA since the last call.
 HOST_API std::string TakeDebugOutput();
