@@ -3,6 +3,7 @@
 // environment chooses; and how long the program takes to its first frame.
 // The match runs whole, every bout timing out.
 
+#include "AllocationCounter.h"
 #include "MainGame.h"
 #include "Ranking.h"
 #include "Title.h"
@@ -25,19 +26,36 @@ double Microseconds(Clock::duration duration)
     return std::chrono::duration<double, std::micro>(duration).count();
 }
 
-// Runs frames until the scene is gone or nFrames have run; the mean frame in µs.
-double MeanFrame(CGameObject& world, void (*pfnPass)(CGameObject&), const char* szScene, int nFrames)
+struct SSceneFigures {
+    double m_dMeanFrame = 0;
+    // Of the frames after the scene settled in: those that allocated, and how many.
+    int m_nFramesCounted = 0;
+    int m_nFramesAllocating = 0;
+};
+
+// Runs frames until the scene is gone or nFrames have run: the mean frame in
+// µs, and the heap allocations of a frame once the scene has settled in.
+SSceneFigures RunScene(CGameObject& world, void (*pfnPass)(CGameObject&), const char* szScene, int nFrames)
 {
+    const int kSettling = 10;
     const auto start = Clock::now();
     int nRun = 0;
+    SSceneFigures figures;
     while (nRun < nFrames && CGameObject::FindObject(szScene) != nullptr) {
+        const uint64_t nAllocations = bench::CountAllocations();
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
         pfnPass(world);
         ++nRun;
+        // The frame that ends the scene makes the next one: it is not of this one.
+        if (nRun > kSettling && CGameObject::FindObject(szScene) != nullptr) {
+            ++figures.m_nFramesCounted;
+            figures.m_nFramesAllocating += bench::CountAllocations() != nAllocations ? 1 : 0;
+        }
     }
-    return Microseconds(Clock::now() - start) / nRun;
+    figures.m_dMeanFrame = Microseconds(Clock::now() - start) / nRun;
+    return figures;
 }
 
 }  // namespace
@@ -60,28 +78,33 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     CGameObject::AppendObject(new CTitle, 1000, "title", true);
     CGameObject::AppendObject(new CRanking, 2000, "ranking", true);
     ShowWindow(CGameObject::m_hWnd, nCmdShow);
+    // The pass is private, and WinMain is the friend that may hand it out.
     auto pass = [](CGameObject& w) { w.DoAllTasks(); };
     pass(world);
     const double dFirstFrame = Microseconds(Clock::now() - start);
 
     // Frames are measured unpaced: what the frame limiter waits is not their cost.
     CGameObject::fps.SetFPS(0);
-    const double dTitle = MeanFrame(world, pass, "title", 600);
+    const SSceneFigures title = RunScene(world, pass, "title", 600);
 
     CGameObject::RemoveObject(CGameObject::FindObject("title"));
     CGameObject::AppendObject(new CViewRanking, 2000, "viewranking", true);
-    const double dView = MeanFrame(world, pass, "viewranking", 600);
+    const SSceneFigures view = RunScene(world, pass, "viewranking", 600);
 
     CGameObject::RemoveObject(CGameObject::FindObject("viewranking"));
     CGameObject::AppendObject(new CMainGame, 2000, "maingame", true);
-    const double dMatch = MeanFrame(world, pass, "maingame", 100000);
+    const SSceneFigures match = RunScene(world, pass, "maingame", 100000);
 
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     std::printf("backend %s: first frame %.1f ms after WinMain began; mean frame: title %.1f us, ranking view "
-                "%.1f us, match (whole, all bouts timed out) %.1f us; peak memory %ld KiB\n",
+                "%.1f us, match (whole, all bouts timed out) %.1f us; frames that allocated: title %d of %d, "
+                "ranking view %d of %d, match %d of %d; peak memory %ld KiB\n",
                 std::getenv("QUORVEL_BACKEND") != nullptr ? std::getenv("QUORVEL_BACKEND") : "windowed",
-                dFirstFrame / 1000.0, dTitle, dView, dMatch, usage.ru_maxrss);
+                dFirstFrame / 1000.0, title.m_dMeanFrame, view.m_dMeanFrame, match.m_dMeanFrame,
+                title.m_nFramesAllocating, title.m_nFramesCounted, view.m_nFramesAllocating, view.m_nFramesCounted,
+                match.m_nFramesAllocating, match.m_nFramesCounted,
+                usage.ru_maxrss);
     world.Uninitialize();
     return 0;
 }

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace host {
 
 namespace {
@@ -106,8 +110,24 @@ template <typename TPixel>
 void DoubleRow(const SCopy& copy, uint8_t* pTargetRow, const uint8_t* pSourceRow)
 {
     using TPair = typename SPairOf<TPixel>::Type;
+    LONG x = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes of source make thirty-two of target, each pixel paired with itself.
+    const LONG nWide = copy.m_nSourceWidth - LONG(16 / sizeof(TPixel)) + 1;
+    for (; x < nWide; x += LONG(16 / sizeof(TPixel))) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSourceRow + x * sizeof(TPixel)));
+        __m128i* pOut = reinterpret_cast<__m128i*>(pTargetRow + 2 * x * sizeof(TPixel));
+        if (sizeof(TPixel) == 4) {
+            _mm_storeu_si128(pOut, _mm_unpacklo_epi32(source, source));
+            _mm_storeu_si128(pOut + 1, _mm_unpackhi_epi32(source, source));
+        } else {
+            _mm_storeu_si128(pOut, _mm_unpacklo_epi16(source, source));
+            _mm_storeu_si128(pOut + 1, _mm_unpackhi_epi16(source, source));
+        }
+    }
+#endif
     const auto* pSource = reinterpret_cast<const TPixel*>(pSourceRow);
-    for (LONG x = 0; x < copy.m_nSourceWidth; ++x) {
+    for (; x < copy.m_nSourceWidth; ++x) {
         const TPair nPair = TPair(pSource[x]) | TPair(pSource[x]) << (8 * sizeof(TPixel));
         Store<TPair>(pTargetRow + ptrdiff_t(x) * ptrdiff_t(sizeof(TPair)), nPair);
     }

@@ -8,6 +8,9 @@ namespace host {
 
 // Bytes that do not decode become U+FFFD, so a bad text still shows where it is.
 std::u32string Cp932ToUtf32(const char* pText, size_t nBytes);
+// The same into a buffer of nRoom characters, allocating nothing: the number
+// of characters, or nRoom + 1 when they do not fit.
+size_t Cp932ToUtf32(const char* pText, size_t nBytes, char32_t* pOut, size_t nRoom);
 std::string Cp932ToUtf8(const char* pText);
 
 }  // namespace host

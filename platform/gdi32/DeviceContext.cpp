@@ -27,6 +27,39 @@ CDeviceContext::~CDeviceContext()
     }
 }
 
+namespace {
+
+// The memory of contexts that are gone, each holding the next.
+void* g_pFreeContexts = nullptr;
+
+}  // namespace
+
+void* CDeviceContext::operator new(size_t nSize)
+{
+    void* p = operator new(nSize, std::nothrow);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* CDeviceContext::operator new(size_t nSize, const std::nothrow_t&) noexcept
+{
+    if (nSize == sizeof(CDeviceContext) && g_pFreeContexts != nullptr) {
+        void* p = g_pFreeContexts;
+        g_pFreeContexts = *static_cast<void**>(p);
+        return p;
+    }
+    return ::operator new(nSize, std::nothrow);
+}
+
+void CDeviceContext::operator delete(void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    *static_cast<void**>(p) = g_pFreeContexts;
+    g_pFreeContexts = p;
+}
+
 CDeviceContext* CDeviceContext::CreateMemory()
 {
     CDeviceContext* pContext = new (std::nothrow) CDeviceContext(nullptr);

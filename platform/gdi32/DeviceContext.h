@@ -8,6 +8,9 @@
 #include "GdiObject.h"
 #include "PixelPlane.h"
 
+#include <cstddef>
+#include <new>
+
 namespace host {
 
 class CBitmap;
@@ -29,6 +32,11 @@ public:
     // Deleting a context deselects what it holds; none of that is deleted
     // unless its deletion waited for this.
     ~CDeviceContext() override;
+    // Contexts are taken and given back every frame, so their memory is kept
+    // for the next instead of going back to the heap.
+    static void* operator new(size_t nSize);
+    static void* operator new(size_t nSize, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
     HDC GetDCHandle() { return static_cast<HDC>(GetHandle()); }
 
     bool IsMemory() const { return m_pSurface == nullptr; }

@@ -190,13 +190,13 @@ const CFontFace::CGlyph& CFontFace::GetGlyph(char32_t c)
     return m_glyphs.Insert(nGlyphIndex, LoadGlyph(nGlyphIndex));
 }
 
-int CFontFace::MeasureText(const std::u32string& text)
+int CFontFace::MeasureText(const char32_t* pText, size_t nLength)
 {
     if (m_pFace == nullptr)
         return 0;
     int nWidth = 0;
-    for (char32_t c : text) {
-        nWidth += GetGlyph(c).m_nAdvance;
+    for (size_t i = 0; i < nLength; ++i) {
+        nWidth += GetGlyph(pText[i]).m_nAdvance;
         if (nWidth >= nMaxTextWidth)
             return nMaxTextWidth;
     }
@@ -210,40 +210,8 @@ std::shared_ptr<const CTextMask> CFontFace::RenderText(const std::u32string& tex
 
     ++m_nRenders;
     auto pMask = std::make_shared<CTextMask>(MeasureText(text), GetCellHeight(), m_nAscent);
-    if (m_pFace != nullptr) {
-        int nPen = 0;
-        for (char32_t c : text) {
-            if (nPen >= pMask->GetWidth())
-                break;
-            const CGlyph& glyph = GetGlyph(c);
-            int nLeft = nPen + glyph.m_nLeft;
-            int nTop = m_nAscent - glyph.m_nTop;
-            for (int y = 0; y < glyph.m_nRows; ++y) {
-                const uint8_t* pRow = glyph.m_pixels.data() + size_t(y) * size_t(glyph.m_nWidth);
-                for (int x = 0; x < glyph.m_nWidth; ++x) {
-                    if (pRow[x])
-                        pMask->SetPixel(nLeft + x, nTop + y);
-                }
-            }
-            nPen += glyph.m_nAdvance;
-        }
-        DrawLines(*pMask);
-    }
+    LayOut(text.data(), text.size(), pMask->GetWidth(), [&pMask](int x, int y) { pMask->SetPixel(x, y); });
     return m_texts.Insert(text, std::move(pMask));
-}
-
-void CFontFace::DrawLines(CTextMask& mask) const
-{
-    auto fill = [&mask](int nTop, int nRows) {
-        for (int y = nTop; y < nTop + nRows; ++y) {
-            for (int x = 0; x < mask.GetWidth(); ++x)
-                mask.SetPixel(x, y);
-        }
-    };
-    if (m_description.m_bUnderline)
-        fill(m_nUnderlineTop, m_nUnderlineRows);
-    if (m_description.m_bStrikeOut)
-        fill(m_nStrikeOutTop, m_nStrikeOutRows);
 }
 
 void CFontFace::ClearCaches()

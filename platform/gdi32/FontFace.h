@@ -8,6 +8,7 @@
 #include "LruCache.h"
 #include "TextMask.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,10 +48,17 @@ public:
     int GetAverageCharWidth() const { return m_nAverageCharWidth; }
 
     // The width of the text's cells: the sum of its glyphs' advances.
-    int MeasureText(const std::u32string& text);
+    int MeasureText(const std::u32string& text) { return MeasureText(text.data(), text.size()); }
+    int MeasureText(const char32_t* pText, size_t nLength);
     // The text in its cell box, baseline at the ascent; the same mask comes
     // back while the text stays in the cache.
     std::shared_ptr<const CTextMask> RenderText(const std::u32string& text);
+    // Lays the text out in its cell box as RenderText draws it, calling
+    // plot(x, y) for every pixel of the box that a glyph or a line covers,
+    // the baseline at the ascent; nWidth is the box's, as MeasureText gives
+    // it. Nothing is allocated but for glyphs that are met for the first time.
+    template <typename FPlot>
+    void LayOut(const char32_t* pText, size_t nLength, int nWidth, FPlot plot);
 
     // Texts rasterised so far, that is the calls that missed the cache.
     uint64_t GetRenderCount() const { return m_nRenders; }
@@ -76,7 +84,7 @@ private:
     void SetSize();
     const CGlyph& GetGlyph(char32_t c);
     CGlyph LoadGlyph(unsigned nGlyphIndex);
-    void DrawLines(CTextMask& mask) const;
+
 
     CFontDescription m_description;
     std::shared_ptr<FT_LibraryRec_> m_pFreeType;
@@ -99,5 +107,37 @@ private:
     CLruCache<unsigned, CGlyph> m_glyphs{nGlyphCacheLimit};
     CLruCache<std::u32string, std::shared_ptr<const CTextMask>> m_texts{nDefaultTextCacheLimit};
 };
+
+template <typename FPlot>
+void CFontFace::LayOut(const char32_t* pText, size_t nLength, int nWidth, FPlot plot)
+{
+    if (m_pFace == nullptr)
+        return;
+    const int nHeight = GetCellHeight();
+    int nPen = 0;
+    for (size_t i = 0; i < nLength && nPen < nWidth; ++i) {
+        const CGlyph& glyph = GetGlyph(pText[i]);
+        const int nLeft = nPen + glyph.m_nLeft;
+        const int nTop = m_nAscent - glyph.m_nTop;
+        for (int y = std::max(0, -nTop); y < glyph.m_nRows && nTop + y < nHeight; ++y) {
+            const uint8_t* pRow = glyph.m_pixels.data() + size_t(y) * size_t(glyph.m_nWidth);
+            for (int x = std::max(0, -nLeft); x < glyph.m_nWidth && nLeft + x < nWidth; ++x) {
+                if (pRow[x])
+                    plot(nLeft + x, nTop + y);
+            }
+        }
+        nPen += glyph.m_nAdvance;
+    }
+    auto fill = [&](int nTop, int nRows) {
+        for (int y = std::max(nTop, 0); y < nTop + nRows && y < nHeight; ++y) {
+            for (int x = 0; x < nWidth; ++x)
+                plot(x, y);
+        }
+    };
+    if (m_description.m_bUnderline)
+        fill(m_nUnderlineTop, m_nUnderlineRows);
+    if (m_description.m_bStrikeOut)
+        fill(m_nStrikeOutTop, m_nStrikeOutRows);
+}
 
 }  // namespace host

@@ -1,19 +1,51 @@
 // Fonts and text: CreateFontA, the text colour and background mode of a
 // device context, and TextOutA.
 
-#include "core/CodePage.h"
-
 #include "win32/Kernel32.h"
 #include "DeviceContext.h"
 #include "FontFace.h"
 #include "GdiFont.h"
 #include "TextMask.h"
+#include "core/CodePage.h"
 #include "core/Trace.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 using host::CDeviceContext;
 using host::CGdiFont;
+
+namespace {
+
+// Texts up to this long are converted on the stack; longer ones on the heap.
+const size_t kShortText = 256;
+
+// The text's box filled with paper where the mode is opaque, then its ink,
+// clipped to the target, in pixels of the target's own width.
+template <typename TPixel>
+void DrawText(const host::CPixelPlane& target, LONG x, LONG y, host::CFontFace& face, const char32_t* pText,
+              size_t nLength, DWORD dwInk, DWORD dwPaper, bool bOpaque)
+{
+    const int nWidth = face.MeasureText(pText, nLength);
+    auto pixel = [&target](LONG tx, LONG ty) -> TPixel* {
+        return reinterpret_cast<TPixel*>(target.Row(ty)) + tx;
+    };
+    if (bOpaque) {
+        for (LONG ty = std::max(y, LONG(0)); ty < std::min(y + face.GetCellHeight(), target.m_nHeight); ++ty) {
+            for (LONG tx = std::max(x, LONG(0)); tx < std::min(x + LONG(nWidth), target.m_nWidth); ++tx)
+                *pixel(tx, ty) = TPixel(dwPaper);
+        }
+    }
+    face.LayOut(pText, nLength, nWidth, [&](int gx, int gy) {
+        const LONG tx = x + gx;
+        const LONG ty = y + gy;
+        if (tx >= 0 && ty >= 0 && tx < target.m_nWidth && ty < target.m_nHeight)
+            *pixel(tx, ty) = TPixel(dwInk);
+    });
+}
+
+}  // namespace
 
 extern "C" HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                                     DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
@@ -74,25 +106,44 @@ extern "C" BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
     if (pFont == nullptr || target.m_pTopRow == nullptr)
         return FALSE;
 
-    const auto pMask = pFont->GetFace().RenderText(host::Cp932ToUtf32(lpString, size_t(c)));
+    char32_t shortText[kShortText];
+    std::u32string longText;
+    const char32_t* pText = shortText;
+    size_t nLength = host::Cp932ToUtf32(lpString, size_t(c), shortText, kShortText);
+    if (nLength > kShortText) {
+        longText = host::Cp932ToUtf32(lpString, size_t(c));
+        pText = longText.data();
+        nLength = longText.size();
+    }
+    host::CFontFace& face = pFont->GetFace();
     const DWORD dwInk = target.ValueOf(pContext->GetTextColor());
     const DWORD dwPaper = target.ValueOf(pContext->GetBkColor());
     const bool bOpaque = pContext->GetBkMode() == OPAQUE;
     // The text's top-left corner is at (x, y); what falls outside the target is clipped.
-    for (int nRow = 0; nRow < pMask->GetHeight(); ++nRow) {
-        const LONG ty = LONG(y) + nRow;
-        if (ty < 0 || ty >= target.m_nHeight)
-            continue;
-        const uint8_t* pCoverage = pMask->GetRow(nRow);
-        for (int nColumn = 0; nColumn < pMask->GetWidth(); ++nColumn) {
-            const LONG tx = LONG(x) + nColumn;
-            if (tx < 0 || tx >= target.m_nWidth)
-                continue;
-            if (pCoverage[nColumn] != 0)
-                target.Write(tx, ty, dwInk);
-            else if (bOpaque)
-                target.Write(tx, ty, dwPaper);
+    switch (target.m_nBitsPerPixel) {
+    case 32:
+        DrawText<uint32_t>(target, x, y, face, pText, nLength, dwInk, dwPaper, bOpaque);
+        break;
+    case 16:
+        DrawText<uint16_t>(target, x, y, face, pText, nLength, dwInk, dwPaper, bOpaque);
+        break;
+    default: {
+        // Bitmaps of other depths take the text through its mask.
+        const auto pMask = face.RenderText(std::u32string(pText, nLength));
+        for (int nRow = 0; nRow < pMask->GetHeight(); ++nRow) {
+            const LONG ty = LONG(y) + nRow;
+            for (int nColumn = 0; nColumn < pMask->GetWidth() && ty >= 0 && ty < target.m_nHeight; ++nColumn) {
+                const LONG tx = LONG(x) + nColumn;
+                if (tx < 0 || tx >= target.m_nWidth)
+                    continue;
+                if (pMask->GetPixel(nColumn, nRow) != 0)
+                    target.Write(tx, ty, dwInk);
+                else if (bOpaque)
+                    target.Write(tx, ty, dwPaper);
+            }
         }
+        break;
+    }
     }
     return TRUE;
 }

@@ -164,6 +164,8 @@ void CSdlBackend::SetScreen(const SPixelView& screen)
 {
     SDL_FreeSurface(m_pScreen);
     m_pScreen = nullptr;
+    m_screen = screen;
+    m_pShownSurface = nullptr;
     if (screen.m_pPixels == nullptr)
         return;
     // SDL only reads from it, through blits.
@@ -260,6 +262,90 @@ void CSdlBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t nWidt
     }
 }
 
+namespace {
+
+// A 16-bit pixel of either format as 0x00RRGGBB, looked up: a full-screen
+// 16-bit mode converts every pixel of every frame.
+const uint32_t* RgbTable(EPixelFormat format)
+{
+    static uint32_t s_rgb565[65536];
+    static uint32_t s_rgb555[65536];
+    uint32_t* pTable = format == EPixelFormat::kRgb565 ? s_rgb565 : s_rgb555;
+    if (pTable[65535] == 0) {
+        for (uint32_t i = 0; i < 65536; ++i)
+            pTable[i] = RgbOfPixel(format, i);
+    }
+    return pTable;
+}
+
+// The whole screen stretched over the whole of an XRGB surface, each pixel
+// taking the one under its centre, as SDL's own stretch does.
+void StretchScreen(const SPixelView& screen, SDL_Surface* pTarget)
+{
+    const uint64_t nStepX = (uint64_t(screen.m_nWidth) << 16) / uint64_t(pTarget->w);
+    const uint64_t nStepY = (uint64_t(screen.m_nHeight) << 16) / uint64_t(pTarget->h);
+    const uint32_t* pTable = screen.m_format == EPixelFormat::kXrgb8888 ? nullptr : RgbTable(screen.m_format);
+    uint8_t* pPixels = static_cast<uint8_t*>(pTarget->pixels);
+    int32_t nPreviousY = -1;
+    uint64_t nRow = nStepY / 2;
+    for (int y = 0; y < pTarget->h; ++y, nRow += nStepY) {
+        const int32_t nSourceY = int32_t(nRow >> 16);
+        auto* pOut = reinterpret_cast<uint32_t*>(pPixels + ptrdiff_t(y) * pTarget->pitch);
+        if (nSourceY == nPreviousY) {
+            std::memcpy(pOut, pPixels + ptrdiff_t(y - 1) * pTarget->pitch, size_t(pTarget->w) * 4);
+            continue;
+        }
+        nPreviousY = nSourceY;
+        const uint8_t* pIn = screen.Row(nSourceY);
+        uint64_t nColumn = nStepX / 2;
+        for (int x = 0; x < pTarget->w; ++x, nColumn += nStepX) {
+            const size_t nSourceX = size_t(nColumn >> 16);
+            if (pTable != nullptr) {
+                uint16_t nPixel;
+                std::memcpy(&nPixel, pIn + 2 * nSourceX, 2);
+                pOut[x] = pTable[nPixel];
+            } else {
+                std::memcpy(&pOut[x], pIn + 4 * nSourceX, 4);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool CSdlBackend::PresentChangedRows(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window)
+{
+    // The common case: an XRGB window wholly over an XRGB screen.
+    const SRect& rc = window.m_rcClient;
+    if (m_screen.m_format != EPixelFormat::kXrgb8888 || pTarget->format->format != SDL_PIXELFORMAT_RGB888 ||
+        rc.m_nLeft < 0 || rc.m_nTop < 0 || rc.m_nRight > m_screen.m_nWidth || rc.m_nBottom > m_screen.m_nHeight ||
+        rc.GetWidth() != pTarget->w || rc.GetHeight() != pTarget->h)
+        return false;
+    // The window surface holds the last frame shown, unless SDL made it anew.
+    const bool bAll = pTarget != m_pShownSurface;
+    m_pShownSurface = pTarget;
+    const size_t nBytes = size_t(pTarget->w) * 4;
+    SDL_Rect bands[kDamageBands];
+    int nBands = 0;
+    for (int y = 0; y < pTarget->h; ++y) {
+        const uint8_t* pIn = m_screen.Row(rc.m_nTop + y) + ptrdiff_t(rc.m_nLeft) * 4;
+        uint8_t* pOut = static_cast<uint8_t*>(pTarget->pixels) + ptrdiff_t(y) * pTarget->pitch;
+        if (!bAll && std::memcmp(pOut, pIn, nBytes) == 0)
+            continue;
+        std::memcpy(pOut, pIn, nBytes);
+        // Changed rows next to each other go to the display as one band.
+        if (nBands > 0 && bands[nBands - 1].y + bands[nBands - 1].h == y)
+            ++bands[nBands - 1].h;
+        else if (nBands < kDamageBands)
+            bands[nBands++] = SDL_Rect{0, y, pTarget->w, 1};
+        else
+            bands[nBands - 1].h = y + 1 - bands[nBands - 1].y;
+    }
+    if (nBands > 0)
+        SDL_UpdateWindowSurfaceRects(pWindow, bands, nBands);
+    return true;
+}
+
 void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
 {
     SDL_Window* pWindow = Find(window.m_id);
@@ -267,9 +353,14 @@ void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
     if (pWindow == nullptr || pScreen == nullptr)
         return;
     SDL_Surface* pTarget = SDL_GetWindowSurface(pWindow);
-    if (pTarget == nullptr)
+    if (pTarget == nullptr || SDL_MUSTLOCK(pTarget))
         return;
-    if (window.m_bFullScreen) {
+    if (!window.m_bFullScreen && PresentChangedRows(pWindow, pTarget, window))
+        return;
+    m_pShownSurface = nullptr;
+    if (window.m_bFullScreen && pTarget->format->format == SDL_PIXELFORMAT_RGB888) {
+        StretchScreen(m_screen, pTarget);
+    } else if (window.m_bFullScreen) {
         SDL_BlitScaled(pScreen, nullptr, pTarget, nullptr);
     } else {
         // The window shows its client area's part of the screen; where it
@@ -318,7 +409,7 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
             events.push_back(SBackendEvent{SBackendEvent::kMoved, id, event.window.data1, event.window.data2});
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            // The window surface still holds the last frame.
+            // The window surface still holds the last frame shown.
             if (SDL_Window* pWindow = Find(id))
                 SDL_UpdateWindowSurface(pWindow);
             break;

@@ -55,6 +55,10 @@ private:
 
     static uint64_t Now();
     SDL_Window* Find(WindowId id) const;
+    // Copies the rows of the window's part of the screen that changed since
+    // the last frame into the window, and shows those alone; false where the
+    // window or the screen is not of the kind this is for.
+    bool PresentChangedRows(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window);
     WindowId FindId(unsigned nSdlWindowId) const;
     void ApplyKeyEvent(const SDL_KeyboardEvent& event);
     bool StartJoysticks();
@@ -66,8 +70,12 @@ private:
     enum EState { kClosed, kOpen, kUnavailable };
     EState m_state = kClosed;
     std::map<WindowId, SDL_Window*> m_windows;
-    // The screen's pixels as a surface of SDL's that blits can read from.
+    // The screen's pixels, and as a surface of SDL's that blits can read from.
+    SPixelView m_screen;
     SDL_Surface* m_pScreen = nullptr;
+    // The window surface that holds the frame shown last, row for row.
+    static constexpr int kDamageBands = 16;
+    SDL_Surface* m_pShownSurface = nullptr;
 
     uint8_t m_keys[kKeyCodeCount] = {};
     EState m_joystickState = kClosed;
