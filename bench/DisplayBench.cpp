@@ -1,6 +1,7 @@
 // What a frame's end costs: the present that stretches the 320 x 240 virtual
-// screen onto a 640 x 480 window, and the clear. Run on the backend the
-// environment chooses: headless, or windowed on a real (or Xvfb) display.
+// screen onto a 640 x 480 window, or with --full-screen onto a 16-bit
+// full-screen mode, and the clear. Run on the backend the environment
+// chooses: headless, or windowed on a real (or Xvfb) display.
 
 #include "CommandLine.h"
 #include "quorvelLibrary.h"
@@ -26,13 +27,38 @@ void BM_PresentStretched(benchmark::State& state)
     RECT rcSource = CGameObject::GetScreenSize();
     POINT origin = {0, 0};
     ClientToScreen(CGameObject::GetHWnd(), &origin);
-    RECT rcTarget = {origin.x, origin.y, origin.x + 640, origin.y + 480};
+    RECT rcWindow = {origin.x, origin.y, origin.x + 640, origin.y + 480};
+    // A full-screen mode is the window's size: the stretch covers the whole primary surface.
+    RECT* pTarget = CGameObject::isFullScreen() ? nullptr : &rcWindow;
     DDBLTFX effects;
     std::memset(&effects, 0, sizeof effects);
     effects.dwSize = sizeof effects;
     effects.dwDDFX = DDBLTFX_NOTEARING;
     for (auto _ : state)
-        CBuffers::Primary()->Blt(&rcTarget, CBuffers::BackBuffer(), &rcSource, DDBLT_WAIT | DDBLT_DDFX, &effects);
+        CBuffers::Primary()->Blt(pTarget, CBuffers::BackBuffer(), &rcSource, DDBLT_WAIT | DDBLT_DDFX, &effects);
+}
+
+// The same with a picture that changes every frame, so that every row of the
+// window is shown anew.
+void BM_PresentChanging(benchmark::State& state)
+{
+    RECT rcSource = CGameObject::GetScreenSize();
+    POINT origin = {0, 0};
+    ClientToScreen(CGameObject::GetHWnd(), &origin);
+    RECT rcWindow = {origin.x, origin.y, origin.x + 640, origin.y + 480};
+    RECT* pTarget = CGameObject::isFullScreen() ? nullptr : &rcWindow;
+    DDBLTFX effects;
+    std::memset(&effects, 0, sizeof effects);
+    effects.dwSize = sizeof effects;
+    effects.dwDDFX = DDBLTFX_NOTEARING;
+    DDBLTFX fill;
+    std::memset(&fill, 0, sizeof fill);
+    fill.dwSize = sizeof fill;
+    for (auto _ : state) {
+        fill.dwFillColor = (fill.dwFillColor + 0x010101) & 0xFFFF;
+        CBuffers::BackBuffer()->Blt(nullptr, nullptr, nullptr, DDBLT_WAIT | DDBLT_COLORFILL, &fill);
+        CBuffers::Primary()->Blt(pTarget, CBuffers::BackBuffer(), &rcSource, DDBLT_WAIT | DDBLT_DDFX, &effects);
+    }
 }
 
 void BM_ClearVirtualScreen(benchmark::State& state)
@@ -45,14 +71,20 @@ void BM_ClearVirtualScreen(benchmark::State& state)
 }
 
 BENCHMARK(BM_PresentStretched)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentChanging)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearVirtualScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
 {
+    std::string line(lpCmdLine);
+    const std::string fullScreen = "--full-screen";
+    const size_t nFullScreen = line.find(fullScreen);
+    if (nFullScreen != std::string::npos)
+        line.erase(nFullScreen, fullScreen.size());
     CGameObject world;
-    CGameObject::SetScreenMode(false);
+    CGameObject::SetScreenMode(nFullScreen != std::string::npos);
     CGameObject::SetScreenSize(320, 240);
     CGameObject::SetWindowSize(640, 480);
     char szTitle[] = "QUORVEL DISPLAY BENCH";
@@ -62,7 +94,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
     }
     ShowWindow(CGameObject::m_hWnd, nCmdShow);
 
-    test::CArguments arguments("display_bench", lpCmdLine);
+    test::CArguments arguments("display_bench", line.c_str());
     benchmark::Initialize(arguments.Count(), arguments.Values());
     benchmark::AddCustomContext("backend", std::getenv("QUORVEL_BACKEND") ? std::getenv("QUORVEL_BACKEND") : "windowed");
     benchmark::RunSpecifiedBenchmarks();
