@@ -177,7 +177,7 @@ extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID* lpGuid, LPVOID* lplpDD, REFII
     if (!bPrimaryDisplay || iid != IID_IDirectDraw7 || pUnkOuter != nullptr)
         return host::TraceResult(host::EService::kDdraw, "DirectDrawCreateEx", DDERR_INVALIDPARAMS);
     HRESULT hr = DDERR_GENERIC;
-    if (host::ShouldFail("DirectDrawCreateEx", &hr) || !host::GetBackend().OpenDisplay())
+    if (host::ShouldFail("DirectDrawCreateEx", &hr) || !host::OpenDisplay())
         return host::TraceResult(host::EService::kDdraw, "DirectDrawCreateEx", hr);
     *lplpDD = static_cast<IDirectDraw7*>(new host::CDirectDraw());
     return DD_OK;

@@ -5,7 +5,12 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -48,16 +53,62 @@ CFontFace::~CFontFace()
         FT_Done_Face(m_pFace);
 }
 
+namespace {
+
+unsigned long ReadFontFile(FT_Stream pStream, unsigned long nOffset, unsigned char* pBuffer, unsigned long nCount)
+{
+    const int fd = int(pStream->descriptor.value);
+    // A call with no bytes asks only whether the offset lies inside the file: 0 says it does.
+    if (nCount == 0)
+        return nOffset <= pStream->size ? 0 : 1;
+    unsigned long nDone = 0;
+    while (nDone < nCount) {
+        const ssize_t nRead = pread(fd, pBuffer + nDone, nCount - nDone, off_t(nOffset + nDone));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+            break;
+        nDone += unsigned(nRead);
+    }
+    return nDone;
+}
+
+void CloseFontFile(FT_Stream pStream)
+{
+    close(int(pStream->descriptor.value));
+    pStream->descriptor.value = -1;
+}
+
+}  // namespace
+
 bool CFontFace::Open(const CFontMatch& match)
 {
+    const int fd = open(match.m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0)
+        return false;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+        close(fd);
+        return false;
+    }
+    auto pStream = std::make_unique<FT_StreamRec>();
+    pStream->size = unsigned(status.st_size);
+    pStream->descriptor.value = fd;
+    pStream->read = ReadFontFile;
+    pStream->close = CloseFontFile;
+    FT_Open_Args args = {};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = pStream.get();
+    // FreeType closes the stream itself, even when the face cannot be opened.
     FT_Face pFace = nullptr;
-    if (FT_New_Face(m_pFreeType.get(), match.m_path.c_str(), match.m_nIndex, &pFace) != 0)
+    if (FT_Open_Face(m_pFreeType.get(), &args, match.m_nIndex, &pFace) != 0)
         return false;
     if (!FT_IS_SCALABLE(pFace) || pFace->units_per_EM == 0) {
         FT_Done_Face(pFace);
         return false;
     }
     m_pFace = pFace;
+    m_pStream = std::move(pStream);
     m_path = match.m_path;
     m_bFallback = match.m_bFallback;
     m_family = !match.m_family.empty() ? match.m_family : (pFace->family_name ? pFace->family_name : "");

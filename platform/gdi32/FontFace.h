@@ -16,6 +16,7 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_StreamRec_;
 
 namespace host {
 
@@ -89,6 +90,10 @@ private:
     CFontDescription m_description;
     std::shared_ptr<FT_LibraryRec_> m_pFreeType;
     FT_FaceRec_* m_pFace = nullptr;
+    // The font file, read where FreeType asks: a face of a large CJK font
+    // needs a small part of it, which mapping the file would keep in memory
+    // page by page with what lies around it.
+    std::unique_ptr<FT_StreamRec_> m_pStream;
     std::string m_family;
     std::string m_path;
     bool m_bFallback = false;

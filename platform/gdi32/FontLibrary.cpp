@@ -9,7 +9,10 @@ namespace host {
 
 CFontLibrary::CFontLibrary(EFonts eFonts) : m_eFonts(eFonts) {}
 
-CFontLibrary::~CFontLibrary() = default;
+CFontLibrary::~CFontLibrary()
+{
+    FinishPreparing();
+}
 
 CFontLibrary& CFontLibrary::GetShared()
 {
@@ -27,6 +30,20 @@ CFontDescription CFontLibrary::GetSystemFontDescription()
     return description;
 }
 
+void CFontLibrary::Prepare()
+{
+    if (m_bStarted || m_preparation.joinable())
+        return;
+    // Only the thread writes the resolver until Start joins it.
+    m_preparation = std::thread([this] { m_pResolver = std::make_unique<CFontResolver>(m_eFonts == EFonts::System); });
+}
+
+void CFontLibrary::FinishPreparing()
+{
+    if (m_preparation.joinable())
+        m_preparation.join();
+}
+
 void CFontLibrary::Start()
 {
     if (m_bStarted)
@@ -35,7 +52,10 @@ void CFontLibrary::Start()
     FT_Library pFreeType = nullptr;
     if (FT_Init_FreeType(&pFreeType) == 0)
         m_pFreeType = std::shared_ptr<FT_LibraryRec_>(pFreeType, FT_Done_FreeType);
-    m_pResolver = std::make_unique<CFontResolver>(m_eFonts == EFonts::System);
+    if (m_preparation.joinable())
+        m_preparation.join();
+    else
+        m_pResolver = std::make_unique<CFontResolver>(m_eFonts == EFonts::System);
 }
 
 std::shared_ptr<CFontFace> CFontLibrary::GetFace(const CFontDescription& description)

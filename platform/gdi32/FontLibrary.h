@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 struct FT_LibraryRec_;
 
@@ -32,6 +33,12 @@ public:
     // emboldening fills them in at this size.
     static CFontDescription GetSystemFontDescription();
 
+    // Reads the font configuration on a thread of its own until
+    // FinishPreparing, so that something else that takes long can go on
+    // meanwhile.
+    void Prepare();
+    void FinishPreparing();
+
     // The face for the description; a face stays shared while anyone holds it.
     // Never null: without a font the face draws empty masks.
     std::shared_ptr<CFontFace> GetFace(const CFontDescription& description);
@@ -47,6 +54,7 @@ private:
 
     EFonts m_eFonts;
     bool m_bStarted = false;
+    std::thread m_preparation;
     // Faces hold FreeType too, so that one deleted after the library still
     // has it.
     std::shared_ptr<FT_LibraryRec_> m_pFreeType;

@@ -22,6 +22,11 @@ protected:
     ~ISurfacePixels() = default;
 };
 
+// Fonts are made ready on a thread of their own between these two calls, so
+// that something else that takes long can go on meanwhile.
+void PrepareFonts();
+void FinishPreparingFonts();
+
 // The context that IDirectDrawSurface7::GetDC hands out, and its end at
 // ReleaseDC; null when none can be made.
 HDC CreateSurfaceDC(ISurfacePixels& surface);

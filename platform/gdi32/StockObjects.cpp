@@ -2,6 +2,7 @@
 // or deleting them is harmless.
 
 #include "FontLibrary.h"
+#include "Gdi32Host.h"
 #include "GdiFont.h"
 #include "GdiObject.h"
 
@@ -22,6 +23,20 @@ SStockObjects& Stock()
 }
 
 }  // namespace
+
+namespace host {
+
+void PrepareFonts()
+{
+    CFontLibrary::GetShared().Prepare();
+}
+
+void FinishPreparingFonts()
+{
+    CFontLibrary::GetShared().FinishPreparing();
+}
+
+}  // namespace host
 
 extern "C" HGDIOBJ WINAPI GetStockObject(int i)
 {

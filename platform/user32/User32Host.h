@@ -47,6 +47,9 @@ private:
     unsigned m_nPresents = 0;
 };
 
+// Opens the display for the program, once; false when there is none.
+bool OpenDisplay();
+
 // A window enters a full-screen mode of that size, or goes back to its place
 // on the desktop; nothing happens for a handle that is no window or a window
 // already in that state.

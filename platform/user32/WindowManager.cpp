@@ -5,6 +5,7 @@
 #include "backend/Backend.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
+#include "gdi32/Gdi32Host.h"
 #include "win32/Kernel32.h"
 #include "core/Trace.h"
 
@@ -60,7 +61,7 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
     const SClass* pClass = szClassName != nullptr ? FindClass(szClassName) : nullptr;
     if (pClass == nullptr) 
         return host::FailWithError(host::EService::kUser32, "CreateWindowExA", ERROR_CANNOT_FIND_WND_CLASS, nullptr);
-    if (ShouldFail("CreateWindowExA") || !GetBackend().OpenDisplay()) 
+    if (ShouldFail("CreateWindowExA") || !OpenDisplay()) 
         return host::FailWithError(host::EService::kUser32, "CreateWindowExA", ERROR_INVALID_PARAMETER, nullptr);
     if (x == CW_USEDEFAULT)
         x = y = 0;
@@ -319,6 +320,21 @@ void CWindowManager::SetFocus(HWND hWnd)
 }  // namespace host
 
 namespace host {
+
+bool OpenDisplay()
+{
+    // A program that opens the display is about to draw; the first opening
+    // takes long, and the fonts are read meanwhile.
+    static bool s_bOpened = false;
+    if (!s_bOpened) {
+        s_bOpened = true;
+        PrepareFonts();
+        const bool bOpen = GetBackend().OpenDisplay();
+        FinishPreparingFonts();
+        return bOpen;
+    }
+    return GetBackend().OpenDisplay();
+}
 
 void SetWindowFullScreen(HWND hWnd, LONG nWidth, LONG nHeight, bool bFullScreen)
 {

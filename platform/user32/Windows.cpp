@@ -1,6 +1,7 @@
 // Window classes, windows and their geometry.
 
 #include "WindowFrame.h"
+#include "User32Host.h"
 #include "WindowManager.h"
 #include "backend/Backend.h"
 #include "win32/Kernel32.h"
@@ -108,7 +109,7 @@ extern "C" HWND WINAPI GetFocus(void)
 
 extern "C" BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT, PVOID pvParam, UINT)
 {
-    if (uiAction != SPI_GETWORKAREA || pvParam == nullptr || !host::GetBackend().OpenDisplay())
+    if (uiAction != SPI_GETWORKAREA || pvParam == nullptr || !host::OpenDisplay())
         return FALSE;
     const host::SRect rcWorkArea = host::GetBackend().GetWorkArea();
     *static_cast<RECT*>(pvParam) = RECT{rcWorkArea.m_nLeft, rcWorkArea.m_nTop, rcWorkArea.m_nRight, rcWorkArea.m_nBottom};
