@@ -96,7 +96,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
 
     test::CArguments arguments("display_bench", line.c_str());
     benchmark::Initialize(arguments.Count(), arguments.Values());
-    benchmark::AddCustomContext("backend", std::getenv("QUORVEL_BACKEND") ? std::getenv("QUORVEL_BACKEND") : "windowed");
+    benchmark::AddCustomContext("backend",
+                                std::getenv("QUORVEL_BACKEND") ? std::getenv("QUORVEL_BACKEND") : "windowed");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     world.Uninitialize();

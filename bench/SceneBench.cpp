@@ -103,8 +103,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
                 std::getenv("QUORVEL_BACKEND") != nullptr ? std::getenv("QUORVEL_BACKEND") : "windowed",
                 dFirstFrame / 1000.0, title.m_dMeanFrame, view.m_dMeanFrame, match.m_dMeanFrame,
                 title.m_nFramesAllocating, title.m_nFramesCounted, view.m_nFramesAllocating, view.m_nFramesCounted,
-                match.m_nFramesAllocating, match.m_nFramesCounted,
-                usage.ru_maxrss);
+                match.m_nFramesAllocating, match.m_nFramesCounted, usage.ru_maxrss);
     world.Uninitialize();
     return 0;
 }

@@ -73,7 +73,8 @@ void BM_SixTextFrame(benchmark::State& state)
     CFontLibrary library;
     std::shared_ptr<CFontFace> pSmall = Gothic(library, 12);
     std::shared_ptr<CFontFace> pLarge = Gothic(library, 24);
-    const std::u32string texts[6] = {U"相手：グー", U"SCORE : 100", U"あと 180", U"ROUND 1 / 10", U"負けてください", U"Z:グー X:チョキ C:パー"};
+    const std::u32string texts[6] = {U"相手：グー",   U"SCORE : 100",    U"あと 180",
+                                     U"ROUND 1 / 10", U"負けてください", U"Z:グー X:チョキ C:パー"};
     for (auto _ : state) {
         for (int i = 0; i < 6; ++i)
             benchmark::DoNotOptimize((i < 2 ? pLarge : pSmall)->RenderText(texts[i]));

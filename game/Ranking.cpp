@@ -34,17 +34,16 @@ void WriteScores(const int* pScores)
     unsigned char bytes[g_nEntries * g_nEntryBytes];
     EncodeScores(pScores, bytes);
 
-    HANDLE hFile = CreateFileA(g_szTemporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE hFile = CreateFileA(g_szTemporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return;
     DWORD dwWritten = 0;
-    bool bWritten = WriteFile(hFile, bytes, sizeof bytes, &dwWritten, nullptr) &&
-                    dwWritten == sizeof bytes && FlushFileBuffers(hFile);
+    bool bWritten = WriteFile(hFile, bytes, sizeof bytes, &dwWritten, nullptr) && dwWritten == sizeof bytes &&
+                    FlushFileBuffers(hFile);
     bool bClosed = CloseHandle(hFile) != FALSE;
     if (bWritten && bClosed &&
-        MoveFileExA(g_szTemporaryName, g_szFileName,
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        MoveFileExA(g_szTemporaryName, g_szFileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return;
     DeleteFileA(g_szTemporaryName);
 }
@@ -60,9 +59,7 @@ void CRanking::Init()
 
 // The table has no work in the frame pass; it is listed so that the scenes
 // find it by name and so that the list owns it.
-void CRanking::Exec()
-{
-}
+void CRanking::Exec() {}
 
 void CRanking::LoadFile()
 {

@@ -4,6 +4,8 @@
 
 namespace text {
 
+// Each text stays on one line beside what it reads.
+// clang-format off
 // VANDREL — the game's title
 constexpr char szTitle[] = "VANDREL";
 // 2026 quorvel開発チーム — the title's credit line
@@ -62,5 +64,6 @@ constexpr char szRankingHeading[] = "\x83\x89\x83\x93\x83L\x83\x93\x83O";
 constexpr char szRankingRow[] = "%2d\x88\xCA\x81@%4d";
 // Zキーでタイトルに戻る
 constexpr char szBackToTitle[] = "Z\x83L\x81[\x82\xC5\x83^\x83" "C\x83g\x83\x8B\x82\xC9\x96\xDF\x82\xE9";
+// clang-format on
 
 }  // namespace text

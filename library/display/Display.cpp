@@ -118,8 +118,7 @@ HWND CGameObject::InitWindow(char* szTitle)
     const int x = rcArea.left + ((rcArea.right - rcArea.left) - nWidth) / 2;
     const int y = rcArea.top + ((rcArea.bottom - rcArea.top) - nHeight) / 2;
 
-    return CreateWindowExA(0, szTitle, szTitle, dwStyle, x, y, nWidth, nHeight, nullptr, nullptr, m_hInstance,
-                           nullptr);
+    return CreateWindowExA(0, szTitle, szTitle, dwStyle, x, y, nWidth, nHeight, nullptr, nullptr, m_hInstance, nullptr);
 }
 
 int CGameObject::InitDraw()

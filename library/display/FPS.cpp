@@ -13,8 +13,7 @@ const DWORD kOneSecondFixed = 65536000;
 
 }  // namespace
 
-CFPS::CFPS()
-    : m_nFPS(60), m_nNowFPS(0), m_nCount(0), m_dwCountStart(timeGetTime()), m_dwTimeAcc(0), m_dwFrameTime(0)
+CFPS::CFPS() : m_nFPS(60), m_nNowFPS(0), m_nCount(0), m_dwCountStart(timeGetTime()), m_dwTimeAcc(0), m_dwFrameTime(0)
 {
     timeBeginPeriod(1);
 }

@@ -117,8 +117,8 @@ void CInput::Init()
         OutputDebugStringA(kTextDirectInputFailed);
         return;
     }
-    if (FAILED(m_pDI->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A,
-                                     reinterpret_cast<void**>(&m_pKeyboard), nullptr))) {
+    if (FAILED(m_pDI->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, reinterpret_cast<void**>(&m_pKeyboard),
+                                     nullptr))) {
         m_pKeyboard = nullptr;
         OutputDebugStringA(kTextDeviceFailed);
         return;

@@ -39,8 +39,9 @@ inline int BytesPerPixel(EPixelFormat format)
 // intensity stays 255.
 constexpr uint8_t WidenChannel(uint32_t nValue, int nBits)
 {
-    return nBits == 5 ? uint8_t((nValue << 3) | (nValue >> 2))
-                      : nBits == 6 ? uint8_t((nValue << 2) | (nValue >> 4)) : uint8_t(nValue);
+    return nBits == 5   ? uint8_t((nValue << 3) | (nValue >> 2))
+           : nBits == 6 ? uint8_t((nValue << 2) | (nValue >> 4))
+                        : uint8_t(nValue);
 }
 
 // The colour of a pixel value as 0x00RRGGBB.
@@ -48,11 +49,11 @@ constexpr uint32_t RgbOfPixel(EPixelFormat format, uint32_t nPixel)
 {
     switch (format) {
     case EPixelFormat::kRgb565:
-        return uint32_t(WidenChannel(nPixel >> 11 & 0x1F, 5)) << 16 | uint32_t(WidenChannel(nPixel >> 5 & 0x3F, 6)) << 8 |
-               WidenChannel(nPixel & 0x1F, 5);
+        return uint32_t(WidenChannel(nPixel >> 11 & 0x1F, 5)) << 16 |
+               uint32_t(WidenChannel(nPixel >> 5 & 0x3F, 6)) << 8 | WidenChannel(nPixel & 0x1F, 5);
     case EPixelFormat::kRgb555:
-        return uint32_t(WidenChannel(nPixel >> 10 & 0x1F, 5)) << 16 | uint32_t(WidenChannel(nPixel >> 5 & 0x1F, 5)) << 8 |
-               WidenChannel(nPixel & 0x1F, 5);
+        return uint32_t(WidenChannel(nPixel >> 10 & 0x1F, 5)) << 16 |
+               uint32_t(WidenChannel(nPixel >> 5 & 0x1F, 5)) << 8 | WidenChannel(nPixel & 0x1F, 5);
     default:
         return nPixel & 0xFFFFFF;
     }

@@ -34,8 +34,8 @@ std::unique_ptr<CBackend> CreateBackend()
     std::string names;
     for (const SBackendChoice& choice : kBackends)
         names += std::string(names.empty() ? "" : ", ") + choice.m_szName;
-    std::fprintf(stderr, "quorvel host: QUORVEL_BACKEND=%s is not a backend (%s); using %s\n", szChoice,
-                 names.c_str(), kBackends[0].m_szName);
+    std::fprintf(stderr, "quorvel host: QUORVEL_BACKEND=%s is not a backend (%s); using %s\n", szChoice, names.c_str(),
+                 kBackends[0].m_szName);
     return kBackends[0].m_pfnCreate();
 }
 

@@ -139,8 +139,10 @@ template <typename TTarget, typename TSource, bool bConvert>
 RowFn ChooseStretch(bool bKeyed, bool bMirror)
 {
     if (bKeyed)
-        return bMirror ? StretchRow<TTarget, TSource, true, true, bConvert> : StretchRow<TTarget, TSource, true, false, bConvert>;
-    return bMirror ? StretchRow<TTarget, TSource, false, true, bConvert> : StretchRow<TTarget, TSource, false, false, bConvert>;
+        return bMirror ? StretchRow<TTarget, TSource, true, true, bConvert>
+                       : StretchRow<TTarget, TSource, true, false, bConvert>;
+    return bMirror ? StretchRow<TTarget, TSource, false, true, bConvert>
+                   : StretchRow<TTarget, TSource, false, false, bConvert>;
 }
 
 template <typename TTarget, typename TSource>

@@ -36,8 +36,9 @@ uint32_t ReadTracedServices()
             }
         }
         if (!bKnown && !name.empty())
-            std::fprintf(stderr, "quorvel host: QUORVEL_TRACE names no service '%s' (all, or any of kernel32, "
-                                 "user32, gdi32, ddraw, dinput, dsound, winmm, crt)\n",
+            std::fprintf(stderr,
+                         "quorvel host: QUORVEL_TRACE names no service '%s' (all, or any of kernel32, "
+                         "user32, gdi32, ddraw, dinput, dsound, winmm, crt)\n",
                          name.c_str());
         nStart = nEnd + 1;
     }

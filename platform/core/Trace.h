@@ -53,10 +53,10 @@ HRESULT TraceResult(EService service, const char* szCall, HRESULT hr);
 
 // Traces a failure of the service when it is traced; the reason's arguments
 // are not even evaluated otherwise.
-#define QUORVEL_TRACE_FAILURE(service, call, ...)                      \
-    do {                                                               \
-        if (::host::IsTraced(service))                                 \
-            ::host::WriteTrace(service, call, __VA_ARGS__);            \
+#define QUORVEL_TRACE_FAILURE(service, call, ...)           \
+    do {                                                    \
+        if (::host::IsTraced(service))                      \
+            ::host::WriteTrace(service, call, __VA_ARGS__); \
     } while (false)
 
 // Returns a failing result of the service's call, traced by its name:

@@ -65,7 +65,8 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
             if (pFormat == nullptr)
                 return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_INVALIDPARAMS);
         }
-        std::unique_ptr<CPixelBuffer> pPixels = CPixelBuffer::Create(LONG(lpDesc->dwWidth), LONG(lpDesc->dwHeight), *pFormat);
+        std::unique_ptr<CPixelBuffer> pPixels = CPixelBuffer::Create(LONG(lpDesc->dwWidth), LONG(lpDesc->dwHeight),
+                                                                     *pFormat);
         if (pPixels == nullptr)
             return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
         DWORD dwSurfaceCaps = dwCaps;

@@ -19,7 +19,8 @@ const CPixelFormat* FormatOfDescription(const DDPIXELFORMAT& description)
 {
     if ((description.dwFlags & DDPF_RGB) == 0)
         return nullptr;
-    for (const CPixelFormat* pCandidate : {&CPixelFormat::Xrgb8888(), &CPixelFormat::Rgb565(), &CPixelFormat::Rgb555()}) {
+    for (const CPixelFormat* pCandidate :
+         {&CPixelFormat::Xrgb8888(), &CPixelFormat::Rgb565(), &CPixelFormat::Rgb555()}) {
         if (description.dwRGBBitCount == pCandidate->m_dwBits && description.dwRBitMask == pCandidate->m_dwRedMask &&
             description.dwGBitMask == pCandidate->m_dwGreenMask && description.dwBBitMask == pCandidate->m_dwBlueMask)
             return pCandidate;

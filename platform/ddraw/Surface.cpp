@@ -126,8 +126,8 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
     return DD_OK;
 }
 
-HRESULT WINAPI CDirectDrawSurface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurface,
-                                           LPRECT lpSrcRect, DWORD dwFlags)
+HRESULT WINAPI CDirectDrawSurface::BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect,
+                                           DWORD dwFlags)
 {
     HRESULT hr = DDERR_GENERIC;
     if (ShouldFail("IDirectDrawSurface7::BltFast", &hr))

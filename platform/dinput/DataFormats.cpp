@@ -32,10 +32,11 @@ constexpr std::array<DIOBJECTDATAFORMAT, kJoystickObjects> MakeJoystickObjects()
         {&GUID_Slider, DIJOFS_SLIDER(1), dwAxis, DIDOI_ASPECTPOSITION},
     }};
     for (DWORD i = 0; i < 4; ++i)
-        objects[8 + i] = DIOBJECTDATAFORMAT{&GUID_POV, DIJOFS_POV(i), DIDFT_POV | DIDFT_ANYINSTANCE | DIDFT_OPTIONAL, 0};
+        objects[8 + i] = DIOBJECTDATAFORMAT{&GUID_POV, DIJOFS_POV(i), DIDFT_POV | DIDFT_ANYINSTANCE | DIDFT_OPTIONAL,
+                                            0};
     for (DWORD i = 0; i < 32; ++i)
-        objects[12 + i] =
-            DIOBJECTDATAFORMAT{nullptr, DIJOFS_BUTTON(i), DIDFT_BUTTON | DIDFT_ANYINSTANCE | DIDFT_OPTIONAL, 0};
+        objects[12 + i] = DIOBJECTDATAFORMAT{nullptr, DIJOFS_BUTTON(i),
+                                             DIDFT_BUTTON | DIDFT_ANYINSTANCE | DIDFT_OPTIONAL, 0};
     return objects;
 }
 
@@ -49,8 +50,9 @@ static_assert(offsetof(DIJOYSTATE, rgbButtons) == DIJOFS_BUTTON(0), "buttons fol
 
 extern "C" {
 
-const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS, 256,
-                                     DWORD(g_keyboardObjects.size()), g_keyboardObjects.data()};
-const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT), DIDF_ABSAXIS,
-                                     sizeof(DIJOYSTATE), DWORD(g_joystickObjects.size()), g_joystickObjects.data()};
+const DIDATAFORMAT c_dfDIKeyboard = {
+    sizeof(DIDATAFORMAT),    sizeof(DIOBJECTDATAFORMAT), DIDF_RELAXIS, 256, DWORD(g_keyboardObjects.size()),
+    g_keyboardObjects.data()};
+const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT),      DIDF_ABSAXIS,
+                                     sizeof(DIJOYSTATE),   DWORD(g_joystickObjects.size()), g_joystickObjects.data()};
 }

@@ -11,7 +11,6 @@ public:
     HRESULT WINAPI EnumDevices(DWORD dwDevType, LPDIENUMDEVICESCALLBACKA lpCallback, LPVOID pvRef,
                                DWORD dwFlags) override;
     HRESULT WINAPI CreateDeviceEx(REFGUID rguid, REFIID riid, LPVOID* pvOut, LPUNKNOWN lpUnknownOuter) override;
-
 };
 
 }  // namespace host

@@ -22,8 +22,7 @@ bool SameFormat(const DIDATAFORMAT& a, const DIDATAFORMAT& b)
     for (DWORD i = 0; i < a.dwNumObjs; ++i) {
         const DIOBJECTDATAFORMAT& objectA = a.rgodf[i];
         const DIOBJECTDATAFORMAT& objectB = b.rgodf[i];
-        if (objectA.dwOfs != objectB.dwOfs || objectA.dwType != objectB.dwType ||
-            objectA.dwFlags != objectB.dwFlags)
+        if (objectA.dwOfs != objectB.dwOfs || objectA.dwType != objectB.dwType || objectA.dwFlags != objectB.dwFlags)
             return false;
         if ((objectA.pguid == nullptr) != (objectB.pguid == nullptr))
             return false;

@@ -80,9 +80,9 @@ HRESULT WINAPI CDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC pcDSBufferDesc, L
                               "DSERR_BADFORMAT: format tag %u, %u channels, %u bits, %u Hz, %u bytes a frame, %u a "
                               "second; playable are PCM of 8, 16, 24 or 32 bits and 32-bit floats, in one or two "
                               "channels, at 100 to 100000 Hz",
-                              unsigned(format.wFormatTag), unsigned(format.nChannels),
-                              unsigned(format.wBitsPerSample), unsigned(format.nSamplesPerSec),
-                              unsigned(format.nBlockAlign), unsigned(format.nAvgBytesPerSec));
+                              unsigned(format.wFormatTag), unsigned(format.nChannels), unsigned(format.wBitsPerSample),
+                              unsigned(format.nSamplesPerSec), unsigned(format.nBlockAlign),
+                              unsigned(format.nAvgBytesPerSec));
         return DSERR_BADFORMAT;
     }
     const DWORD dwBytes = pcDSBufferDesc->dwBufferBytes;

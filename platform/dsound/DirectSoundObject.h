@@ -14,7 +14,6 @@ class CDirectSoundBuffer;
 // Made once the mixer's output is open; the object closes it again.
 class CDirectSound final : public CComObject<IDirectSound, IID_IDirectSound, EObjectFamily::kDirectSound> {
 public:
-
     HRESULT WINAPI CreateSoundBuffer(LPCDSBUFFERDESC pcDSBufferDesc, LPDIRECTSOUNDBUFFER* ppDSBuffer,
                                      LPUNKNOWN pUnkOuter) override;
     HRESULT WINAPI DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER pDSBufferOriginal,

@@ -438,8 +438,8 @@ CBitmap* DecodeColor(const uint8_t* pData, const SBitmapFacts& facts, const char
 CBitmap* CreateIndexed(const uint8_t* pData, const SBitmapFacts& facts)
 {
     const std::vector<RGBQUAD> palette = ReadPalette(pData, facts);
-    return CBitmap::Create(LONG(facts.nWidth), LONG(facts.nHeight), EPixelLayout::kIndexed, facts.nBitsPerPixel,
-                           true, palette.data(), int(palette.size()));
+    return CBitmap::Create(LONG(facts.nWidth), LONG(facts.nHeight), EPixelLayout::kIndexed, facts.nBitsPerPixel, true,
+                           palette.data(), int(palette.size()));
 }
 
 // Run-length indices are kept even where they name no colour of a short palette.
@@ -483,13 +483,14 @@ CBitmap* DecodeBitmapFile(const uint8_t* pData, size_t nSize, const char** pszWh
     const char* szIgnored = nullptr;
     const char*& szWhy = pszWhy != nullptr ? *pszWhy : szIgnored;
     SBitmapFacts facts;
-    szWhy = pData == nullptr || nSize > size_t(INT_MAX) ? "no bytes, or more than 2 GiB" : CheckHeaders(pData, nSize, facts);
+    szWhy = pData == nullptr || nSize > size_t(INT_MAX) ? "no bytes, or more than 2 GiB"
+                                                        : CheckHeaders(pData, nSize, facts);
     if (szWhy != nullptr) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
     try {
-        CBitmap* pBitmap = facts.nBitsPerPixel > 8          ? DecodeColor(pData, facts, szWhy)
+        CBitmap* pBitmap = facts.nBitsPerPixel > 8         ? DecodeColor(pData, facts, szWhy)
                            : facts.dwCompression != BI_RGB ? DecodeRunLengthFile(pData, nSize, facts, szWhy)
                                                            : DecodeIndexedFile(pData, facts, szWhy);
         if (pBitmap == nullptr && szWhy == nullptr)

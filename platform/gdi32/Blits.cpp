@@ -13,14 +13,14 @@ extern "C" BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, 
 {
     CDeviceContext* pTarget = CDeviceContext::FromHandle(hdcDest);
     CDeviceContext* pSource = CDeviceContext::FromHandle(hdcSrc);
-    if (pTarget == nullptr || pSource == nullptr) 
+    if (pTarget == nullptr || pSource == nullptr)
         return host::FailWithError(host::EService::kGdi32, "StretchBlt", ERROR_INVALID_HANDLE, FALSE);
     host::ERasterOp op;
     if (rop == SRCCOPY) {
         op = host::ERasterOp::kCopy;
     } else if (rop == SRCPAINT) {
         op = host::ERasterOp::kOr;
-    } else 
+    } else
         return host::FailWithError(host::EService::kGdi32, "StretchBlt", ERROR_NOT_SUPPORTED, FALSE);
     host::SRasterColors colors;
     colors.dwTargetText = pTarget->GetTextColor();

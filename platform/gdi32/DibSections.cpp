@@ -62,12 +62,12 @@ extern "C" HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usa
     if (ppvBits != nullptr)
         *ppvBits = nullptr;
     // Colour tables of palette indices and bits in a file mapping are not kept here.
-    if (usage == DIB_PAL_COLORS || hSection != nullptr) 
+    if (usage == DIB_PAL_COLORS || hSection != nullptr)
         return host::FailWithError(host::EService::kGdi32, "CreateDIBSection", ERROR_NOT_SUPPORTED, nullptr);
     EPixelLayout layout;
     if (pbmi == nullptr || usage != DIB_RGB_COLORS || pbmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) ||
         pbmi->bmiHeader.biPlanes != 1 || pbmi->bmiHeader.biWidth <= 0 || pbmi->bmiHeader.biHeight == 0 ||
-        pbmi->bmiHeader.biHeight == LONG(0x80000000) || !LayoutFor(pbmi, layout)) 
+        pbmi->bmiHeader.biHeight == LONG(0x80000000) || !LayoutFor(pbmi, layout))
         return host::FailWithError(host::EService::kGdi32, "CreateDIBSection", ERROR_INVALID_PARAMETER, nullptr);
 
     const BITMAPINFOHEADER& header = pbmi->bmiHeader;
@@ -75,7 +75,7 @@ extern "C" HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usa
     int nColors = 0;
     if (layout == EPixelLayout::kIndexed) {
         const DWORD dwMost = DWORD(1) << header.biBitCount;
-        if (header.biClrUsed > dwMost) 
+        if (header.biClrUsed > dwMost)
             return host::FailWithError(host::EService::kGdi32, "CreateDIBSection", ERROR_INVALID_PARAMETER, nullptr);
         nColors = int(header.biClrUsed != 0 ? header.biClrUsed : dwMost);
         pColors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(pbmi) + header.biSize);

@@ -10,8 +10,8 @@ namespace {
 
 auto Fields(const CFontDescription& d)
 {
-    return std::tie(d.m_nHeight, d.m_nWidth, d.m_nWeight, d.m_bItalic, d.m_bUnderline, d.m_bStrikeOut,
-                    d.m_nCharSet, d.m_nPitchAndFamily, d.m_faceName);
+    return std::tie(d.m_nHeight, d.m_nWidth, d.m_nWeight, d.m_bItalic, d.m_bUnderline, d.m_bStrikeOut, d.m_nCharSet,
+                    d.m_nPitchAndFamily, d.m_faceName);
 }
 
 }  // namespace

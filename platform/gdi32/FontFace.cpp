@@ -114,8 +114,9 @@ bool CFontFace::Open(const CFontMatch& match)
     m_family = !match.m_family.empty() ? match.m_family : (pFace->family_name ? pFace->family_name : "");
 
     const TT_OS2* pOs2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(pFace, FT_SFNT_OS2));
-    bool bFaceIsBold = pOs2 != nullptr && pOs2->version != 0xFFFF ? pOs2->usWeightClass >= CFontDescription::nFirstBoldWeight
-                                                                 : (pFace->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    bool bFaceIsBold = pOs2 != nullptr && pOs2->version != 0xFFFF
+                           ? pOs2->usWeightClass >= CFontDescription::nFirstBoldWeight
+                           : (pFace->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     m_bEmbolden = m_description.IsBold() && !bFaceIsBold;
     m_bSlant = m_description.m_bItalic && (pFace->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     return true;
@@ -157,7 +158,7 @@ void CFontFace::SetSize()
 
     const TT_OS2* pOs2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_pFace, FT_SFNT_OS2));
     double dAverage = pOs2 != nullptr && pOs2->version != 0xFFFF && pOs2->xAvgCharWidth > 0 ? pOs2->xAvgCharWidth
-                                                                                         : dEm / 2;
+                                                                                            : dEm / 2;
     double dPixelsPerEmX = nWidth > 0 ? nWidth * dEm / dAverage : dPixelsPerEm;
     m_nAverageCharWidth = nWidth > 0 ? nWidth : int(std::lround(dAverage * dPixelsPerEm / dEm));
     FT_F26Dot6 nCharWidth = std::max<FT_F26Dot6>(64, std::lround(dPixelsPerEmX * 64));
@@ -188,7 +189,8 @@ CFontFace::CGlyph CFontFace::LoadGlyph(unsigned nGlyphIndex)
     // Embedded bitmaps cannot be slanted or emboldened as outlines can.
     if (m_bEmbolden || m_bSlant)
         nFlags |= FT_LOAD_NO_BITMAP;
-    if (FT_Load_Glyph(m_pFace, nGlyphIndex, nFlags) != 0 && (nGlyphIndex == 0 || FT_Load_Glyph(m_pFace, 0, nFlags) != 0))
+    if (FT_Load_Glyph(m_pFace, nGlyphIndex, nFlags) != 0 &&
+        (nGlyphIndex == 0 || FT_Load_Glyph(m_pFace, 0, nFlags) != 0))
         return glyph;
 
     FT_GlyphSlot pSlot = m_pFace->glyph;

@@ -86,7 +86,6 @@ private:
     const CGlyph& GetGlyph(char32_t c);
     CGlyph LoadGlyph(unsigned nGlyphIndex);
 
-
     CFontDescription m_description;
     std::shared_ptr<FT_LibraryRec_> m_pFreeType;
     FT_FaceRec_* m_pFace = nullptr;

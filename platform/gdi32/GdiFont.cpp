@@ -15,7 +15,8 @@ CGdiFont::~CGdiFont() = default;
 CFontFace& CGdiFont::GetFace()
 {
     if (m_pFace == nullptr)
-        m_pFace = IsStock() ? CFontLibrary::GetShared().GetSystemFont() : CFontLibrary::GetShared().GetFace(m_description);
+        m_pFace = IsStock() ? CFontLibrary::GetShared().GetSystemFont()
+                            : CFontLibrary::GetShared().GetFace(m_description);
     return *m_pFace;
 }
 

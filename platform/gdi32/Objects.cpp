@@ -12,7 +12,7 @@ extern "C" HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 {
     CDeviceContext* pContext = CDeviceContext::FromHandle(hdc);
     CGdiObject* pObject = CGdiObject::FromHandle(h);
-    if (pContext == nullptr || pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) 
+    if (pContext == nullptr || pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext)
         return host::FailWithError(host::EService::kGdi32, "SelectObject", ERROR_INVALID_HANDLE, nullptr);
     return pContext->Select(pObject);
 }
@@ -20,7 +20,7 @@ extern "C" HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 extern "C" BOOL WINAPI DeleteObject(HGDIOBJ ho)
 {
     CGdiObject* pObject = CGdiObject::FromHandle(ho);
-    if (pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) 
+    if (pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext)
         return host::FailWithError(host::EService::kGdi32, "DeleteObject", ERROR_INVALID_HANDLE, FALSE);
     if (pObject->IsStock())
         return TRUE;
@@ -39,7 +39,7 @@ extern "C" BOOL WINAPI DeleteObject(HGDIOBJ ho)
 extern "C" int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv)
 {
     CGdiObject* pObject = CGdiObject::FromHandle(h);
-    if (pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext) 
+    if (pObject == nullptr || pObject->GetKind() == EGdiKind::kDeviceContext)
         return host::FailWithError(host::EService::kGdi32, "GetObjectA", ERROR_INVALID_HANDLE, 0);
     return pObject->Describe(c, pv);
 }

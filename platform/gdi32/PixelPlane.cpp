@@ -109,8 +109,8 @@ void CPixelPlane::Write(LONG x, LONG y, DWORD dwValue) const
     }
     case 4: {
         uint8_t& byte = pRow[x >> 1];
-        byte =
-            (x & 1) != 0 ? uint8_t((byte & 0xF0) | (dwValue & 0xF)) : uint8_t((byte & 0x0F) | ((dwValue & 0xF) << 4));
+        byte = (x & 1) != 0 ? uint8_t((byte & 0xF0) | (dwValue & 0xF))
+                            : uint8_t((byte & 0x0F) | ((dwValue & 0xF) << 4));
         break;
     }
     case 8:

@@ -28,9 +28,7 @@ void DrawText(const host::CPixelPlane& target, LONG x, LONG y, host::CFontFace& 
               size_t nLength, DWORD dwInk, DWORD dwPaper, bool bOpaque)
 {
     const int nWidth = face.MeasureText(pText, nLength);
-    auto pixel = [&target](LONG tx, LONG ty) -> TPixel* {
-        return reinterpret_cast<TPixel*>(target.Row(ty)) + tx;
-    };
+    auto pixel = [&target](LONG tx, LONG ty) -> TPixel* { return reinterpret_cast<TPixel*>(target.Row(ty)) + tx; };
     if (bOpaque) {
         for (LONG ty = std::max(y, LONG(0)); ty < std::min(y + face.GetCellHeight(), target.m_nHeight); ++ty) {
             for (LONG tx = std::max(x, LONG(0)); tx < std::min(x + LONG(nWidth), target.m_nWidth); ++tx)
@@ -49,8 +47,8 @@ void DrawText(const host::CPixelPlane& target, LONG x, LONG y, host::CFontFace& 
 
 extern "C" HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                                     DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
-                                    DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality,
-                                    DWORD iPitchAndFamily, LPCSTR pszFaceName)
+                                    DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                                    LPCSTR pszFaceName)
 {
     // Turned text, output precision, clipping and quality change nothing in
     // how the host draws a line of unrotated, unantialiased text.
@@ -97,7 +95,7 @@ extern "C" int WINAPI SetBkMode(HDC hdc, int mode)
 extern "C" BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
 {
     CDeviceContext* pContext = CDeviceContext::FromHandle(hdc);
-    if (pContext == nullptr || c < 0 || (lpString == nullptr && c > 0)) 
+    if (pContext == nullptr || c < 0 || (lpString == nullptr && c > 0))
         return host::FailWithError(host::EService::kGdi32, "TextOutA", ERROR_INVALID_PARAMETER, FALSE);
     if (c == 0)
         return TRUE;

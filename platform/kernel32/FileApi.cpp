@@ -94,8 +94,7 @@ DWORD ErrorFromErrno(int nErrno, const char* szPath)
 {
     switch (nErrno) {
     case ENOENT:
-        return szPath != nullptr && !IsFolder(FolderOf(szPath)) ? ERROR_PATH_NOT_FOUND
-                                                                : ERROR_FILE_NOT_FOUND;
+        return szPath != nullptr && !IsFolder(FolderOf(szPath)) ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
         return ERROR_PATH_NOT_FOUND;
     case EMFILE:
@@ -146,9 +145,8 @@ bool SyncFolder(const std::string& folder)
 
 }  // namespace
 
-extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD,
-                                     LPSECURITY_ATTRIBUTES, DWORD dwCreationDisposition,
-                                     DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+                                     DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
 {
     // Sharing modes and security attributes have no counterpart here: files
     // are not locked against other openers, and handles are not inherited.
@@ -309,7 +307,8 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
         int nErrno = errno;
         struct stat status;
         bool bSourceThere = lstat(lpExistingFileName, &status) == 0;
-        return Fail("MoveFileExA", lpExistingFileName, ErrorFromErrno(nErrno, bSourceThere ? lpNewFileName : lpExistingFileName));
+        return Fail("MoveFileExA", lpExistingFileName,
+                    ErrorFromErrno(nErrno, bSourceThere ? lpNewFileName : lpExistingFileName));
     }
 
     // The new name is on the disk once its folder is; the move has happened

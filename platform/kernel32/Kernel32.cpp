@@ -8,7 +8,7 @@
 namespace {
 // The program has one thread, but a last error is per thread on Windows.
 thread_local DWORD t_dwLastError = 0;
-}
+}  // namespace
 
 extern "C" DWORD WINAPI GetLastError(void)
 {

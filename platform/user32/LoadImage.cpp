@@ -52,7 +52,8 @@ std::string NameOf(LPCSTR name)
 {
     if (name == nullptr)
         return "(null)";
-    return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : "\"" + std::string(name) + "\"";
+    return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name))
+                                : "\"" + std::string(name) + "\"";
 }
 
 HANDLE Fail(LPCSTR name, DWORD dwError, const char* szWhy)
@@ -88,11 +89,12 @@ extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int
         nSize = file.size();
     } else {
         // Without a module Windows offers its own bitmaps, which this host has none of.
-        const SQuorvelResource* pResource =
-            hInst != nullptr ? host::FindModuleResource(hInst, "BITMAP", name, &dwError) : nullptr;
+        const SQuorvelResource* pResource = hInst != nullptr ? host::FindModuleResource(hInst, "BITMAP", name, &dwError)
+                                                             : nullptr;
         if (pResource == nullptr)
-            return hInst != nullptr ? Fail(name, dwError, nullptr)
-                                    : Fail(name, ERROR_RESOURCE_NAME_NOT_FOUND, "the system has no bitmaps of its own here");
+            return hInst != nullptr
+                       ? Fail(name, dwError, nullptr)
+                       : Fail(name, ERROR_RESOURCE_NAME_NOT_FOUND, "the system has no bitmaps of its own here");
         pData = pResource->pData;
         nSize = pResource->nSize;
     }

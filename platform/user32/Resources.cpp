@@ -24,7 +24,7 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     DWORD dwError = ERROR_RESOURCE_NAME_NOT_FOUND;
     const SQuorvelResource* pIcon =
         hInstance != nullptr ? host::FindModuleResource(hInstance, "ICON", lpIconName, &dwError) : nullptr;
-    if (pIcon == nullptr) 
+    if (pIcon == nullptr)
         return host::FailWithError(host::EService::kUser32, "LoadIconA", dwError, nullptr);
     return reinterpret_cast<HICON>(const_cast<SQuorvelResource*>(pIcon));
 }

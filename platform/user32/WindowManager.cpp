@@ -41,10 +41,10 @@ const CWindowManager::SClass* CWindowManager::FindClass(const char* szName) cons
 
 ATOM CWindowManager::RegisterClass(const WNDCLASSA& windowClass)
 {
-    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr) 
+    if (windowClass.lpszClassName == nullptr || windowClass.lpfnWndProc == nullptr)
         return host::FailWithError(host::EService::kUser32, "RegisterClassA", ERROR_INVALID_PARAMETER, 0);
     const std::string key = ClassKey(windowClass.lpszClassName);
-    if (m_classes.count(key) != 0) 
+    if (m_classes.count(key) != 0)
         return host::FailWithError(host::EService::kUser32, "RegisterClassA", ERROR_CLASS_ALREADY_EXISTS, 0);
     SClass& entry = m_classes[key];
     entry.m_class = windowClass;
@@ -59,9 +59,9 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
                                   int nWidth, int nHeight, HINSTANCE hInstance, LPVOID pParam)
 {
     const SClass* pClass = szClassName != nullptr ? FindClass(szClassName) : nullptr;
-    if (pClass == nullptr) 
+    if (pClass == nullptr)
         return host::FailWithError(host::EService::kUser32, "CreateWindowExA", ERROR_CANNOT_FIND_WND_CLASS, nullptr);
-    if (ShouldFail("CreateWindowExA") || !OpenDisplay()) 
+    if (ShouldFail("CreateWindowExA") || !OpenDisplay())
         return host::FailWithError(host::EService::kUser32, "CreateWindowExA", ERROR_INVALID_PARAMETER, nullptr);
     if (x == CW_USEDEFAULT)
         x = y = 0;
@@ -117,7 +117,7 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
 bool CWindowManager::DestroyWindow(HWND hWnd)
 {
     CWindow* pWindow = Find(hWnd);
-    if (pWindow == nullptr) 
+    if (pWindow == nullptr)
         return host::FailWithError(host::EService::kUser32, "DestroyWindow", ERROR_INVALID_WINDOW_HANDLE, false);
     if (m_hFocus == hWnd)
         SetFocus(nullptr);
@@ -163,7 +163,7 @@ bool CWindowManager::ShowWindow(HWND hWnd, int nCmdShow)
 bool CWindowManager::MoveWindow(HWND hWnd, const RECT& rcWindow)
 {
     CWindow* pWindow = Find(hWnd);
-    if (pWindow == nullptr) 
+    if (pWindow == nullptr)
         return host::FailWithError(host::EService::kUser32, "MoveWindow", ERROR_INVALID_WINDOW_HANDLE, false);
     pWindow->m_rcWindow = rcWindow;
     RECT rcClient = rcWindow;
@@ -190,7 +190,7 @@ LRESULT CWindowManager::Send(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lPa
 
 bool CWindowManager::Post(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam)
 {
-    if (hWnd != nullptr && Find(hWnd) == nullptr) 
+    if (hWnd != nullptr && Find(hWnd) == nullptr)
         return host::FailWithError(host::EService::kUser32, "PostMessageA", ERROR_INVALID_WINDOW_HANDLE, false);
     MSG msg = {};
     msg.hwnd = hWnd;

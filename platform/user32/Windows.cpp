@@ -15,14 +15,13 @@ using host::CWindowManager;
 
 extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
 {
-    if (lpWndClass == nullptr) 
+    if (lpWndClass == nullptr)
         return host::FailWithError(host::EService::kUser32, "RegisterClassA", ERROR_INVALID_PARAMETER, 0);
     return CWindowManager::Get().RegisterClass(*lpWndClass);
 }
 
 extern "C" HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
-                                       int Y, int nWidth, int nHeight, HWND, HMENU, HINSTANCE hInstance,
-                                       LPVOID lpParam)
+                                       int Y, int nWidth, int nHeight, HWND, HMENU, HINSTANCE hInstance, LPVOID lpParam)
 {
     return CWindowManager::Get().CreateWindow(dwExStyle, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight,
                                               hInstance, lpParam);
@@ -112,6 +111,7 @@ extern "C" BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT, PVOID pvParam,
     if (uiAction != SPI_GETWORKAREA || pvParam == nullptr || !host::OpenDisplay())
         return FALSE;
     const host::SRect rcWorkArea = host::GetBackend().GetWorkArea();
-    *static_cast<RECT*>(pvParam) = RECT{rcWorkArea.m_nLeft, rcWorkArea.m_nTop, rcWorkArea.m_nRight, rcWorkArea.m_nBottom};
+    *static_cast<RECT*>(pvParam) = RECT{rcWorkArea.m_nLeft, rcWorkArea.m_nTop, rcWorkArea.m_nRight,
+                                        rcWorkArea.m_nBottom};
     return TRUE;
 }

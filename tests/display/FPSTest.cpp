@@ -53,7 +53,7 @@ TEST_F(FramePacing, SixtyFramesAlternateSixteenAndSeventeenMilliseconds)
 TEST_F(FramePacing, SleepStopsThreeMillisecondsShortAndSpinsTheRest)
 {
     struct Case {
-        DWORD dwWork;   // time the frame's own work took
+        DWORD dwWork;  // time the frame's own work took
         uint64_t nSlept;
     };
     // Each frame is 16 ms long at SetFPS(60) from a zero accumulator.

@@ -114,7 +114,9 @@ TEST_F(WindowedDisplay, TheWindowShowsEveryPresentWhetherAllSomeOrNoRowsChanged)
     ExpectShown(Pattern, 320, 240);
 
     // A band of rows changes, and the picture's last row.
-    auto changed = [](int x, int y) { return (y >= 100 && y < 110) || y == 239 ? 0x00FF00u - uint32_t(x) : Pattern(x, y); };
+    auto changed = [](int x, int y) {
+        return (y >= 100 && y < 110) || y == 239 ? 0x00FF00u - uint32_t(x) : Pattern(x, y);
+    };
     DrawBackBuffer(changed);
     Present();
     ExpectShown(changed, 320, 240);

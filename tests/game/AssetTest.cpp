@@ -44,12 +44,12 @@ TEST(Assets, TheHandSheetIsA72By24BitmapOf256Colours)
     EXPECT_EQ(bmp[1], 'M');
     EXPECT_EQ(Read32(bmp, 2), bmp.size());
     const uint32_t nPixels = Read32(bmp, 10);
-    EXPECT_EQ(Read32(bmp, 14), 40u);          // BITMAPINFOHEADER
-    EXPECT_EQ(Read32(bmp, 18), 72u);          // width
-    EXPECT_EQ(Read32(bmp, 22), 24u);          // height, positive: rows bottom-up
-    EXPECT_EQ(Read16(bmp, 26), 1u);           // planes
-    EXPECT_EQ(Read16(bmp, 28), 8u);           // bits per pixel
-    EXPECT_EQ(Read32(bmp, 30), 0u);           // BI_RGB
+    EXPECT_EQ(Read32(bmp, 14), 40u);  // BITMAPINFOHEADER
+    EXPECT_EQ(Read32(bmp, 18), 72u);  // width
+    EXPECT_EQ(Read32(bmp, 22), 24u);  // height, positive: rows bottom-up
+    EXPECT_EQ(Read16(bmp, 26), 1u);   // planes
+    EXPECT_EQ(Read16(bmp, 28), 8u);   // bits per pixel
+    EXPECT_EQ(Read32(bmp, 30), 0u);   // BI_RGB
     const uint32_t nColours = Read32(bmp, 46);
     EXPECT_TRUE(nColours == 0 || nColours == 256) << nColours;
     EXPECT_EQ(nPixels, 14u + 40u + 256u * 4u);
@@ -94,11 +94,11 @@ TEST(Assets, TheIconIsOne32By32PictureOf16ColoursWithAMask)
     const size_t nColourBytes = 32 * 16, nMaskBytes = 32 * 4;
     ASSERT_EQ(ico.size(), nImage + 40 + 16 * 4 + nColourBytes + nMaskBytes);
     EXPECT_EQ(Read16(ico, 0), 0u);
-    EXPECT_EQ(Read16(ico, 2), 1u);            // an icon
-    EXPECT_EQ(Read16(ico, 4), 1u);            // one picture
+    EXPECT_EQ(Read16(ico, 2), 1u);  // an icon
+    EXPECT_EQ(Read16(ico, 4), 1u);  // one picture
     EXPECT_EQ(ico[6], 32);
     EXPECT_EQ(ico[7], 32);
-    EXPECT_EQ(ico[8], 16);                    // colours
+    EXPECT_EQ(ico[8], 16);  // colours
     EXPECT_EQ(Read32(ico, 14), ico.size() - nImage);
     EXPECT_EQ(Read32(ico, 18), nImage);
     EXPECT_EQ(Read32(ico, nImage), 40u);
@@ -112,9 +112,7 @@ TEST(Assets, TheIconIsOne32By32PictureOf16ColoursWithAMask)
 
     // The corners are transparent, the middle is not.
     const size_t nMask = nImage + 40 + 16 * 4 + nColourBytes;
-    auto IsTransparent = [&](int x, int y) {
-        return (ico.at(nMask + (31 - y) * 4 + x / 8) & (0x80 >> (x % 8))) != 0;
-    };
+    auto IsTransparent = [&](int x, int y) { return (ico.at(nMask + (31 - y) * 4 + x / 8) & (0x80 >> (x % 8))) != 0; };
     for (int nCorner : {0, 31}) {
         EXPECT_TRUE(IsTransparent(nCorner, nCorner));
         EXPECT_TRUE(IsTransparent(31 - nCorner, nCorner));

@@ -98,10 +98,10 @@ int Points(const SBout& bout)
 }
 
 struct SMatchPlan {
-    unsigned nFirstFrame;       // the frame in which Z starts the match
+    unsigned nFirstFrame;                // the frame in which Z starts the match
     std::vector<unsigned> answerFrames;  // each bout's first frame of the answer clock
-    unsigned nLastResultFrame;  // bout 10's first result frame
-    unsigned nViewFrame;        // the ranking view's first frame
+    unsigned nLastResultFrame;           // bout 10's first result frame
+    unsigned nViewFrame;                 // the ranking view's first frame
 };
 
 // Presses the keys of a match that starts in nStart and returns its frames.
@@ -196,9 +196,9 @@ TEST_F(Vandrel, RankingViewWithoutAFileCreatesTheDefaultTable)
     ASSERT_EQ(Run(script), 0);
 
     EXPECT_EQ(test::ReadFileBytes(File("ranking.dat")),
-              (std::vector<uint8_t>{0xB0, 0x04, 0, 0, 0x4C, 0x04, 0, 0, 0xE8, 0x03, 0, 0, 0x84, 0x03, 0, 0,
-                                    0x20, 0x03, 0, 0, 0xBC, 0x02, 0, 0, 0x58, 0x02, 0, 0, 0xF4, 0x01, 0, 0,
-                                    0x90, 0x01, 0, 0, 0x2C, 0x01, 0, 0}));
+              (std::vector<uint8_t>{0xB0, 0x04, 0,    0,    0x4C, 0x04, 0,    0,    0xE8, 0x03, 0,    0,    0x84, 0x03,
+                                    0,    0,    0x20, 0x03, 0,    0,    0xBC, 0x02, 0,    0,    0x58, 0x02, 0,    0,
+                                    0xF4, 0x01, 0,    0,    0x90, 0x01, 0,    0,    0x2C, 0x01, 0,    0}));
     EXPECT_TRUE(YellowRows(test::LoadPng(File("ranking-default.png"))).empty()) << "no row is highlighted";
     ExpectGolden("title.png");
     ExpectGolden("ranking-default.png");
@@ -207,12 +207,11 @@ TEST_F(Vandrel, RankingViewWithoutAFileCreatesTheDefaultTable)
 TEST_F(Vandrel, AWholeCycleOfTwoMatchesScoresRanksAndSaves)
 {
     CScript script;
-    script.Press(3, kKeyX);   // title → ranking view
-    script.Press(7, kKeyZ);   // ranking view → title, shown from frame 8
+    script.Press(3, kKeyX);  // title → ranking view
+    script.Press(7, kKeyZ);  // ranking view → title, shown from frame 8
     const std::vector<SBout> bouts = {
-        {EAnswer::kLose, 1},   {EAnswer::kLose, 30}, {EAnswer::kWin, 10},  {EAnswer::kDraw, 20},
-        {EAnswer::kTimeOut, 0}, {EAnswer::kLose, 60}, {EAnswer::kLose, 100}, {EAnswer::kWin, 5},
-        {EAnswer::kLose, 179}, {EAnswer::kLose, 2},
+        {EAnswer::kLose, 1},  {EAnswer::kLose, 30},  {EAnswer::kWin, 10}, {EAnswer::kDraw, 20},  {EAnswer::kTimeOut, 0},
+        {EAnswer::kLose, 60}, {EAnswer::kLose, 100}, {EAnswer::kWin, 5},  {EAnswer::kLose, 179}, {EAnswer::kLose, 2},
     };
     const SMatchPlan first = PlanMatch(script, 10, bouts);
     script.Capture(first.answerFrames[0] + 4, File("hands.png"));

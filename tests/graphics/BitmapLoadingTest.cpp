@@ -218,12 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {0, 0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 7, 8, 9}},
         // Runs alternate their two nibbles; an odd absolute run leaves the
         // low nibble of its last byte unused.
-        SRunLengthCase{"Rle4",
-                       4,
-                       6,
-                       2,
-                       {6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x7F, 0, 0, 1},
-                       {3, 4, 5, 6, 7, 0, 1, 2, 1, 2, 1, 2}}),
+        SRunLengthCase{
+            "Rle4", 4, 6, 2, {6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x7F, 0, 0, 1}, {3, 4, 5, 6, 7, 0, 1, 2, 1, 2, 1, 2}}),
     [](const ::testing::TestParamInfo<SRunLengthCase>& testCase) { return testCase.param.szName; });
 
 struct SMaskCase {
@@ -269,46 +265,44 @@ TEST_P(MaskedBitmaps, WidenTheirChannelsOrKeepTheirPixels)
 }
 
 // A channel of n bits widens to 8 as value * 255 / (2^n - 1), rounded down.
-INSTANTIATE_TEST_SUITE_P(
-    Files, MaskedBitmaps,
-    ::testing::Values(
-        SMaskCase{"Argb1555",
-                  16,
-                  56,
-                  {0x7C00, 0x03E0, 0x001F, 0x8000},
-                  {0xFFFF, 0xFC00, 0x4210, 0x0001},
-                  32,
-                  {0xFFFFFF, 0xFF0000, 0x838383, 0x000008}},
-        SMaskCase{"Argb4444",
-                  16,
-                  108,
-                  {0x0F00, 0x00F0, 0x000F, 0xF000},
-                  {0x0F00, 0x0087, 0xF000, 0x0FFF},
-                  32,
-                  {0xFF0000, 0x008877, 0x000000, 0xFFFFFF}},
-        SMaskCase{"Bgr565",
-                  16,
-                  40,
-                  {0x001F, 0x07E0, 0xF800, 0},
-                  {0x001F, 0x0400, 0xF800, 0x0841},
-                  32,
-                  {0xFF0000, 0x008100, 0x0000FF, 0x080808}},
-        // Files that claim 6-5-5 with red at the bottom hold 5-6-5 pixels.
-        SMaskCase{"Bgr556",
-                  16,
-                  40,
-                  {0x003F, 0x07C0, 0xF800, 0},
-                  {0xF800, 0x07E0, 0x001F, 0x0000},
-                  16,
-                  {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
-        SMaskCase{"Rgba8888",
-                  32,
-                  124,
-                  {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
-                  {0x11223344, 0xFF000000, 0x000000FF, 0x00FFFF00},
-                  32,
-                  {0x112233, 0xFF0000, 0x000000, 0x00FFFF}}),
-    [](const ::testing::TestParamInfo<SMaskCase>& testCase) { return testCase.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Files, MaskedBitmaps,
+                         ::testing::Values(SMaskCase{"Argb1555",
+                                                     16,
+                                                     56,
+                                                     {0x7C00, 0x03E0, 0x001F, 0x8000},
+                                                     {0xFFFF, 0xFC00, 0x4210, 0x0001},
+                                                     32,
+                                                     {0xFFFFFF, 0xFF0000, 0x838383, 0x000008}},
+                                           SMaskCase{"Argb4444",
+                                                     16,
+                                                     108,
+                                                     {0x0F00, 0x00F0, 0x000F, 0xF000},
+                                                     {0x0F00, 0x0087, 0xF000, 0x0FFF},
+                                                     32,
+                                                     {0xFF0000, 0x008877, 0x000000, 0xFFFFFF}},
+                                           SMaskCase{"Bgr565",
+                                                     16,
+                                                     40,
+                                                     {0x001F, 0x07E0, 0xF800, 0},
+                                                     {0x001F, 0x0400, 0xF800, 0x0841},
+                                                     32,
+                                                     {0xFF0000, 0x008100, 0x0000FF, 0x080808}},
+                                           // Files that claim 6-5-5 with red at the bottom hold 5-6-5 pixels.
+                                           SMaskCase{"Bgr556",
+                                                     16,
+                                                     40,
+                                                     {0x003F, 0x07C0, 0xF800, 0},
+                                                     {0xF800, 0x07E0, 0x001F, 0x0000},
+                                                     16,
+                                                     {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
+                                           SMaskCase{"Rgba8888",
+                                                     32,
+                                                     124,
+                                                     {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
+                                                     {0x11223344, 0xFF000000, 0x000000FF, 0x00FFFF00},
+                                                     32,
+                                                     {0x112233, 0xFF0000, 0x000000, 0x00FFFF}}),
+                         [](const ::testing::TestParamInfo<SMaskCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(BitmapLoading, WithoutDibSectionABitmapTakesTheDisplaysFormat)
 {
@@ -401,8 +395,8 @@ TEST_F(BitmapLoading, FailedLoadsAreTracedOnlyWhenAskedFor)
     std::vector<uint8_t> cut = test::EncodeBitmapFile(test::BlankPicture(5, 3, 24));
     cut.resize(cut.size() - 4);
     ASSERT_TRUE(WriteFile("cut.bmp", cut));
-    ASSERT_TRUE(WriteFile("text.bmp", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!',
-                                       '!', '!', '!', '!'}));
+    ASSERT_TRUE(WriteFile("text.bmp", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l',
+                                       'd', '!', '!', '!', '!', '!', '!', '!', '!', '!'}));
     host::headless::TakeDebugOutput();
     EXPECT_EQ(LoadFile("missing.bmp"), nullptr);
     EXPECT_EQ(LoadFile("cut.bmp"), nullptr);

@@ -493,7 +493,9 @@ TEST_P(GdiOnSurfaces, SurfaceContextDrawsConvertedPixelsAndHoldsTheSurfaceBusy)
 INSTANTIATE_TEST_SUITE_P(Displays, GdiOnSurfaces,
                          ::testing::Values(EDisplay::kXrgb32, EDisplay::kRgb565, EDisplay::kFullScreen565,
                                            EDisplay::kFullScreen555),
-                         [](const ::testing::TestParamInfo<EDisplay>& testCase) { return test::DisplayName(testCase.param); });
+                         [](const ::testing::TestParamInfo<EDisplay>& testCase) {
+                             return test::DisplayName(testCase.param);
+                         });
 
 TEST_F(Gdi, SurfaceContextsCanBeTakenFromTheScreenIntoASurface)
 {

@@ -170,8 +170,8 @@ bool CGraphicsTest::Open(EDisplay display)
     // Window classes outlive a test, so each test registers one of its own name.
     const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
     static int s_nOpened = 0;
-    std::string title =
-        std::string("graphics-") + pInfo->test_suite_name() + "-" + pInfo->name() + "-" + std::to_string(++s_nOpened);
+    std::string title = std::string("graphics-") + pInfo->test_suite_name() + "-" + pInfo->name() + "-" +
+                        std::to_string(++s_nOpened);
     m_bOpen = test::Initialize(title.c_str());
     return m_bOpen;
 }

@@ -59,8 +59,8 @@ std::vector<uint32_t> Expected(const CPixelBuffer& target, const RECT& rcTarget,
             LONG sx = LONG((nStepX / 2 + uint64_t(u) * nStepX) >> 16);
             if (options.m_bMirrorLeftRight)
                 sx = nSourceWidth - 1 - sx;
-            const uint32_t nPixel = before[size_t(rcSource.top + sy) * size_t(source.GetWidth()) +
-                                           size_t(rcSource.left + sx)];
+            const uint32_t nPixel =
+                before[size_t(rcSource.top + sy) * size_t(source.GetWidth()) + size_t(rcSource.left + sx)];
             if (options.m_bKeyed && nPixel == options.m_dwKey)
                 continue;
             uint32_t nValue = nPixel;
@@ -119,8 +119,10 @@ class Blitter : public ::testing::TestWithParam<std::tuple<SCopyCase, int, int>>
 TEST_P(Blitter, FastPathsGiveThePixelsOfThePlainRule)
 {
     const SCopyCase& c = std::get<0>(GetParam());
-    const CPixelFormat& targetFormat = std::get<1>(GetParam()) == 16 ? CPixelFormat::Rgb565() : CPixelFormat::Xrgb8888();
-    const CPixelFormat& sourceFormat = std::get<2>(GetParam()) == 16 ? CPixelFormat::Rgb565() : CPixelFormat::Xrgb8888();
+    const CPixelFormat& targetFormat = std::get<1>(GetParam()) == 16 ? CPixelFormat::Rgb565()
+                                                                     : CPixelFormat::Xrgb8888();
+    const CPixelFormat& sourceFormat = std::get<2>(GetParam()) == 16 ? CPixelFormat::Rgb565()
+                                                                     : CPixelFormat::Xrgb8888();
     auto pTarget = CPixelBuffer::Create(c.nTargetWidth, c.nTargetHeight, targetFormat);
     auto pSource = CPixelBuffer::Create(c.nSourceWidth, c.nSourceHeight, sourceFormat);
     ASSERT_NE(pTarget, nullptr);
@@ -183,8 +185,8 @@ TEST(BlitterWithinOnePicture, ReadsThePictureAsItWasBefore)
                     for (LONG x = 0; x < 320; ++x)
                         nWrong += PixelAt(*pPicture, x, y) != expected[size_t(y) * 320 + size_t(x)] ? 1 : 0;
                 }
-                EXPECT_EQ(nWrong, 0) << pFormat->m_dwBits << " bits, keyed " << bKeyed << ", to " << move[0].left
-                                     << "," << move[0].top << " from " << move[1].left << "," << move[1].top;
+                EXPECT_EQ(nWrong, 0) << pFormat->m_dwBits << " bits, keyed " << bKeyed << ", to " << move[0].left << ","
+                                     << move[0].top << " from " << move[1].left << "," << move[1].top;
             }
         }
     }

@@ -36,8 +36,7 @@ protected:
 
     static HANDLE Open(const char* szName, DWORD dwAccess, DWORD dwDisposition)
     {
-        return CreateFileA(szName, dwAccess, 0, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+        return CreateFileA(szName, dwAccess, 0, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 
     test::CScratchFolder m_folder;
@@ -67,7 +66,8 @@ TEST_F(FileApi, EachDispositionOpensOrCreatesAsDocumented)
         {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, true, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "disposition " << c.dwDisposition << (c.bExists ? ", file there" : ", no file"));
+        SCOPED_TRACE(testing::Message() << "disposition " << c.dwDisposition
+                                        << (c.bExists ? ", file there" : ", no file"));
         std::filesystem::remove("file");
         if (c.bExists)
             WriteFileBytes("file", g_old);
@@ -153,13 +153,15 @@ TEST_F(FileApi, WhatTheHostDoesNotOfferIsRefused)
         {"truncating a file opened to read", [] { return Open("file", GENERIC_READ, TRUNCATE_EXISTING); },
          ERROR_INVALID_PARAMETER},
         {"other access rights", [] { return Open("file", 0x10000000, OPEN_ALWAYS); }, ERROR_NOT_SUPPORTED},
-        {"other attributes", [] {
-             return CreateFileA("file", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0x40000000, nullptr);
-         }, ERROR_NOT_SUPPORTED},
-        {"a template", [] {
+        {"other attributes",
+         [] { return CreateFileA("file", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0x40000000, nullptr); },
+         ERROR_NOT_SUPPORTED},
+        {"a template",
+         [] {
              return CreateFileA("file", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 reinterpret_cast<HANDLE>(0x100));
-         }, ERROR_NOT_SUPPORTED},
+         },
+         ERROR_NOT_SUPPORTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -312,13 +314,15 @@ TEST_F(FileApi, EachCallFailsOnDemand)
         Bytes fileAfterSuccess;
     };
     const Case cases[] = {
-        {"CreateFileA", ERROR_ACCESS_DENIED,
+        {"CreateFileA",
+         ERROR_ACCESS_DENIED,
          [] {
              HANDLE hFile = Open("file", GENERIC_WRITE, CREATE_ALWAYS);
              return hFile != INVALID_HANDLE_VALUE && CloseHandle(hFile);
          },
          {}},
-        {"WriteFile", ERROR_DISK_FULL,
+        {"WriteFile",
+         ERROR_DISK_FULL,
          [] {
              HANDLE hFile = Open("file", GENERIC_WRITE, OPEN_EXISTING);
              DWORD dwWritten = 12345;
@@ -345,7 +349,8 @@ TEST_F(FileApi, EachCallFailsOnDemand)
              return CloseHandle(hFile) != FALSE;
          },
          g_old},
-        {"MoveFileExA", ERROR_ACCESS_DENIED,
+        {"MoveFileExA",
+         ERROR_ACCESS_DENIED,
          [] { return MoveFileExA("spare", "file", MOVEFILE_REPLACE_EXISTING) != FALSE; },
          {'s', 'p', 'a', 'r', 'e'}},
         {"DeleteFileA", ERROR_ACCESS_DENIED, [] { return DeleteFileA("spare") != FALSE; }, g_old},

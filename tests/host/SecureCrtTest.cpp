@@ -52,11 +52,9 @@ TEST_F(SecureCrt, FopenSFailsWithTheErrnoValueAndNoStream)
         errno_t nError;
     };
     const Case cases[] = {
-        {"missing", "rb", ENOENT},
-        {"nofolder/file", "wb", ENOENT},
+        {"missing", "rb", ENOENT}, {"nofolder/file", "wb", ENOENT},
         {"folder", "rb", EACCES},  // a folder is no stream on Windows
-        {"folder", "wb", EACCES},
-        {nullptr, "rb", EINVAL},
+        {"folder", "wb", EACCES},  {nullptr, "rb", EINVAL},
         {"file", nullptr, EINVAL},
     };
     for (const Case& c : cases) {
@@ -98,11 +96,9 @@ TEST_F(SecureCrt, SprintfSWritesWhatFitsAndNothingElse)
         const char* szExpected;
     };
     const Case cases[] = {
-        {16, "", 0, ""},
-        {16, "score", 5, "score"},
+        {16, "", 0, ""},          {16, "score", 5, "score"},
         {6, "score", 5, "score"},  // the terminator takes the last place
-        {5, "score", -1, ""},
-        {1, "score", -1, ""},
+        {5, "score", -1, ""},     {1, "score", -1, ""},
         {1, "", 0, ""},
     };
     for (const Case& c : cases) {
@@ -127,10 +123,14 @@ TEST_F(SecureCrt, SprintfSFormatsTheGamesRowsByteForByte)
         const char* szExpected;
     };
     const Case cases[] = {
-        {1, 1200, " 1\x88\xCA\x81\x40" "1200"},
+        {1, 1200,
+         " 1\x88\xCA\x81\x40"
+         "1200"},
         {10, 5, "10\x88\xCA\x81\x40   5"},
         {3, -1234, " 3\x88\xCA\x81\x40-1234"},
-        {4, 123456, " 4\x88\xCA\x81\x40" "123456"},
+        {4, 123456,
+         " 4\x88\xCA\x81\x40"
+         "123456"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nScore);

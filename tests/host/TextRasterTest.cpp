@@ -258,7 +258,9 @@ TEST_P(TextFaceTest, ResolvesToTheExpectedFamily)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, TextFaceTest, testing::ValuesIn(faceCases),
-                         [](const testing::TestParamInfo<FaceCase>& testCase) { return std::string(testCase.param.szName); });
+                         [](const testing::TestParamInfo<FaceCase>& testCase) {
+                             return std::string(testCase.param.szName);
+                         });
 
 TEST_F(TextRasterTest, ProportionalFaceHasItsOwnAdvances)
 {
@@ -272,7 +274,8 @@ TEST_F(TextRasterTest, ProportionalFaceHasItsOwnAdvances)
 TEST_F(TextRasterTest, BadCodePageByteShowsTheMissingGlyphBox)
 {
     std::shared_ptr<CFontFace> pFace = m_library.GetFace(Gothic(12));
-    std::u32string text = FromCp932("A\x80" "B");
+    std::u32string text = FromCp932("A\x80"
+                                    "B");
     ASSERT_EQ(text, U"A\uFFFDB");
     std::shared_ptr<const CTextMask> pMask = pFace->RenderText(text);
     ASSERT_EQ(pMask->GetWidth(), 6 + 12 + 6);
@@ -562,7 +565,8 @@ TEST_F(TextRasterTest, SheetOfTextsRoundTripsThroughPng)
 {
     // The game's kinds of text at its three sizes, dark on light, each pixel
     // three times over so that a person can read the file.
-    const std::u32string texts[] = {FromCp932(szOpponentRock), U"SCORE : 100", U"じゃんけん　ランキング", U"ＭＳ ゴシック 0123"};
+    const std::u32string texts[] = {FromCp932(szOpponentRock), U"SCORE : 100", U"じゃんけん　ランキング",
+                                    U"ＭＳ ゴシック 0123"};
     const int heights[] = {12, 14, 24};
     const int nScale = 3;
     int nWidth = 0;
@@ -596,7 +600,8 @@ TEST_F(TextRasterTest, SheetOfTextsRoundTripsThroughPng)
                     continue;
                 for (int dy = 0; dy < nScale; ++dy)
                     for (int dx = 0; dx < nScale; ++dx)
-                        sheet[size_t((nTop + y) * nScale + dy) * size_t(nWidth * nScale) + size_t((2 + x) * nScale + dx)] = 0x102040;
+                        sheet[size_t((nTop + y) * nScale + dy) * size_t(nWidth * nScale) +
+                              size_t((2 + x) * nScale + dx)] = 0x102040;
             }
         }
         nTop += pMask->GetHeight() + 2;
@@ -613,7 +618,8 @@ TEST_F(TextRasterTest, SheetOfTextsRoundTripsThroughPng)
     EXPECT_EQ(readBack, sheet);
 
     std::string path = testing::TempDir() + "text_raster_sheet.png";
-    ASSERT_TRUE(host::WritePng(path.c_str(), sheet.data(), nWidth * nScale, nHeight * nScale, size_t(nWidth * nScale) * 4));
+    ASSERT_TRUE(
+        host::WritePng(path.c_str(), sheet.data(), nWidth * nScale, nHeight * nScale, size_t(nWidth * nScale) * 4));
     std::ifstream file(path, std::ios::binary);
     std::vector<unsigned char> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, png);

@@ -235,8 +235,8 @@ TEST_F(DirectInput, TheFactoryChecksWhatItIsAskedFor)
     EXPECT_EQ(pObject, nullptr) << "emptied on failure";
     EXPECT_EQ(DirectInputCreateEx(GetModuleHandleA(nullptr), 0x0800, IID_IDirectInput7A, &pObject, nullptr),
               DIERR_BETADIRECTINPUTVERSION);
-    EXPECT_EQ(DirectInputCreateEx(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInputDevice7A,
-                                  &pObject, nullptr),
+    EXPECT_EQ(DirectInputCreateEx(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInputDevice7A, &pObject,
+                                  nullptr),
               DIERR_NOINTERFACE);
     EXPECT_EQ(m_pDI->CreateDeviceEx(IID_IDirectInput7A, IID_IDirectInputDevice7A, &pObject, nullptr),
               DIERR_DEVICENOTREG)

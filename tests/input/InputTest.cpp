@@ -304,13 +304,13 @@ TEST_P(InputJoystickSkip, AJoystickThatCannotBeSetUpIsSkippedForTheNext)
     EXPECT_FALSE(pInput->IsButtonDown(2)) << "Pad A is not";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, InputJoystickSkip,
-    ::testing::Values(SkipCase{"IDirectInput7A::CreateDeviceEx/Pad A", "IDirectInput7::CreateDeviceEx FAILED\n"},
-                      SkipCase{"IDirectInputDevice7A::SetDataFormat/Pad A",
-                               "IDirectInputDevice7::SetDataFormat FAILED\n"},
-                      SkipCase{"IDirectInputDevice7A::SetCooperativeLevel/Pad A",
-                               "IDirectInputDevice7::SetCooperativeLevel FAILED\n"}));
+INSTANTIATE_TEST_SUITE_P(Steps, InputJoystickSkip,
+                         ::testing::Values(SkipCase{"IDirectInput7A::CreateDeviceEx/Pad A",
+                                                    "IDirectInput7::CreateDeviceEx FAILED\n"},
+                                           SkipCase{"IDirectInputDevice7A::SetDataFormat/Pad A",
+                                                    "IDirectInputDevice7::SetDataFormat FAILED\n"},
+                                           SkipCase{"IDirectInputDevice7A::SetCooperativeLevel/Pad A",
+                                                    "IDirectInputDevice7::SetCooperativeLevel FAILED\n"}));
 
 TEST_F(Input, AJoystickWhoseXRangeFailsEndsTheSearchWithNone)
 {

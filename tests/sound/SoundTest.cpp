@@ -55,8 +55,8 @@ protected:
         for (size_t i = 0; i < mix.size() / 2; ++i) {
             const int nExpected = nFrom + i < samples.size() ? samples[nFrom + i] : 0;
             if (mix[2 * i] != nExpected || mix[2 * i + 1] != nExpected)
-                return ::testing::AssertionFailure() << "frame " << i << " is " << mix[2 * i] << "/" << mix[2 * i + 1]
-                                                     << ", not " << nExpected;
+                return ::testing::AssertionFailure()
+                       << "frame " << i << " is " << mix[2 * i] << "/" << mix[2 * i + 1] << ", not " << nExpected;
         }
         return ::testing::AssertionSuccess();
     }

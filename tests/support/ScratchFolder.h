@@ -49,7 +49,10 @@ public:
     CScratchFolder(const CScratchFolder&) = delete;
     CScratchFolder& operator=(const CScratchFolder&) = delete;
 
-    const std::filesystem::path& GetPath() const { return m_folder; }
+    const std::filesystem::path& GetPath() const
+    {
+        return m_folder;
+    }
 
 private:
     std::filesystem::path m_previous;
@@ -96,8 +99,8 @@ inline size_t CountOpenDescriptors()
 inline size_t CountOpenDescriptors()
 {
     size_t nCount = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/fd");
-         it != std::filesystem::directory_iterator(); ++it)
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator();
+         ++it)
         ++nCount;
     return nCount;
 }

@@ -46,8 +46,8 @@ protected:
     }
 
     test::CTrace m_trace;
-    CProbe m_input{"input", m_trace}, m_head{"head", m_trace}, m_title{"title", m_trace},
-        m_ranking{"ranking", m_trace}, m_tail{"tail", m_trace};
+    CProbe m_input{"input", m_trace}, m_head{"head", m_trace}, m_title{"title", m_trace}, m_ranking{"ranking", m_trace},
+        m_tail{"tail", m_trace};
 };
 
 TEST_F(Enumeration, KeyMatchesNamesThatBeginWithIt)

@@ -110,10 +110,10 @@ TEST_F(FramePass, AppendDuringPassRunsThisPassOnlyAtOrAboveRunningPriority)
         const char* szThisPass;
     };
     const Case cases[] = {
-        {10, "a runner init:new new z"},   // equal: behind the runner
-        {15, "a runner init:new new z"},   // between the runner and z
-        {20, "a runner init:new z new"},   // equal to z: behind it
-        {5, "a runner init:new z"},        // ahead of the runner: next pass
+        {10, "a runner init:new new z"},  // equal: behind the runner
+        {15, "a runner init:new new z"},  // between the runner and z
+        {20, "a runner init:new z new"},  // equal to z: behind it
+        {5, "a runner init:new z"},       // ahead of the runner: next pass
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nPriority);
@@ -143,12 +143,9 @@ TEST_F(FramePass, RemovalsDuringPassNeitherSkipNorRepeat)
         const char* szNextPass;
     };
     const Case cases[] = {
-        {{"c"}, "a b c ~c d e", "a b d e"},
-        {{"c", "d"}, "a b c ~c ~d e", "a b e"},
-        {{"d"}, "a b c ~d e", "a b c e"},
-        {{"a"}, "a b c ~a d e", "b c d e"},
-        {{"e"}, "a b c ~e d", "a b c d"},
-        {{"c", "e"}, "a b c ~c ~e d", "a b d"},
+        {{"c"}, "a b c ~c d e", "a b d e"},     {{"c", "d"}, "a b c ~c ~d e", "a b e"},
+        {{"d"}, "a b c ~d e", "a b c e"},       {{"a"}, "a b c ~a d e", "b c d e"},
+        {{"e"}, "a b c ~e d", "a b c d"},       {{"c", "e"}, "a b c ~c ~e d", "a b d"},
         {{"d", "c"}, "a b c ~d ~c e", "a b e"},
     };
     for (const Case& c : cases) {

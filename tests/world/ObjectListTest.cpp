@@ -35,13 +35,11 @@ TEST_F(ObjectList, FindObjectComparesWholeNamesByteForByte)
         CGameObject* pExpected;
     };
     const Case cases[] = {
-        {"first", &first},
-        {"ranking", &ranking},      // the first in list order, not in appending order
-        {"", &unnamed},             // the first entry appended without a name
-        {"Ranking", nullptr},       // letter case counts
-        {"rank", nullptr},          // a beginning is not the name
-        {"rankings", nullptr},
-        {"missing", nullptr},
+        {"first", &first},     {"ranking", &ranking},  // the first in list order, not in appending order
+        {"", &unnamed},                                // the first entry appended without a name
+        {"Ranking", nullptr},                          // letter case counts
+        {"rank", nullptr},                             // a beginning is not the name
+        {"rankings", nullptr}, {"missing", nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CGameObject::FindObject(c.szName), c.pExpected) << '"' << c.szName << '"';

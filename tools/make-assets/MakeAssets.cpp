@@ -16,6 +16,8 @@ const int g_nHandSize = 24;
 // One hand in a 24 x 24 frame: '.' background, '#' outline, 'o' the hand.
 typedef const char* const HandGrid[g_nHandSize];
 
+// The grids keep their rows one to a line, as the pictures they are.
+// clang-format off
 constexpr HandGrid g_rock = {
     "........................",
     "........................",
@@ -96,6 +98,7 @@ constexpr HandGrid g_paper = {
     ".......############.....",
     "........................",
 };
+// clang-format on
 
 constexpr bool IsHandGrid(const HandGrid& grid)
 {
@@ -155,8 +158,8 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-void WriteInfoHeader(CByteWriter& out, int32_t nWidth, int32_t nHeight, uint16_t nBits,
-                     uint32_t nImageBytes, uint32_t nColours)
+void WriteInfoHeader(CByteWriter& out, int32_t nWidth, int32_t nHeight, uint16_t nBits, uint32_t nImageBytes,
+                     uint32_t nColours)
 {
     out.Dword(40);
     out.Long(nWidth);
@@ -215,10 +218,9 @@ std::vector<uint8_t> MakeIcon()
 {
     // The sixteen colours of the Windows standard palette.
     const Colour palette[16] = {
-        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-        {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+        {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+        {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
     };
     const uint8_t nBlack = 0, nMaroon = 1, nRed = 9, nWhite = 15;
     const int nSize = 32;
@@ -309,12 +311,10 @@ int main(int argc, char** argv)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "make-assets: cannot make the folder %s: %s\n", argv[1],
-                     error.message().c_str());
+        std::fprintf(stderr, "make-assets: cannot make the folder %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
-    if (!WriteFile(folder / "JANKEN.bmp", MakeHandSheet()) ||
-        !WriteFile(folder / "MAIN.ico", MakeIcon()))
+    if (!WriteFile(folder / "JANKEN.bmp", MakeHandSheet()) || !WriteFile(folder / "MAIN.ico", MakeIcon()))
         return 1;
     return 0;
 }

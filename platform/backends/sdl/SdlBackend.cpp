@@ -22,13 +22,15 @@ namespace {
 const Uint32 kFocusWaitMilliseconds = 250;
 
 // The backend's key codes are SDL's scan codes.
-static_assert(int(SDL_SCANCODE_A) == int(kKeyA) && int(SDL_SCANCODE_0) == int(kKey0) && int(SDL_SCANCODE_F12) == int(kKeyF12) &&
-                  int(SDL_SCANCODE_KP_0) == int(kKeyPad0) && int(SDL_SCANCODE_F15) == int(kKeyF15) && int(SDL_SCANCODE_MUTE) == int(kKeyMute) &&
-                  int(SDL_SCANCODE_INTERNATIONAL5) == int(kKeyInternational5) && int(SDL_SCANCODE_SYSREQ) == int(kKeySysReq) &&
-                  int(SDL_SCANCODE_RGUI) == int(kKeyRightGui) && int(SDL_SCANCODE_AUDIONEXT) == int(kKeyNextTrack) &&
+static_assert(int(SDL_SCANCODE_A) == int(kKeyA) && int(SDL_SCANCODE_0) == int(kKey0) &&
+                  int(SDL_SCANCODE_F12) == int(kKeyF12) && int(SDL_SCANCODE_KP_0) == int(kKeyPad0) &&
+                  int(SDL_SCANCODE_F15) == int(kKeyF15) && int(SDL_SCANCODE_MUTE) == int(kKeyMute) &&
+                  int(SDL_SCANCODE_INTERNATIONAL5) == int(kKeyInternational5) &&
+                  int(SDL_SCANCODE_SYSREQ) == int(kKeySysReq) && int(SDL_SCANCODE_RGUI) == int(kKeyRightGui) &&
+                  int(SDL_SCANCODE_AUDIONEXT) == int(kKeyNextTrack) &&
                   int(SDL_SCANCODE_MEDIASELECT) == int(kKeyMediaSelect) && int(SDL_SCANCODE_MAIL) == int(kKeyMail) &&
-                  int(SDL_SCANCODE_AC_BOOKMARKS) == int(kKeyBrowserFavorites) && int(SDL_SCANCODE_SLEEP) == int(kKeySleep) &&
-                  int(SDL_NUM_SCANCODES) == int(kKeyCodeCount),
+                  int(SDL_SCANCODE_AC_BOOKMARKS) == int(kKeyBrowserFavorites) &&
+                  int(SDL_SCANCODE_SLEEP) == int(kKeySleep) && int(SDL_NUM_SCANCODES) == int(kKeyCodeCount),
               "SDL's scan codes are the backend's key codes");
 static_assert(SDL_HAT_UP == SJoystickReading::kHatUp && SDL_HAT_RIGHT == SJoystickReading::kHatRight &&
                   SDL_HAT_DOWN == SJoystickReading::kHatDown && SDL_HAT_LEFT == SJoystickReading::kHatLeft,
@@ -200,8 +202,8 @@ void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
     if (!window.m_bFramed)
         nFlags |= SDL_WINDOW_BORDERLESS;
     const SRect& rc = window.m_rcClient;
-    SDL_Window* pWindow =
-        SDL_CreateWindow(window.m_title.c_str(), rc.m_nLeft, rc.m_nTop, rc.GetWidth(), rc.GetHeight(), nFlags);
+    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), rc.m_nLeft, rc.m_nTop, rc.GetWidth(), rc.GetHeight(),
+                                           nFlags);
     if (pWindow == nullptr) {
         std::fprintf(stderr, "quorvel host: SDL could not make a window (%s)\n", SDL_GetError());
         return;

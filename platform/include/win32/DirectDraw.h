@@ -156,8 +156,8 @@ protected:
 };
 
 struct IDirectDrawSurface7 : IUnknown {
-    virtual HRESULT WINAPI Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect,
-                               DWORD dwFlags, LPDDBLTFX lpDDBltFx) = 0;
+    virtual HRESULT WINAPI Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
+                               LPDDBLTFX lpDDBltFx) = 0;
     virtual HRESULT WINAPI BltFast(DWORD dwX, DWORD dwY, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect,
                                    DWORD dwFlags) = 0;
     virtual HRESULT WINAPI GetColorKey(DWORD dwFlags, LPDDCOLORKEY lpDDColorKey) = 0;
@@ -165,8 +165,7 @@ struct IDirectDrawSurface7 : IUnknown {
     virtual HRESULT WINAPI GetPixelFormat(LPDDPIXELFORMAT lpDDPixelFormat) = 0;
     virtual HRESULT WINAPI GetSurfaceDesc(LPDDSURFACEDESC2 lpDDSurfaceDesc) = 0;
     virtual HRESULT WINAPI IsLost() = 0;
-    virtual HRESULT WINAPI Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD dwFlags,
-                                HANDLE hEvent) = 0;
+    virtual HRESULT WINAPI Lock(LPRECT lpDestRect, LPDDSURFACEDESC2 lpDDSurfaceDesc, DWORD dwFlags, HANDLE hEvent) = 0;
     virtual HRESULT WINAPI ReleaseDC(HDC hDC) = 0;
     virtual HRESULT WINAPI Restore() = 0;
     virtual HRESULT WINAPI SetClipper(LPDIRECTDRAWCLIPPER lpDDClipper) = 0;

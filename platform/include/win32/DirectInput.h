@@ -176,7 +176,7 @@ HOST_API HRESULT WINAPI DirectInputCreateEx(HINSTANCE hinst, DWORD dwVersion, RE
 #define DIDEVTYPEJOYSTICK_TRADITIONAL 2
 #define DIDEVTYPEJOYSTICK_FLIGHTSTICK 3
 #define DIDEVTYPEJOYSTICK_GAMEPAD 4
-#define GET_DIDEVICE_TYPE(dwDevType) ((BYTE)((dwDevType) & 0xFF))
+#define GET_DIDEVICE_TYPE(dwDevType) ((BYTE)((dwDevType)&0xFF))
 #define GET_DIDEVICE_SUBTYPE(dwDevType) ((BYTE)(((dwDevType) >> 8) & 0xFF))
 
 #define DIEDFL_ALLDEVICES 0x00000000
@@ -216,8 +216,8 @@ HOST_API HRESULT WINAPI DirectInputCreateEx(HINSTANCE hinst, DWORD dwVersion, RE
 #define DIJOFS_RX 12
 #define DIJOFS_RY 16
 #define DIJOFS_RZ 20
-#define DIJOFS_SLIDER(n) (24 + (n) * 4)
-#define DIJOFS_POV(n) (32 + (n) * 4)
+#define DIJOFS_SLIDER(n) (24 + (n)*4)
+#define DIJOFS_POV(n) (32 + (n)*4)
 #define DIJOFS_BUTTON(n) (48 + (n))
 
 // The keyboard scan codes that index a keyboard state.

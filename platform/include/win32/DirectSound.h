@@ -58,8 +58,7 @@ struct IDirectSoundBuffer : IUnknown {
     virtual HRESULT WINAPI SetVolume(LONG lVolume) = 0;
     virtual HRESULT WINAPI SetPan(LONG lPan) = 0;
     virtual HRESULT WINAPI Stop() = 0;
-    virtual HRESULT WINAPI Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID pvAudioPtr2,
-                                  DWORD dwAudioBytes2) = 0;
+    virtual HRESULT WINAPI Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID pvAudioPtr2, DWORD dwAudioBytes2) = 0;
 
 protected:
     ~IDirectSoundBuffer() = default;

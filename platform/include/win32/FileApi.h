@@ -36,12 +36,10 @@ typedef OVERLAPPED* LPOVERLAPPED;
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 
-
 extern "C" {
 HOST_API HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                                   LPSECURITY_ATTRIBUTES lpSecurityAttributes,
-                                   DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
-                                   HANDLE hTemplateFile);
+                                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 HOST_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
 HOST_API BOOL WINAPI FlushFileBuffers(HANDLE hFile);

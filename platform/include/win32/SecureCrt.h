@@ -13,6 +13,5 @@ extern "C" {
 // 0 and the stream on success; otherwise the errno value, and *ppFile is null.
 HOST_API errno_t fopen_s(FILE** ppFile, const char* szFileName, const char* szMode);
 // The length written; -1 and an empty string when the text does not fit.
-HOST_API int sprintf_s(char* pBuffer, size_t nSize, const char* szFormat, ...)
-    __attribute__((format(printf, 3, 4)));
+HOST_API int sprintf_s(char* pBuffer, size_t nSize, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
 }

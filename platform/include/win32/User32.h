@@ -96,12 +96,11 @@ typedef MSG* LPMSG;
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
-
 extern "C" {
 HOST_API ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
 HOST_API HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
-                                     int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                                     HINSTANCE hInstance, LPVOID lpParam);
+                                     int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                                     LPVOID lpParam);
 HOST_API BOOL WINAPI DestroyWindow(HWND hWnd);
 HOST_API BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
 HOST_API BOOL WINAPI IsWindow(HWND hWnd);
