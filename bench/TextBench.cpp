@@ -24,7 +24,7 @@ std::shared_ptr<CFontFace> Gothic(CFontLibrary& library, int nHeight)
     description.m_nWeight = CFontDescription::nNormalWeight;
     description.m_nCharSet = CFontDescription::nShiftJisCharSet;
     description.m_nPitchAndFamily = 0x12;
-    description.m_faceName = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+    description.m_faceName = "ＭＳ ゴシック";
     return library.GetFace(description);
 }
 

@@ -155,8 +155,13 @@ public:
 
     void Create(int nHeight, unsigned long dwColor);
     void Draw(const char* szText, int x, int y);
+    // The same for a text in UTF-8, as a program written in UTF-8 has its
+    // literals; Draw takes code page 932.
+    void DrawUtf8(const char* szText, int x, int y);
 
 private:
+    void DrawIn(UINT nCodePage, const char* szText, int x, int y);
+
     HFONT m_hFont;
     DWORD m_dwColor;
     int m_nHeight;

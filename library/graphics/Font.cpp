@@ -1,16 +1,47 @@
 #include "quorvelLibrary.h"
 
+#include <vector>
+
 namespace quorvelLibrary {
 
 namespace {
 
 // "ＭＳ ゴシック": full-width M and S, a space, katakana; in code page 932.
 const char kFaceName[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+const UINT kJapanese = 932;
+
+// A text as wide characters, on the stack while it is short: fonts and texts
+// go to GDI in wide characters, which every Windows reads alike, whatever its
+// own code page.
+class CWideText {
+public:
+    CWideText(UINT nCodePage, const char* szText)
+    {
+        int nUnits = MultiByteToWideChar(nCodePage, 0, szText, -1, m_shortText, kShortText);
+        if (nUnits == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+            m_longText.resize(size_t(MultiByteToWideChar(nCodePage, 0, szText, -1, nullptr, 0)));
+            nUnits = MultiByteToWideChar(nCodePage, 0, szText, -1, m_longText.data(), int(m_longText.size()));
+            m_pText = m_longText.data();
+        }
+        // The count takes in the terminator.
+        m_nLength = nUnits > 0 ? nUnits - 1 : 0;
+    }
+    const WCHAR* GetText() const { return m_pText; }
+    int GetLength() const { return m_nLength; }
+
+private:
+    static const int kShortText = 256;
+    WCHAR m_shortText[kShortText];
+    std::vector<WCHAR> m_longText;
+    const WCHAR* m_pText = m_shortText;
+    int m_nLength = 0;
+};
 
 HFONT MakeFont(int nHeight)
 {
-    return CreateFontA(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_ROMAN | VARIABLE_PITCH, kFaceName);
+    const CWideText face(kJapanese, kFaceName);
+    return CreateFontW(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_ROMAN | VARIABLE_PITCH, face.GetText());
 }
 
 }  // namespace
@@ -56,6 +87,16 @@ void CFont::Create(int nHeight, unsigned long dwColor)
 
 void CFont::Draw(const char* szText, int x, int y)
 {
+    DrawIn(kJapanese, szText, x, y);
+}
+
+void CFont::DrawUtf8(const char* szText, int x, int y)
+{
+    DrawIn(CP_UTF8, szText, x, y);
+}
+
+void CFont::DrawIn(UINT nCodePage, const char* szText, int x, int y)
+{
     HDC hdc = nullptr;
     // Without a context (a lost back buffer, say) there is nothing to draw on.
     if (m_pBB == nullptr || m_pBB->GetDC(&hdc) != DD_OK || hdc == nullptr)
@@ -63,7 +104,8 @@ void CFont::Draw(const char* szText, int x, int y)
     SelectObject(hdc, m_hFont);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, m_dwColor);
-    TextOutA(hdc, x, y, szText, lstrlenA(szText));
+    const CWideText text(nCodePage, szText);
+    TextOutW(hdc, x, y, text.GetText(), text.GetLength());
     // The font is no longer selected when the context goes back, so it can be deleted at once.
     SelectObject(hdc, GetStockObject(SYSTEM_FONT));
     m_pBB->ReleaseDC(hdc);

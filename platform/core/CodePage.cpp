@@ -88,17 +88,22 @@ std::u32string Cp932ToUtf32(const char* pText, size_t nBytes)
     return text;
 }
 
-size_t Cp932ToUtf32(const char* pText, size_t nBytes, char32_t* pOut, size_t nRoom)
+size_t Cp932ToUtf32(const char* pText, size_t nBytes, char32_t* pOut, size_t nRoom, bool* pbValid)
 {
     // UTF-32 comes out in whole characters, four bytes each.
     size_t nCount = 0;
+    bool bValid = true;
     const bool bFits = Utf32Converter().Convert(pText, nBytes, Utf32Replacement(), [&](const char* p, size_t n) {
+        if (p == Utf32Replacement().data())
+            bValid = false;
         if (nCount + n / 4 > nRoom)
             return false;
         std::memcpy(pOut + nCount, p, n);
         nCount += n / 4;
         return true;
     });
+    if (pbValid != nullptr)
+        *pbValid = bValid;
     return bFits ? nCount : nRoom + 1;
 }
 
@@ -106,6 +111,113 @@ std::string Cp932ToUtf8(const char* pText)
 {
     static CConverter s_converter("UTF-8");
     return s_converter.Convert(pText, std::strlen(pText), "\xEF\xBF\xBD");
+}
+
+size_t Utf8ToUtf32(const char* pText, size_t nBytes, char32_t* pOut, size_t nRoom, bool* pbValid)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pText);
+    size_t nCount = 0;
+    bool bValid = true;
+    auto put = [&](char32_t c) {
+        if (nCount < nRoom)
+            pOut[nCount] = c;
+        ++nCount;
+    };
+    size_t i = 0;
+    while (i < nBytes) {
+        const unsigned char nLead = p[i];
+        if (nLead < 0x80) {
+            put(nLead);
+            ++i;
+            continue;
+        }
+        // The length and the range of the second byte that keep a sequence
+        // shortest and off the surrogates and below U+110000.
+        int nFollowers = 0;
+        unsigned char nLow = 0x80;
+        unsigned char nHigh = 0xBF;
+        char32_t c = 0;
+        if (nLead >= 0xC2 && nLead <= 0xDF) {
+            nFollowers = 1;
+            c = nLead & 0x1F;
+        } else if (nLead >= 0xE0 && nLead <= 0xEF) {
+            nFollowers = 2;
+            c = nLead & 0x0F;
+            nLow = nLead == 0xE0 ? 0xA0 : 0x80;
+            nHigh = nLead == 0xED ? 0x9F : 0xBF;
+        } else if (nLead >= 0xF0 && nLead <= 0xF4) {
+            nFollowers = 3;
+            c = nLead & 0x07;
+            nLow = nLead == 0xF0 ? 0x90 : 0x80;
+            nHigh = nLead == 0xF4 ? 0x8F : 0xBF;
+        }
+        size_t nTaken = 1;
+        bool bComplete = nFollowers > 0;
+        for (int k = 0; k < nFollowers && bComplete; ++k) {
+            const size_t j = i + 1 + size_t(k);
+            const unsigned char nLowest = k == 0 ? nLow : 0x80;
+            const unsigned char nHighest = k == 0 ? nHigh : 0xBF;
+            if (j >= nBytes || p[j] < nLowest || p[j] > nHighest) {
+                bComplete = false;
+                break;
+            }
+            c = (c << 6) | (p[j] & 0x3F);
+            ++nTaken;
+        }
+        if (bComplete) {
+            put(c);
+        } else {
+            // The bytes that began a sequence well count as one bad character.
+            put(0xFFFD);
+            bValid = false;
+        }
+        i += nTaken;
+    }
+    if (pbValid != nullptr)
+        *pbValid = bValid;
+    return nCount <= nRoom ? nCount : nRoom + 1;
+}
+
+size_t Utf16ToUtf32(const char16_t* pText, size_t nUnits, char32_t* pOut, size_t nRoom)
+{
+    size_t nCount = 0;
+    for (size_t i = 0; i < nUnits; ++i) {
+        char32_t c = pText[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < nUnits && pText[i + 1] >= 0xDC00 && pText[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(pText[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (nCount < nRoom)
+            pOut[nCount] = c;
+        ++nCount;
+    }
+    return nCount <= nRoom ? nCount : nRoom + 1;
+}
+
+std::string Utf32ToUtf8(const char32_t* pText, size_t nLength)
+{
+    std::string out;
+    for (size_t i = 0; i < nLength; ++i) {
+        const char32_t c = pText[i];
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 }  // namespace host

@@ -1,7 +1,5 @@
 #include "FontDescription.h"
 
-#include "core/CodePage.h"
-
 #include <tuple>
 
 namespace host {
@@ -15,13 +13,6 @@ auto Fields(const CFontDescription& d)
 }
 
 }  // namespace
-
-std::string CFontDescription::GetFaceNameUtf8() const
-{
-    // The host's programs write code page 932, which leaves ASCII face names as
-    // they are, so every face name is read in it whatever the character set.
-    return Cp932ToUtf8(m_faceName.c_str());
-}
 
 const char* CFontDescription::GetLanguage() const
 {

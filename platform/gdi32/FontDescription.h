@@ -33,13 +33,12 @@ public:
     bool m_bStrikeOut = false;
     BYTE m_nCharSet = nDefaultCharSet;
     BYTE m_nPitchAndFamily = 0;
-    // The face name as the program wrote it, in code page 932.
+    // The face name in UTF-8, as the program wrote it in code page 932 or UTF-16.
     std::string m_faceName;
 
     bool IsBold() const { return m_nWeight >= nFirstBoldWeight; }
     // The weight GDI uses for the face, with FW_DONTCARE made normal.
     int GetEffectiveWeight() const { return m_nWeight == 0 ? nNormalWeight : m_nWeight; }
-    std::string GetFaceNameUtf8() const;
     // The language that fontconfig is asked to cover for the character set, or
     // null when the character set names none.
     const char* GetLanguage() const;

@@ -153,7 +153,7 @@ std::vector<CFontMatch> CFontResolver::Resolve(const CFontDescription& descripti
         return candidates;
 
     FcPattern* pLastResort = nullptr;
-    std::string face = description.GetFaceNameUtf8();
+    const std::string& face = description.m_faceName;
     if (!face.empty()) {
         if (FcPattern* pPattern = MakePattern(m_pConfig, face, description)) {
             FcResult result;

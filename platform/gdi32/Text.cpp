@@ -1,5 +1,5 @@
-// Fonts and text: CreateFontA, the text colour and background mode of a
-// device context, and TextOutA.
+// Fonts and text: CreateFontA and CreateFontW, the text colour and background
+// mode of a device context, and TextOutA and TextOutW.
 
 #include "win32/Kernel32.h"
 #include "DeviceContext.h"
@@ -45,18 +45,11 @@ void DrawText(const host::CPixelPlane& target, LONG x, LONG y, host::CFontFace& 
 
 }  // namespace
 
-extern "C" HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
-                                    DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
-                                    DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
-                                    LPCSTR pszFaceName)
+namespace {
+
+HFONT CreateFont(int cHeight, int cWidth, int cWeight, DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut,
+                 DWORD iCharSet, DWORD iPitchAndFamily, std::string faceName)
 {
-    // Turned text, output precision, clipping and quality change nothing in
-    // how the host draws a line of unrotated, unantialiased text.
-    (void)cEscapement;
-    (void)cOrientation;
-    (void)iOutPrecision;
-    (void)iClipPrecision;
-    (void)iQuality;
     host::CFontDescription description;
     description.m_nHeight = cHeight;
     description.m_nWidth = cWidth;
@@ -66,10 +59,42 @@ extern "C" HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, in
     description.m_bStrikeOut = bStrikeOut != 0;
     description.m_nCharSet = BYTE(iCharSet);
     description.m_nPitchAndFamily = BYTE(iPitchAndFamily);
-    // GDI reads at most 31 characters of a face name.
-    if (pszFaceName != nullptr)
-        description.m_faceName.assign(pszFaceName, strnlen(pszFaceName, LF_FACESIZE - 1));
+    description.m_faceName = std::move(faceName);
     return static_cast<HFONT>(static_cast<HGDIOBJ>((new CGdiFont(description, false))->GetHandle()));
+}
+
+}  // namespace
+
+// Turned text, output precision, clipping and quality change nothing in how
+// the host draws a line of unrotated, unantialiased text.
+extern "C" HFONT WINAPI CreateFontA(int cHeight, int cWidth, int, int, int cWeight, DWORD bItalic, DWORD bUnderline,
+                                    DWORD bStrikeOut, DWORD iCharSet, DWORD, DWORD, DWORD, DWORD iPitchAndFamily,
+                                    LPCSTR pszFaceName)
+{
+    // GDI reads at most 31 bytes of a face name, in the host's code page 932.
+    std::string faceName;
+    if (pszFaceName != nullptr)
+        faceName = host::Cp932ToUtf8(std::string(pszFaceName, strnlen(pszFaceName, LF_FACESIZE - 1)).c_str());
+    return CreateFont(cHeight, cWidth, cWeight, bItalic, bUnderline, bStrikeOut, iCharSet, iPitchAndFamily,
+                      std::move(faceName));
+}
+
+extern "C" HFONT WINAPI CreateFontW(int cHeight, int cWidth, int, int, int cWeight, DWORD bItalic, DWORD bUnderline,
+                                    DWORD bStrikeOut, DWORD iCharSet, DWORD, DWORD, DWORD, DWORD iPitchAndFamily,
+                                    LPCWSTR pszFaceName)
+{
+    // GDI reads at most 31 units of a face name.
+    std::string faceName;
+    if (pszFaceName != nullptr) {
+        size_t nUnits = 0;
+        while (nUnits < LF_FACESIZE - 1 && pszFaceName[nUnits] != 0)
+            ++nUnits;
+        char32_t face[LF_FACESIZE];
+        const size_t nLength = host::Utf16ToUtf32(pszFaceName, nUnits, face, LF_FACESIZE);
+        faceName = host::Utf32ToUtf8(face, nLength);
+    }
+    return CreateFont(cHeight, cWidth, cWeight, bItalic, bUnderline, bStrikeOut, iCharSet, iPitchAndFamily,
+                      std::move(faceName));
 }
 
 extern "C" COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color)
@@ -92,27 +117,16 @@ extern "C" int WINAPI SetBkMode(HDC hdc, int mode)
     return pContext->SetBkMode(mode);
 }
 
-extern "C" BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
+namespace {
+
+// Draws characters of a text the way TextOutA and TextOutW share.
+BOOL DrawCharacters(const char* szCall, HDC hdc, int x, int y, const char32_t* pText, size_t nLength)
 {
     CDeviceContext* pContext = CDeviceContext::FromHandle(hdc);
-    if (pContext == nullptr || c < 0 || (lpString == nullptr && c > 0))
-        return host::FailWithError(host::EService::kGdi32, "TextOutA", ERROR_INVALID_PARAMETER, FALSE);
-    if (c == 0)
-        return TRUE;
-    auto* pFont = static_cast<CGdiFont*>(pContext->GetFont());
-    const host::CPixelPlane target = pContext->GetTarget();
+    auto* pFont = pContext != nullptr ? static_cast<CGdiFont*>(pContext->GetFont()) : nullptr;
+    const host::CPixelPlane target = pContext != nullptr ? pContext->GetTarget() : host::CPixelPlane();
     if (pFont == nullptr || target.m_pTopRow == nullptr)
-        return FALSE;
-
-    char32_t shortText[kShortText];
-    std::u32string longText;
-    const char32_t* pText = shortText;
-    size_t nLength = host::Cp932ToUtf32(lpString, size_t(c), shortText, kShortText);
-    if (nLength > kShortText) {
-        longText = host::Cp932ToUtf32(lpString, size_t(c));
-        pText = longText.data();
-        nLength = longText.size();
-    }
+        return host::TraceFailure(host::EService::kGdi32, szCall, FALSE, "the context has no font or no pixels");
     host::CFontFace& face = pFont->GetFace();
     const DWORD dwInk = target.ValueOf(pContext->GetTextColor());
     const DWORD dwPaper = target.ValueOf(pContext->GetBkColor());
@@ -144,4 +158,42 @@ extern "C" BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
     }
     }
     return TRUE;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
+{
+    if (CDeviceContext::FromHandle(hdc) == nullptr || c < 0 || (lpString == nullptr && c > 0))
+        return host::FailWithError(host::EService::kGdi32, "TextOutA", ERROR_INVALID_PARAMETER, FALSE);
+    if (c == 0)
+        return TRUE;
+    char32_t shortText[kShortText];
+    std::u32string longText;
+    const char32_t* pText = shortText;
+    size_t nLength = host::Cp932ToUtf32(lpString, size_t(c), shortText, kShortText);
+    if (nLength > kShortText) {
+        longText = host::Cp932ToUtf32(lpString, size_t(c));
+        pText = longText.data();
+        nLength = longText.size();
+    }
+    return DrawCharacters("TextOutA", hdc, x, y, pText, nLength);
+}
+
+extern "C" BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c)
+{
+    if (CDeviceContext::FromHandle(hdc) == nullptr || c < 0 || (lpString == nullptr && c > 0))
+        return host::FailWithError(host::EService::kGdi32, "TextOutW", ERROR_INVALID_PARAMETER, FALSE);
+    if (c == 0)
+        return TRUE;
+    char32_t shortText[kShortText];
+    std::u32string longText;
+    const char32_t* pText = shortText;
+    size_t nLength = host::Utf16ToUtf32(lpString, size_t(c), shortText, kShortText);
+    if (nLength > kShortText) {
+        longText.resize(size_t(c));
+        nLength = host::Utf16ToUtf32(lpString, size_t(c), &longText[0], longText.size());
+        pText = longText.data();
+    }
+    return DrawCharacters("TextOutW", hdc, x, y, pText, nLength);
 }

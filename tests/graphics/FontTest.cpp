@@ -44,6 +44,39 @@ TEST_F(FontTest, TextOverAPictureLeavesThePictureBetweenTheGlyphs)
         EXPECT_EQ(ValuesIn(pixels, RECT{10 + 12 * nCell, 20, 22 + 12 * nCell, 32}).count(0xFFFF00), 1u) << nCell;
 }
 
+// A program written in UTF-8 draws its literals as they are: the same pixels
+// as their code page 932 bytes, and letters that code page has not.
+TEST_F(FontTest, Utf8TextsDrawAsTheirCodePage932BytesDoAndBeyondThem)
+{
+    ASSERT_TRUE(Open());
+    CFont font;
+    font.Create(12, 0xFFFFFF);
+    font.Draw(kOpponentRock, 10, 20);
+    font.DrawUtf8("相手：グー", 10, 60);
+    font.DrawUtf8("cafe", 10, 100);
+    font.DrawUtf8("café", 10, 140);
+    const test::SSurfacePixels pixels = test::ReadSurface(BackBuffer());
+    int nDifferent = 0;
+    int nInk = 0;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 10; x < 70; ++x) {
+            nDifferent += pixels.At(x, 20 + y) != pixels.At(x, 60 + y) ? 1 : 0;
+            nInk += pixels.At(x, 20 + y) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nInk, 0);
+    EXPECT_EQ(nDifferent, 0) << "the same text in UTF-8 draws the same pixels";
+    auto inkOf = [&pixels](int nTop) {
+        int n = 0;
+        for (int y = nTop; y < nTop + 12; ++y) {
+            for (int x = 10; x < 40; ++x)
+                n += pixels.At(x, y) != 0 ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_GT(inkOf(140), inkOf(100)) << "the accent is drawn";
+}
+
 TEST_F(FontTest, WithoutCreateTheTextIsWhiteInTheContextsFont)
 {
     ASSERT_TRUE(Open());

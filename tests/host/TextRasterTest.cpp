@@ -38,7 +38,7 @@ CFontDescription Gothic(int nHeight)
     description.m_nWeight = CFontDescription::nNormalWeight;
     description.m_nCharSet = CFontDescription::nShiftJisCharSet;
     description.m_nPitchAndFamily = 0x12;
-    description.m_faceName = szMsGothic;
+    description.m_faceName = host::Cp932ToUtf8(szMsGothic);
     return description;
 }
 
@@ -248,7 +248,7 @@ const FaceCase faceCases[] = {
 TEST_P(TextFaceTest, ResolvesToTheExpectedFamily)
 {
     CFontDescription description = Gothic(12);
-    description.m_faceName = GetParam().szFace;
+    description.m_faceName = host::Cp932ToUtf8(GetParam().szFace);
     std::shared_ptr<CFontFace> pFace = m_library.GetFace(description);
     ASSERT_TRUE(pFace->HasFont());
     EXPECT_EQ(pFace->GetFamily(), GetParam().szFamily);

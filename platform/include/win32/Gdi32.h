@@ -123,10 +123,15 @@ HOST_API HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int 
                                   DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
                                   DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
                                   LPCSTR pszFaceName);
+HOST_API HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
+                                  DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
+                                  DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                                  LPCWSTR pszFaceName);
 HOST_API COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
 HOST_API COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
 HOST_API int WINAPI SetBkMode(HDC hdc, int mode);
 HOST_API BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
+HOST_API BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 
 HOST_API HDC WINAPI CreateCompatibleDC(HDC hdc);
 HOST_API BOOL WINAPI DeleteDC(HDC hdc);

@@ -12,7 +12,16 @@ HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 HOST_API DWORD WINAPI GetLastError(void);
 HOST_API void WINAPI SetLastError(DWORD dwErrCode);
 HOST_API int WINAPI lstrlenA(LPCSTR lpString);
+HOST_API int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
+                                        LPWSTR lpWideCharStr, int cchWideChar);
 }
+
+// The code pages a program's byte strings are read in: the system's ANSI code
+// page, which is 932 on this host, 932 itself, and UTF-8.
+#define CP_ACP 0
+#define CP_UTF8 65001
+#define MB_PRECOMPOSED 0x00000001
+#define MB_ERR_INVALID_CHARS 0x00000008
 
 // The program's entry point; the host's main calls it as Windows does.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);

@@ -38,6 +38,11 @@ typedef void* PVOID;
 typedef const void* LPCVOID;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
+typedef const char* LPCCH;
+// A wide character is a UTF-16 unit, as on Windows, whatever wchar_t is here.
+typedef char16_t WCHAR;
+typedef WCHAR* LPWSTR;
+typedef const WCHAR* LPCWSTR;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
 typedef BYTE* LPBYTE;
