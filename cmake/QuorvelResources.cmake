@@ -15,7 +15,10 @@ if(WIN32)
 endif()
 
 set(QUORVEL_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
-set(QUORVEL_RESOURCE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../platform/include)
+# The host's public headers: in the source tree, or where the package installed them.
+if(NOT DEFINED QUORVEL_RESOURCE_INCLUDE)
+  set(QUORVEL_RESOURCE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../platform/include)
+endif()
 
 function(quorvel_add_resources target)
   get_target_property(has_resources ${target} QUORVEL_HAS_RESOURCES)

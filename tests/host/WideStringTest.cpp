@@ -48,15 +48,15 @@ TEST_P(WideStrings, ConvertWithTheirTerminatorAndSayTheSizeFirst)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WideStrings,
-    ::testing::Values(
-        SConversion{"Cp932", 932, 0, "A\x82\xA0\x93\xFA\x96{", u"Aあ日本"},
-        SConversion{"AnsiIsCp932", CP_ACP, MB_PRECOMPOSED, "\x83Q\x81[\x83\x80", u"ゲーム"},
-        SConversion{"Utf8", CP_UTF8, 0, "日本語 café", u"日本語 café"},
-        SConversion{"BeyondTheBasicPlane", CP_UTF8, 0, "\xF0\x9F\x98\x80!", u"\U0001F600!"},
-        SConversion{"CutSequence", CP_UTF8, 0, "a\xE6\x97", u"a\uFFFD"},
-        SConversion{"Overlong", CP_UTF8, 0, "\xC0\xAF", u"\uFFFD\uFFFD"},
-        SConversion{"EncodedSurrogate", CP_UTF8, 0, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-        SConversion{"Cp932BadByte", 932, 0, "\x80Z", u"\uFFFDZ"}, SConversion{"Empty", CP_UTF8, 0, "", u""}),
+    ::testing::Values(SConversion{"Cp932", 932, 0, "A\x82\xA0\x93\xFA\x96{", u"Aあ日本"},
+                      SConversion{"AnsiIsCp932", CP_ACP, MB_PRECOMPOSED, "\x83Q\x81[\x83\x80", u"ゲーム"},
+                      SConversion{"Utf8", CP_UTF8, 0, "日本語 café", u"日本語 café"},
+                      SConversion{"BeyondTheBasicPlane", CP_UTF8, 0, "\xF0\x9F\x98\x80!", u"\U0001F600!"},
+                      SConversion{"CutSequence", CP_UTF8, 0, "a\xE6\x97", u"a\uFFFD"},
+                      SConversion{"Overlong", CP_UTF8, 0, "\xC0\xAF", u"\uFFFD\uFFFD"},
+                      SConversion{"EncodedSurrogate", CP_UTF8, 0, "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                      SConversion{"Cp932BadByte", 932, 0, "\x80Z", u"\uFFFDZ"},
+                      SConversion{"Empty", CP_UTF8, 0, "", u""}),
     [](const ::testing::TestParamInfo<SConversion>& testCase) { return testCase.param.szName; });
 
 TEST(WideStringFailures, AreReportedWithTheirReason)
