@@ -1,5 +1,5 @@
 # The two commands of README.md, and the builds that CI adds to them.
-#   make run            install what is missing, build, run the game
+#   make run            install what the game needs, build it, play it
 #   make test           install what is missing, build, run every test
 #   make test-sanitize  the same tests under AddressSanitizer and UBSan
 #   make windows        quorvelLibrary.dll and vandrel.exe, with mingw-w64
@@ -12,17 +12,27 @@ BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check clean
+.PHONY: deps game build run test test-sanitize windows test-windows bench screenshots check package test-package clean
 
 deps:
 	@bash tools/install-deps.sh build
 
+# The build folder is configured where it has not been, and for the tests where
+# it was configured without them; after that ninja configures it again itself
+# when a CMake file changes, so nothing is redone that need not be.
+game:
+	@bash tools/install-deps.sh game
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) $(GENERATOR) -DQUORVEL_TESTS=OFF $(CMAKE_FLAGS)
+	@cmake --build $(BUILD) --target vandrel
+
 build: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_FLAGS)
+	@grep -qs '^QUORVEL_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DQUORVEL_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 
-run: build
-	cd $(BUILD)/bin && ./vandrel
+# The game in the player's data folder, which keeps the scores.
+run: game
+	@$(BUILD)/play-vandrel
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)

@@ -20,6 +20,18 @@ if(NOT DEFINED QUORVEL_RESOURCE_INCLUDE)
   set(QUORVEL_RESOURCE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../platform/include)
 endif()
 
+# A file that keeps its time when its content stays, so that configuring again
+# embeds and links nothing anew.
+function(quorvel_write_if_changed file content)
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${file}" "${content}")
+endfunction()
+
 function(quorvel_add_resources target)
   get_target_property(has_resources ${target} QUORVEL_HAS_RESOURCES)
   if(has_resources)
@@ -67,12 +79,12 @@ function(quorvel_add_resources target)
 
   if(WIN32)
     set(resource_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc)
-    file(WRITE ${resource_script} "${script}")
+    quorvel_write_if_changed(${resource_script} "${script}")
     target_sources(${target} PRIVATE ${resource_script})
   else()
     set(manifest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
-    file(WRITE ${manifest_file} "${manifest}")
+    quorvel_write_if_changed(${manifest_file} "${manifest}")
     add_custom_command(
       OUTPUT ${source}
       COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DOUTPUT=${source} -DTARGET=${target}

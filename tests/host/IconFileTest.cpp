@@ -158,16 +158,19 @@ TEST(IconFile, ImagesOfEveryDepthAreReadWithTheirMasks)
     };
     // Odd widths, so that rows and mask rows are padded.
     const Case cases[] = {
-        {"1 bit", PatternImage(13, 5, 1)},          {"4 bits", PatternImage(32, 32, 4)},
-        {"8 bits", PatternImage(7, 3, 8)},          {"24 bits", PatternImage(5, 4, 24)},
-        {"32 bits, alpha", PatternImage(6, 3, 32, true)}, {"32 bits, no alpha", PatternImage(3, 2, 32)},
+        {"1 bit", PatternImage(13, 5, 1)},
+        {"4 bits", PatternImage(32, 32, 4)},
+        {"8 bits", PatternImage(7, 3, 8)},
+        {"24 bits", PatternImage(5, 4, 24)},
+        {"32 bits, alpha", PatternImage(6, 3, 32, true)},
+        {"32 bits, no alpha", PatternImage(3, 2, 32)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
         host::SIcon icon;
         const char* szWhy = nullptr;
-        ASSERT_TRUE(host::DecodeIconResource(EncodeIcon({c.image}).data(), EncodeIcon({c.image}).size(), 32, icon,
-                                             &szWhy))
+        ASSERT_TRUE(
+            host::DecodeIconResource(EncodeIcon({c.image}).data(), EncodeIcon({c.image}).size(), 32, icon, &szWhy))
             << szWhy;
         EXPECT_EQ(icon.m_nWidth, c.image.nWidth);
         EXPECT_EQ(icon.m_nHeight, c.image.nHeight);

@@ -127,25 +127,35 @@ bool CSdlBackend::OpenDisplay()
         // SDL's OpenGL path costs four times the software one for a present.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Without a desktop to talk to, only a console's own display can serve;
-        // SDL would otherwise settle for an invisible offscreen one.
+        // SDL would otherwise settle for an invisible offscreen one. An X
+        // display named alone is the one to use, without trying Wayland first.
+        const char* szX11 = std::getenv("DISPLAY");
+        const char* szWayland = std::getenv("WAYLAND_DISPLAY");
         const bool bDriverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-        if (!bDriverChosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        if (!bDriverChosen && szX11 == nullptr && szWayland == nullptr)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
-        std::string why;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-        } else if (!bDriverChosen && (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 ||
-                                      std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)) {
-            why = std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() + " driver";
+        else if (!bDriverChosen && szWayland == nullptr)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        bool bOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (bOpen && !bDriverChosen &&
+            (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 ||
+             std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            bOpen = false;
         }
+        // What a user can act on, not SDL's own words: where no display was
+        // named there is none, else the one named cannot be reached.
+        std::string why;
+        if (!bOpen && bDriverChosen)
+            why = std::string("the video driver \"") + std::getenv("SDL_VIDEODRIVER") + "\" cannot open a display";
+        else if (!bOpen && (szX11 != nullptr || szWayland != nullptr))
+            why = std::string("the display \"") + (szWayland != nullptr ? szWayland : szX11) + "\" cannot be opened";
+        else if (!bOpen)
+            why = "there is no display (start it from a graphical desktop)";
         if (why.empty()) {
             m_state = kOpen;
         } else {
-            std::fprintf(stderr,
-                         "quorvel host: no display for the windowed backend (%s); "
-                         "set QUORVEL_BACKEND=headless to run without one\n",
-                         why.c_str());
+            std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, why.c_str());
             m_state = kUnavailable;
         }
     }
