@@ -7,6 +7,8 @@
 #   make bench          the benchmarks
 #   make screenshots    the README's pictures, taken from the game headless
 #   make check          the include rules of platform/ and the code's format
+#   make package        the Debian package and the Windows zip, in build-package/
+#   make test-package   both packages checked as a player meets them
 
 BUILD ?= build
 GENERATOR := -G Ninja
@@ -69,8 +71,22 @@ check:
 	python3 tools/check-includes
 	bash tools/check-format
 
+# The packages' native build is one of the game alone, for the prefix that
+# the Debian package installs it in.
+package: windows
+	@bash tools/install-deps.sh game package
+	@[ -f build-package/build.ninja ] || cmake -S . -B build-package $(GENERATOR) -DQUORVEL_TESTS=OFF \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr/lib/vandrel -DCMAKE_INSTALL_LIBDIR=lib
+	@cmake --build build-package
+	bash tools/make-packages.sh build-package build-windows build-package
+
+test-package: package
+	bash tests/packages/DebianPackage.sh build-package/vandrel_*.deb tests/game/golden build-package/screenshots
+	xvfb-run -a -s "-screen 0 1024x768x24" \
+	  bash tests/packages/WindowsZip.sh build-package/vandrel-*-windows.zip tests/game/golden build-package/screenshots
+
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-windows
+	rm -rf build build-sanitize build-windows build-package
