@@ -81,7 +81,9 @@ package: windows
 	bash tools/make-packages.sh build-package build-windows build-package
 
 test-package: package
-	bash tests/packages/DebianPackage.sh build-package/vandrel_*.deb tests/game/golden build-package/screenshots
+	xvfb-run -a -s "-screen 0 1024x768x24" \
+	  bash tests/packages/DebianPackage.sh build-package/vandrel_*.deb tests/game/golden build-package/screenshots \
+	  game/resources/MAIN.ico
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/packages/WindowsZip.sh build-package/vandrel-*-windows.zip tests/game/golden build-package/screenshots
 

@@ -61,6 +61,13 @@ std::unique_ptr<CBackend> CreateSdlBackend()
     return std::make_unique<CSdlBackend>();
 }
 
+CSdlBackend::CSdlBackend()
+{
+    // SDL would turn SIGINT and SIGTERM into a quit event that no window
+    // hears, and the program would run on; as any program, it ends on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
 CSdlBackend::~CSdlBackend()
 {
     CloseAudio();

@@ -18,6 +18,7 @@ namespace host {
 
 class CSdlBackend final : public CBackend {
 public:
+    CSdlBackend();
     ~CSdlBackend() override;
 
     const char* GetName() const override { return "windowed"; }
