@@ -12,7 +12,8 @@
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style
-#     package  the packages' own tools: zip, and ImageMagick for the menu's icon
+#     package  the packages' own tools: zip, and ImageMagick for the menu's icon;
+#            Python for their checks
 set -euo pipefail
 
 game="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
@@ -22,7 +23,7 @@ declare -A groups=(
   [build]="$game libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format"
-  [package]="zip imagemagick"
+  [package]="zip imagemagick python3"
 )
 
 wanted=()

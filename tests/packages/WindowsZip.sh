@@ -10,6 +10,7 @@
 # test-package runs it in xvfb-run; the script starts openbox and ends it.
 #   WindowsZip.sh <zip> <golden> <shots>
 set -euo pipefail
+here=$(dirname "$(readlink -f "$0")")
 zip=$(readlink -f "$1")
 golden=$(readlink -f "$2")
 mkdir -p "$3"
@@ -52,10 +53,12 @@ lit() { convert "$1" -fill white +opaque black -format '%[fx:int(mean*w*h+0.5)]'
 title_rows="20,40,25 30,120,14 30,140,14 10,220,14"
 # Outside the rows every pixel must equal the native frame's. Inside, the
 # face Wine picks for "ＭＳ ゴシック" may not be the native one, so the rows
-# are not compared pixel for pixel: each row must hold text (lit pixels)
-# where the native one does, no wider than the native row by more than a
-# glyph, and lit no less than half and no more than twice as much; a row of
-# boxes or of nothing fails.
+# are not compared pixel for pixel: each row must be as wide as the native one
+# within a glyph and lit no less than half and no more than twice as much, and
+# the rows of small text must hold the native row's glyphs, each like its
+# native one and different ones different (CompareGlyphs.py), so that a row of
+# boxes or of nothing fails. VANDREL's large letters touch in some faces, so
+# its row is not split into glyphs.
 compare_rows() {
   local shot=$1 native=$2 report=$3
   local draw=()
@@ -79,6 +82,8 @@ compare_rows() {
     ((wine_width <= native_width + 24 && wine_width >= native_width - 24)) \
       || fail "the title's row at $y is not as wide as the native one"
   done
+  python3 "$here/CompareGlyphs.py" "$shot" "$native" 30,120,14 30,140,14 10,220,14 | tee -a "$report" ||
+    fail "the title's small text does not read as the native one's"
   convert "$shot" -fill black "${draw[@]}" "$work/outside-wine.png"
   convert "$native" -fill black "${draw[@]}" "$work/outside-native.png"
   local outside
