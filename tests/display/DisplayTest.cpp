@@ -314,6 +314,50 @@ TEST_F(Display, ClosingTheWindowPostsOneQuitMessageWithCodeZero)
     EXPECT_EQ(test::MainWindow(), hWnd) << "the stale handle stays";
 }
 
+// The loop a program runs: frames until the quit message, whose code it
+// returns; the message that ends it is handled before any further frame.
+TEST_F(Display, RunMessageLoopRunsFramesUntilTheQuitMessage)
+{
+    struct Case {
+        const char* szHow;
+        bool bClose;
+        int nCode;
+        int nFrames;
+    };
+    const Case cases[] = {
+        {"the window closed", true, 0, 3},
+        {"a quit message of the program's own", false, 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szHow);
+        const std::string title = UniqueTitle() + "-" + std::to_string(c.nCode);
+        m_bInitialized = test::Initialize(title.c_str());
+        ASSERT_TRUE(m_bInitialized);
+        const HWND hWnd = test::MainWindow();
+        CStep* pStep = nullptr;
+        pStep = ListFrame([&] {
+            if (pStep->m_nRuns != c.nFrames)
+                return;
+            if (c.bClose)
+                headless::RequestClose(hWnd);
+            else
+                PostQuitMessage(c.nCode);
+        });
+        ShowWindow(hWnd, SW_SHOWNORMAL);
+        const unsigned nShown = headless::GetPresentedFrames();
+        EXPECT_EQ(CGameObject::RunMessageLoop(), c.nCode);
+        EXPECT_EQ(pStep->m_nRuns, c.nFrames) << "no frame after the message that ends the loop";
+        EXPECT_EQ(headless::GetPresentedFrames() - nShown, unsigned(c.nFrames));
+        EXPECT_EQ(IsWindow(hWnd) != FALSE, !c.bClose);
+        if (!c.bClose)
+            DestroyWindow(hWnd);
+        while (test::HandleMessages()) {
+        }
+        test::Uninitialize();
+        m_bInitialized = false;
+    }
+}
+
 TEST_F(Display, UninitializeReleasesInterfacesThenDeletesOwnedObjectsInListOrder)
 {
     ASSERT_TRUE(Open());
