@@ -2,11 +2,13 @@
 # The installed package as a game programmer takes it: the project installed
 # into one prefix, the prefix moved to another folder, and a game of its own
 # (Tiles.cpp) built against the moved prefix twice, with find_package and with
-# pkg-config, each run headless from a script and its frame checked.
-#   PackageTest.sh <build folder> [compiler and linker flags]
+# pkg-config, and once more with the project's sources taken in by
+# add_subdirectory; each run headless from a script and its frame checked.
+#   PackageTest.sh <build folder> <source folder> [compiler and linker flags]
 set -euo pipefail
 build=$1
-flags=${2:-}
+source=$2
+flags=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,4 +39,14 @@ cmake -DMANIFEST="$work/pc/resources.txt" -DOUTPUT="$work/pc/resources.cpp" -DTA
 g++ $flags -o "$work/pc/tiles" "$here/Tiles.cpp" "$work/pc/resources.cpp" $(pkg-config --cflags --libs quorvel) \
   -Wl,--export-dynamic-symbol=quorvelResourceTable || fail "build with pkg-config"
 check "$work/pc/tiles"
-echo "package: installed, moved, and a game built against it with find_package and with pkg-config runs"
+
+# add_subdirectory: only what the game needs is built, and none of the
+# project's tests, whose packages a game programmer need not have.
+cmake -S "$here" -B "$work/sub" -DQUORVEL_SOURCE="$source" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/sub.log" 2>&1 ||
+  fail "configure with add_subdirectory: $(tail -5 "$work/sub.log")"
+[[ ! -e $work/sub/quorvel/tests && ! -e $work/sub/quorvel/bench ]] || fail "add_subdirectory configured the tests"
+cmake --build "$work/sub" --target tiles --parallel "$(nproc)" >>"$work/sub.log" 2>&1 ||
+  fail "build with add_subdirectory: $(tail -5 "$work/sub.log")"
+check "$work/sub/tiles"
+echo "package: installed and moved, a game built against it with find_package and with pkg-config runs, and with add_subdirectory"
