@@ -8,7 +8,7 @@
 #   golden <png> <golden png>               the capture equals the golden picture exactly
 #   samples <wav> <first> <count> <value>   16-bit samples first.. of a sound capture all equal value
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
 script=$2
 checks=$3
 golden=$4
@@ -17,9 +17,10 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 sed "s|@WORK@|$work|g" "$script" >"$work/script"
+status=0
 (cd "$(dirname "$program")" &&
-  QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/script" timeout 20 "$program") ||
-  fail "$(basename "$program") ended with status $?"
+  QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/script" timeout 20 "$program") || status=$?
+[[ $status == 0 ]] || fail "$(basename "$program") ended with status $status"
 
 count=0
 while read -r kind file rest; do
