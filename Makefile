@@ -30,7 +30,8 @@ test: build
 test-sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUORVEL_SANITIZE=ON"
 
-windows:
+# The native build first: its tools write the Windows tests' pictures.
+windows: build
 	@bash tools/install-deps.sh build windows
 	cmake -S . -B build-windows $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DQUORVEL_NATIVE_BUILD=$(abspath $(BUILD))
