@@ -232,7 +232,7 @@ TEST_F(HostDisplay, FrameTailStretchesTheVirtualScreenOntoTheClientAreaAndClears
         if (!bDraw)
             return;
         FillBackBuffer(RECT{0, 0, 320, 240}, 0x203040);
-        FillBackBuffer(RECT{10, 20, 11, 21}, 0xFF0000);     // one virtual pixel
+        FillBackBuffer(RECT{10, 20, 11, 21}, 0xFF0000);      // one virtual pixel
         FillBackBuffer(RECT{319, 239, 320, 240}, 0x00FF00);  // the last one
     });
     test::RunFrame();

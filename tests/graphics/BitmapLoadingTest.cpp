@@ -514,7 +514,7 @@ const SBadCase kBadCases[] = {
          SDepthCase c{"", 32, BI_BITFIELDS, {0x3FF00000, 0x000FFC00, 0x000003FF}, false, 56, 0, 32};
          return With32(test::EncodeBitmapFile(PictureFor(c)), 66, 0xC0000000u);
      },
-     EWineBad::kLoads},
+     EWineBad::kRefusedSilently},
     {"RunLengthTopDown", [] { return With32(RunLength(), 22, uint32_t(-24)); }, EWineBad::kLoads},
     {"MoreColoursThanTheDepth", [] { return With32(Paletted(), 46, 300); }, EWineBad::kLoads},
     {"PixelsBeyondTheEnd", [] { return With32(Paletted(), 10, uint32_t(Paletted().size() + 10)); },

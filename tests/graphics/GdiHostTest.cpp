@@ -87,7 +87,9 @@ TEST_P(HostGdiOnSurfaces, ASurfacesContextCountsUntilItIsGivenBack)
 INSTANTIATE_TEST_SUITE_P(Displays, HostGdiOnSurfaces,
                          ::testing::Values(EDisplay::kXrgb32, EDisplay::kRgb565, EDisplay::kFullScreen565,
                                            EDisplay::kFullScreen555),
-                         [](const ::testing::TestParamInfo<EDisplay>& testCase) { return test::DisplayName(testCase.param); });
+                         [](const ::testing::TestParamInfo<EDisplay>& testCase) {
+                             return test::DisplayName(testCase.param);
+                         });
 
 TEST_F(HostGdi, WhatIsDrawnThroughThePrimarysContextReachesTheScreen)
 {

@@ -35,13 +35,15 @@ TEST_F(HostFileApi, EachCallFailsOnDemand)
         Bytes fileAfterSuccess;
     };
     const Case cases[] = {
-        {"CreateFileA", ERROR_ACCESS_DENIED,
+        {"CreateFileA",
+         ERROR_ACCESS_DENIED,
          [] {
              HANDLE hFile = Open("file", GENERIC_WRITE, CREATE_ALWAYS);
              return hFile != INVALID_HANDLE_VALUE && CloseHandle(hFile);
          },
          {}},
-        {"WriteFile", ERROR_DISK_FULL,
+        {"WriteFile",
+         ERROR_DISK_FULL,
          [] {
              HANDLE hFile = Open("file", GENERIC_WRITE, OPEN_EXISTING);
              DWORD dwWritten = 12345;
@@ -68,7 +70,8 @@ TEST_F(HostFileApi, EachCallFailsOnDemand)
              return CloseHandle(hFile) != FALSE;
          },
          g_old},
-        {"MoveFileExA", ERROR_ACCESS_DENIED,
+        {"MoveFileExA",
+         ERROR_ACCESS_DENIED,
          [] { return MoveFileExA("spare", "file", MOVEFILE_REPLACE_EXISTING) != FALSE; },
          {'s', 'p', 'a', 'r', 'e'}},
         {"DeleteFileA", ERROR_ACCESS_DENIED, [] { return DeleteFileA("spare") != FALSE; }, g_old},
