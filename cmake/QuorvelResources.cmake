@@ -74,6 +74,9 @@ function(quorvel_add_resources target)
     set(resource_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc)
     file(WRITE ${resource_script} "${script}")
     target_sources(${target} PRIVATE ${resource_script})
+    # The compiler reads the files the script names: a changed or generated
+    # file is remade before the script is compiled again.
+    set_source_files_properties(${resource_script} PROPERTIES OBJECT_DEPENDS "${files}")
   else()
     set(manifest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
