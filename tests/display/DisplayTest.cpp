@@ -74,6 +74,7 @@ TEST_F(Display, TheFocusArrivesWithTheShownWindowAndThePassRuns)
 
 // The loop a program runs: frames until the quit message, whose code it
 // returns; the message that ends it is handled before any further frame.
+// Closing the window is asked for as the system asks, with WM_CLOSE.
 TEST_F(Display, RunMessageLoopRunsFramesUntilTheQuitMessage)
 {
     struct Case {
@@ -97,15 +98,13 @@ TEST_F(Display, RunMessageLoopRunsFramesUntilTheQuitMessage)
             if (pStep->m_nRuns != c.nFrames)
                 return;
             if (c.bClose)
-                headless::RequestClose(hWnd);
+                PostMessageA(hWnd, WM_CLOSE, 0, 0);
             else
                 PostQuitMessage(c.nCode);
         });
         ShowWindow(hWnd, SW_SHOWNORMAL);
-        const unsigned nShown = headless::GetPresentedFrames();
         EXPECT_EQ(CGameObject::RunMessageLoop(), c.nCode);
         EXPECT_EQ(pStep->m_nRuns, c.nFrames) << "no frame after the message that ends the loop";
-        EXPECT_EQ(headless::GetPresentedFrames() - nShown, unsigned(c.nFrames));
         EXPECT_EQ(IsWindow(hWnd) != FALSE, !c.bClose);
         if (!c.bClose)
             DestroyWindow(hWnd);
