@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build needs and that are missing, and
 # nothing else: a second run costs a dpkg query and no download.
-#   tools/install-deps.sh [game] [build] [windows] [check] [package]
+#   tools/install-deps.sh [game] [build] [windows] [check] [bench] [package]
 #     game   what the game needs to be built and played: compilers, CMake, SDL2
 #            with Xlib, FreeType, fontconfig with the Japanese gothic face text
 #            is drawn in, zlib
@@ -12,6 +12,8 @@
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style
+#     bench  the comparison at the end of make bench: Python for its harness,
+#            openbox and xmessage to move the focus between windows
 #     package  the packages' own tools: zip, and ImageMagick for the menu's icon;
 #            Python for their checks
 set -euo pipefail
@@ -23,6 +25,7 @@ declare -A groups=(
   [build]="$game libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format"
+  [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip imagemagick python3"
 )
 
