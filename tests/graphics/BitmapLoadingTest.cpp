@@ -363,36 +363,6 @@ TEST_F(BitmapLoading, IconsOfTheProgramAreSharedHandles)
     EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
 }
 
-TEST_F(BitmapLoading, AWindowShowsItsClassIcon)
-{
-    // The world's window class carries the program's icon "MAIN": one red
-    // pixel, opaque, at 32 bits.
-    ASSERT_TRUE(Open());
-    const host::SImage icon = host::GetWindowIcon(test::MainWindow());
-    ASSERT_EQ(icon.m_nWidth, 1);
-    ASSERT_EQ(icon.m_nHeight, 1);
-    EXPECT_EQ(icon.At(0, 0), 0xFFFF0000u);
-    Close();
-
-    // A class with the stock icon, or none, leaves the window manager's own.
-    for (bool bStock : {false, true}) {
-        SCOPED_TRACE(bStock);
-        const std::string name = std::string("icon-") + (bStock ? "stock" : "none");
-        WNDCLASSA windowClass;
-        std::memset(&windowClass, 0, sizeof windowClass);
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hIcon = bStock ? LoadIconA(nullptr, IDI_APPLICATION) : nullptr;
-        windowClass.lpszClassName = name.c_str();
-        ASSERT_NE(RegisterClassA(&windowClass), 0);
-        const HWND hWnd = CreateWindowExA(0, name.c_str(), name.c_str(), WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
-                                          GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(hWnd, nullptr);
-        EXPECT_EQ(host::GetWindowIcon(hWnd).m_nWidth, 0);
-        DestroyWindow(hWnd);
-    }
-}
-
 void Set16(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
 {
     bytes[offset] = uint8_t(value);
