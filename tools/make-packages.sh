@@ -19,6 +19,8 @@ prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$native/CMakeCache.txt")
 [[ -n $version ]] || fail "$native is no configured build"
 [[ $prefix == /usr/lib/vandrel ]] || fail "$native is configured for the prefix $prefix, not /usr/lib/vandrel"
 arch=$(dpkg --print-architecture)
+# Packages of earlier versions would be taken for these ones.
+rm -f "$out"/vandrel_*.deb "$out"/vandrel-*-windows.zip
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
