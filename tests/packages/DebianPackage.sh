@@ -54,6 +54,7 @@ ldd /usr/lib/vandrel/bin/vandrel | grep -Eq '=> /usr/lib/vandrel/(bin/\.\./)?lib
 
 # The menu entry: the program on the PATH, and the icon in the theme.
 entry=/usr/share/applications/vandrel.desktop
+desktop-file-validate "$entry" || fail "the menu entry is not a valid desktop entry"
 grep -qx 'Exec=vandrel' "$entry" || fail "the menu entry does not start vandrel"
 grep -qx 'Icon=vandrel' "$entry" || fail "the menu entry names no icon vandrel"
 [[ $(identify -format '%wx%h' /usr/share/icons/hicolor/32x32/apps/vandrel.png) == 32x32 ]] \
