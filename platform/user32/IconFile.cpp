@@ -50,7 +50,7 @@ const char* DecodeImage(const uint8_t* pImage, uint64_t nSize, SIcon& icon)
         return "the image has a depth icons are not read in";
     const int32_t nHeight = nDoubleHeight / 2;
     const uint64_t nTableEntries = nBits <= 8 ? (nColorsUsed != 0 ? nColorsUsed : 1u << nBits) : 0;
-    if (nTableEntries > (1u << nBits))
+    if (nBits <= 8 && nTableEntries > (1u << nBits))
         return "the image's colour table is larger than its depth allows";
     const uint64_t nTable = nHeaderSize;
     const uint64_t nColours = nTable + nTableEntries * 4;

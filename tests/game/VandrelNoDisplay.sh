@@ -7,6 +7,8 @@ set -euo pipefail
 vandrel=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Under the sanitizers, the list of suppressed third-party leaks would be more lines.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 
 expect_error() {
   local want=$1

@@ -84,7 +84,8 @@ HOST_API void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, int nBit
 // The frame that the desktop's window manager says it draws around a captioned
 // window, which AdjustWindowRect then gives; ClearFrameExtents stands for a
 // window manager that tells nothing (the default), where the host's fixed
-// metrics hold. Windows made before keep their frames.
+// metrics hold. It counts from the next AdjustWindowRect, and for a window
+// from the next time it is made or moved.
 HOST_API void SetFrameExtents(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom);
 HOST_API void ClearFrameExtents();
 // Whether a 16-bit display mode is 5-5-5 rather than 5-6-5.
