@@ -15,7 +15,8 @@
 #     bench  the comparison at the end of make bench: Python for its harness,
 #            openbox and xmessage to move the focus between windows
 #     package  the packages' own tools: zip, and ImageMagick for the menu's icon;
-#            Python and desktop-file-validate for their checks
+#            Python, desktop-file-validate, unzip and the locales (the Japanese
+#            one that sets a Wine prefix's code page) for their checks
 set -euo pipefail
 
 game="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
@@ -26,7 +27,7 @@ declare -A groups=(
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
-  [package]="zip imagemagick python3 desktop-file-utils"
+  [package]="zip unzip imagemagick python3 desktop-file-utils locales"
 )
 
 wanted=()
