@@ -118,6 +118,7 @@ play() {
   # The title's texts are drawn in the frame after its picture; a moment more.
   sleep 0.5
   import -window "$window" "$shots/zip-$name-title.png"
+  import -window root "$shots/zip-$name-desktop.png"
   echo "the zip's title in the $name prefix (code page $acp) against the native title:" | tee -a "$shots/zip-comparison.txt"
   compare_rows "$shots/zip-$name-title.png" "$golden/title.png" "$shots/zip-comparison.txt"
 
