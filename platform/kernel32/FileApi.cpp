@@ -188,6 +188,12 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     }
     if (host::ShouldFail("CreateFileA"))
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
+    // What may create or truncate a file never does so through a symbolic
+    // link, which could send it to any file the caller may write: a link as
+    // the last name is refused. Opening an existing file follows links.
+    const bool bRefuseLink = dwCreationDisposition != OPEN_EXISTING;
+    if (bRefuseLink)
+        nFlags |= O_NOFOLLOW;
 
     bool bExisted = false;
     int fd;
@@ -199,6 +205,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     } else {
         fd = open(lpFileName, nFlags, 0666);
     }
+    if (fd < 0 && errno == ELOOP && bRefuseLink)
+        return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
     if (fd < 0)
         return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.
@@ -289,6 +297,11 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
 
     int nResult;
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
+        // Windows replaces no read-only file; here a file is read-only when
+        // its owner may not write it.
+        struct stat target;
+        if (lstat(lpNewFileName, &target) == 0 && S_ISREG(target.st_mode) && (target.st_mode & S_IWUSR) == 0)
+            return Fail("MoveFileExA", lpNewFileName, ERROR_ACCESS_DENIED);
         nResult = rename(lpExistingFileName, lpNewFileName);
     } else {
         nResult = renameat2(AT_FDCWD, lpExistingFileName, AT_FDCWD, lpNewFileName, RENAME_NOREPLACE);

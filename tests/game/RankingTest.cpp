@@ -432,6 +432,27 @@ TEST_F(Ranking, WhatHoldsTheTemporaryNameNeitherLosesNorMisdirectsASave)
     }
 }
 
+// A read-only file is not replaced: the save fails as any other, and the
+// match's score stays in memory only.
+TEST_F(Ranking, AReadOnlyFileIsKeptAndTheTableStaysInMemory)
+{
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    std::filesystem::permissions("ranking.dat", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::others_read);
+    m_pRanking->LoadFile();
+    ASSERT_EQ(m_pRanking->AddScore(9500), 0);
+    m_pRanking->SaveFile();
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+    EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+    const Table expected = {9500, 9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000};
+    EXPECT_EQ(GetTable(), expected);
+    EXPECT_EQ(m_pRanking->m_nNewRank, 0);
+    // Windows removes no read-only file with the scratch folder.
+    std::filesystem::permissions("ranking.dat", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
 // Nothing can hold every temporary name, but a save that finds them all taken
 // loses nothing either: the old file and the table in memory stay.
 TEST_F(Ranking, ASaveWithEveryTemporaryNameTakenKeepsTheOldFile)
