@@ -2,6 +2,8 @@
 
 #include "HeadlessControls.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +33,10 @@ bool ParseKey(const std::string& argument, int& nKey, bool& bDown)
 
 [[noreturn]] void Refuse(const char* szPath, int nLine, const std::string& why)
 {
-    std::fprintf(stderr, "quorvel host: %s line %d: %s\n", szPath, nLine, why.c_str());
+    if (nLine > 0)
+        std::fprintf(stderr, "quorvel host: %s line %d: %s\n", szPath, nLine, why.c_str());
+    else
+        std::fprintf(stderr, "quorvel host: %s: %s\n", szPath, why.c_str());
     std::exit(2);
 }
 
@@ -42,6 +47,11 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
     const char* szPath = std::getenv("QUORVEL_HEADLESS_SCRIPT");
     if (szPath == nullptr || *szPath == '\0')
         return;
+    // A folder opens as a stream that simply ends, which would leave the
+    // program running with nothing to do.
+    struct stat status;
+    if (stat(szPath, &status) == 0 && S_ISDIR(status.st_mode))
+        Refuse(szPath, 0, "is a folder, not a script");
     std::ifstream file(szPath);
     if (!file)
         Refuse(szPath, 0, "cannot be read");
@@ -78,6 +88,8 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
             Refuse(szPath, nLine, "key is down or up, then a key code from 0 to 255");
         m_actions.emplace(nFrame, action);
     }
+    if (file.bad())
+        Refuse(szPath, 0, "cannot be read");
 }
 
 void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
