@@ -7,12 +7,13 @@
 #   make bench          the benchmarks
 #   make screenshots    the README's pictures, taken from the game headless
 #   make check          the include rules of platform/ and the code's format
+#   make crash-test     the game killed while it saves, CRASH_ROUNDS rounds
 
 BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check clean
+.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check crash-test clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -50,6 +51,11 @@ test-windows: build windows
 	cat build-windows/screenshots/comparison.txt
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/windows/Pacing.sh build-windows/wine build-windows/bin/pacing_bench.exe $(BUILD)/bin/pacing_bench
+
+# make test runs a few rounds of it; this runs as many as asked.
+CRASH_ROUNDS ?= 400
+crash-test: build
+	QUORVEL_CRASH_ROUNDS=$(CRASH_ROUNDS) $(BUILD)/bin/vandrel_tests --gtest_filter='*KilledAtAnyMoment*'
 
 bench: build
 	cmake --build $(BUILD) --target bench

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -143,11 +146,56 @@ bool SyncFolder(const std::string& folder)
     return bSynced;
 }
 
+// A crash at a chosen point between file calls, for tests of what a crash
+// leaves on disk: QUORVEL_KILL_AFTER_FILE_CALLS=N kills the process with
+// SIGKILL as soon as its Nth file call returns (0: before the first), and
+// QUORVEL_STOP_BEFORE_FILE_CALLS=1 stops it with SIGSTOP before the first, so
+// that another process can kill it at a moment of its own choosing.
+class CFileStep {
+public:
+    CFileStep()
+    {
+        static const bool s_bStop = IsSet("QUORVEL_STOP_BEFORE_FILE_CALLS");
+        if (Count() == 0) {
+            if (s_bStop)
+                raise(SIGSTOP);
+            KillAt(0);
+        }
+    }
+    ~CFileStep() { KillAt(++Count()); }
+    CFileStep(const CFileStep&) = delete;
+    CFileStep& operator=(const CFileStep&) = delete;
+
+private:
+    static bool IsSet(const char* szName)
+    {
+        const char* szValue = std::getenv(szName);
+        return szValue != nullptr && *szValue != '\0' && std::strcmp(szValue, "0") != 0;
+    }
+    static unsigned long& Count()
+    {
+        static unsigned long s_nCalls = 0;
+        return s_nCalls;
+    }
+    static void KillAt(unsigned long nCall)
+    {
+        static const long s_nKillAfter = [] {
+            const char* szValue = std::getenv("QUORVEL_KILL_AFTER_FILE_CALLS");
+            char* pEnd = nullptr;
+            const long nValue = szValue != nullptr ? std::strtol(szValue, &pEnd, 10) : -1;
+            return szValue != nullptr && *szValue != '\0' && *pEnd == '\0' ? nValue : -1;
+        }();
+        if (s_nKillAfter >= 0 && nCall == static_cast<unsigned long>(s_nKillAfter))
+            raise(SIGKILL);
+    }
+};
+
 }  // namespace
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                                      DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
 {
+    CFileStep step;
     // Sharing modes and security attributes have no counterpart here: files
     // are not locked against other openers, and handles are not inherited.
     if (lpFileName == nullptr)
@@ -223,6 +271,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
 extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                                  LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
 {
+    CFileStep step;
     if (lpOverlapped != nullptr)
         return Fail("WriteFile", nullptr, ERROR_NOT_SUPPORTED);
     // Windows lets the count be left out only for an overlapped write.
@@ -257,6 +306,7 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
 
 extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 {
+    CFileStep step;
     OpenFile file;
     if (!FindOpenFile(hFile, file))
         return Fail("FlushFileBuffers", nullptr, ERROR_INVALID_HANDLE);
@@ -271,6 +321,7 @@ extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 {
+    CFileStep step;
     OpenFile file;
     if (!FindOpenFile(hObject, file, true))
         return Fail("CloseHandle", nullptr, ERROR_INVALID_HANDLE);
@@ -286,6 +337,7 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
 {
+    CFileStep step;
     // A missing new name asks Windows to delete at the next boot, which has
     // no meaning here.
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
@@ -337,6 +389,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
 
 extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
 {
+    CFileStep step;
     if (lpFileName == nullptr)
         return Fail("DeleteFileA", lpFileName, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("DeleteFileA"))
