@@ -55,8 +55,24 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
     std::ifstream file(szPath);
     if (!file)
         Refuse(szPath, 0, "cannot be read");
+    SError error;
+    if (!Parse(file, error))
+        Refuse(szPath, error.m_nLine, error.m_why);
+    if (file.bad())
+        Refuse(szPath, 0, "cannot be read");
+    if (m_bClock)
+        controls.SetClock(m_nClock);
+}
+
+bool CHeadlessScript::Parse(std::istream& text, SError& error)
+{
+    auto refuse = [&error](int nLine, const std::string& why) {
+        error.m_nLine = nLine;
+        error.m_why = why;
+        return false;
+    };
     std::string line;
-    for (int nLine = 1; std::getline(file, line); ++nLine) {
+    for (int nLine = 1; std::getline(text, line); ++nLine) {
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);
         std::string command;
@@ -65,31 +81,31 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
         if (command == "clock") {
             unsigned long nClock = 0;
             if (!(words >> nClock))
-                Refuse(szPath, nLine, "clock needs a number of milliseconds");
-            controls.SetClock(uint32_t(nClock));
+                return refuse(nLine, "clock needs a number of milliseconds");
+            m_bClock = true;
+            m_nClock = uint32_t(nClock);
             continue;
         }
         if (command != "at")
-            Refuse(szPath, nLine, "unknown command '" + command + "'");
+            return refuse(nLine, "unknown command '" + command + "'");
         unsigned nFrame = 0;
         SAction action;
         if (!(words >> nFrame >> action.m_verb))
-            Refuse(szPath, nLine, "expected: at <frame> <action>");
+            return refuse(nLine, "expected: at <frame> <action>");
         std::getline(words >> std::ws, action.m_argument);
         const std::string& verb = action.m_verb;
         const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key";
         if (verb != "capture" && verb != "close" && verb != "focus" && verb != "lose-surfaces" && verb != "key")
-            Refuse(szPath, nLine, "unknown action '" + verb + "'");
+            return refuse(nLine, "unknown action '" + verb + "'");
         if (bNeedsArgument == action.m_argument.empty())
-            Refuse(szPath, nLine, "action '" + verb + (bNeedsArgument ? "' needs an argument" : "' takes none"));
+            return refuse(nLine, "action '" + verb + (bNeedsArgument ? "' needs an argument" : "' takes none"));
         if (verb == "focus" && action.m_argument != "on" && action.m_argument != "off")
-            Refuse(szPath, nLine, "focus is on or off");
+            return refuse(nLine, "focus is on or off");
         if (verb == "key" && !ParseKey(action.m_argument, action.m_nKey, action.m_bDown))
-            Refuse(szPath, nLine, "key is down or up, then a key code from 0 to 255");
+            return refuse(nLine, "key is down or up, then a key code from 0 to 255");
         m_actions.emplace(nFrame, action);
     }
-    if (file.bad())
-        Refuse(szPath, 0, "cannot be read");
+    return true;
 }
 
 void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
