@@ -8,12 +8,13 @@
 #   make screenshots    the README's pictures, taken from the game headless
 #   make check          the include rules of platform/ and the code's format
 #   make crash-test     the game killed while it saves, CRASH_ROUNDS rounds
+#   make fuzz           every fuzz target for FUZZ_SECONDS, with clang's libFuzzer
 
 BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check crash-test clean
+.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check crash-test fuzz clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -57,6 +58,14 @@ CRASH_ROUNDS ?= 400
 crash-test: build
 	QUORVEL_CRASH_ROUNDS=$(CRASH_ROUNDS) $(BUILD)/bin/vandrel_tests --gtest_filter='*KilledAtAnyMoment*'
 
+# The fuzz build is clang's, with AddressSanitizer and UBSan, in build-fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash tools/install-deps.sh build fuzz
+	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON
+	cmake --build build-fuzz
+	bash tools/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	cmake --build $(BUILD) --target bench
 
@@ -69,4 +78,4 @@ screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-windows
+	rm -rf build build-sanitize build-windows build-fuzz

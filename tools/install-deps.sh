@@ -9,6 +9,7 @@
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style
+#     fuzz   clang with libFuzzer and its sanitizer runtimes, Python for the seeds
 set -euo pipefail
 
 declare -A groups=(
@@ -17,6 +18,7 @@ declare -A groups=(
            xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format"
+  [fuzz]="clang libclang-rt-14-dev python3"
 )
 
 wanted=()
