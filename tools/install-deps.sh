@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build needs and that are missing, and
 # nothing else: a second run costs a dpkg query and no download.
-#   tools/install-deps.sh [build] [windows]
+#   tools/install-deps.sh [build] [windows] [check] [bench]
 #     build  compilers, CMake, SDL2, FreeType, fontconfig with the Japanese gothic
 #            face text is drawn in, zlib and stb for PNG files, GoogleTest, Google
 #            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
@@ -10,6 +10,8 @@
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style
 #     fuzz   clang with libFuzzer and its sanitizer runtimes, Python for the seeds
+#     bench  the comparison at the end of make bench: Python for its harness,
+#            openbox and xmessage to move the focus between windows
 set -euo pipefail
 
 declare -A groups=(
@@ -19,6 +21,7 @@ declare -A groups=(
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format"
   [fuzz]="clang libclang-rt-14-dev python3"
+  [bench]="python3 openbox x11-utils xvfb xauth xdotool"
 )
 
 wanted=()

@@ -10,6 +10,17 @@
 //   at <frame> lose-surfaces   another program takes the display
 //   at <frame> key down|up <k> a key, by its PC scan code, which is its
 //                              DirectInput key code (0x2C is Z)
+//   joystick <name>            a joystick attached at start (two axes, 32
+//                              buttons), which the program finds when it
+//                              looks for joysticks
+//   at <frame> stick <x> <y>   the first joystick's two axes, each from
+//                              -32768 to 32767, 0 at rest (y is down)
+//   at <frame> button <b> down|up  the first joystick's button, 0 to 31
+//   at <frame> capture-sound <file> <frames>
+//                              the next frames of the sound output as a WAV
+//                              file, 16-bit stereo at the output's rate; the
+//                              output plays only what is captured, so a sound
+//                              started in frame N begins a capture made then
 // Actions of frame N happen right after its present, so the program sees them
 // from frame N + 1 on. '#' starts a comment.
 
@@ -18,6 +29,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -34,7 +46,7 @@ public:
         std::string m_why;
     };
     // Reads a script's lines; false, with the line and the reason, for the
-    // first that is not understood.
+    // first that is not understood. Joysticks are attached by Load.
     bool Parse(std::istream& text, SError& error);
     size_t GetActionCount() const { return m_actions.size(); }
     // Runs the actions due after the given frame.
@@ -46,9 +58,16 @@ private:
         std::string m_argument;
         int m_nKey = 0;
         bool m_bDown = false;
+        long m_nX = 0;
+        long m_nY = 0;
+        std::string m_file;
     };
 
+    // The joystick that stick and button move: the first one attached.
+    uint32_t m_nJoystick = 0;
+
     std::multimap<unsigned, SAction> m_actions;
+    std::vector<std::string> m_joystickNames;
     bool m_bClock = false;
     uint32_t m_nClock = 0;
 };
