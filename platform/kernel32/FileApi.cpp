@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -172,9 +173,10 @@ private:
         const char* szValue = std::getenv(szName);
         return szValue != nullptr && *szValue != '\0' && std::strcmp(szValue, "0") != 0;
     }
-    static unsigned long& Count()
+    // Calls may come from any thread.
+    static std::atomic<unsigned long>& Count()
     {
-        static unsigned long s_nCalls = 0;
+        static std::atomic<unsigned long> s_nCalls{0};
         return s_nCalls;
     }
     static void KillAt(unsigned long nCall)
