@@ -9,12 +9,14 @@
 #   make check          the include rules of platform/ and the code's format
 #   make package        the Debian package and the Windows zip, in build-package/
 #   make test-package   both packages checked as a player meets them
+#   make crash-test     the game killed while it saves, CRASH_ROUNDS rounds
+#   make fuzz           every fuzz target for FUZZ_SECONDS, with clang's libFuzzer
 
 BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps game build run test test-sanitize windows test-windows bench screenshots check package test-package clean
+.PHONY: deps game build run test test-sanitize windows test-windows bench screenshots check package test-package crash-test fuzz clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -64,6 +66,19 @@ test-windows: build windows
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/windows/Pacing.sh build-windows/wine build-windows/bin/pacing_bench.exe $(BUILD)/bin/pacing_bench
 
+# make test runs a few rounds of it; this runs as many as asked.
+CRASH_ROUNDS ?= 400
+crash-test: build
+	QUORVEL_CRASH_ROUNDS=$(CRASH_ROUNDS) $(BUILD)/bin/vandrel_tests --gtest_filter='*KilledAtAnyMoment*'
+
+# The fuzz build is clang's, with AddressSanitizer and UBSan, in build-fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash tools/install-deps.sh build fuzz
+	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON
+	cmake --build build-fuzz
+	bash tools/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
 # The benchmarks one by one, then one table of the native build beside a plain
 # SDL2 program and, where Wine is installed, the Windows build under Wine.
 bench: build
@@ -98,4 +113,4 @@ screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-windows build-package
+	rm -rf build build-sanitize build-windows build-package build-fuzz

@@ -6,7 +6,11 @@
 namespace {
 
 const char g_szFileName[] = "ranking.dat";
+// The temporary file's first name, and the count of names tried when
+// something that cannot be removed, such as a folder, holds one.
 const char g_szTemporaryName[] = "ranking.dat.tmp";
+const int g_nTemporaryNames = 10;
+const size_t g_nTemporaryNameSize = sizeof g_szTemporaryName + 1;
 const int g_nEntries = 10;
 const int g_nEntryBytes = 4;
 
@@ -27,6 +31,32 @@ int DecodeScore(const unsigned char* pBytes)
     return int32_t(nValue);
 }
 
+// A new file of our own beside the table's, made exclusively so that nothing
+// already there, a link least of all, is written through. One left by a save
+// that was cut off is removed first; a name held by something that cannot be
+// removed is passed over for the next, so that no save is lost to it.
+HANDLE CreateTemporaryFile(char* szName)
+{
+    for (int i = 0; i < g_nTemporaryNames; ++i) {
+        if (i == 0)
+            sprintf_s(szName, g_nTemporaryNameSize, "%s", g_szTemporaryName);
+        else
+            sprintf_s(szName, g_nTemporaryNameSize, "%s%d", g_szTemporaryName, i);
+        HANDLE hFile = CreateFileA(szName, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile != INVALID_HANDLE_VALUE)
+            return hFile;
+        const DWORD dwError = GetLastError();
+        if (dwError != ERROR_FILE_EXISTS && dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_ACCESS_DENIED)
+            return INVALID_HANDLE_VALUE;
+        if (DeleteFileA(szName))
+            return CreateFileA(szName, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Nothing is in the way: the folder itself refuses the file.
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 // Writes the table beside the file and then renames it over the file, so that
 // the file always holds either the old table or the new one, never a part.
 void WriteScores(const int* pScores)
@@ -34,8 +64,8 @@ void WriteScores(const int* pScores)
     unsigned char bytes[g_nEntries * g_nEntryBytes];
     EncodeScores(pScores, bytes);
 
-    HANDLE hFile = CreateFileA(g_szTemporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+    char szTemporary[g_nTemporaryNameSize];
+    HANDLE hFile = CreateTemporaryFile(szTemporary);
     if (hFile == INVALID_HANDLE_VALUE)
         return;
     DWORD dwWritten = 0;
@@ -43,9 +73,9 @@ void WriteScores(const int* pScores)
                     FlushFileBuffers(hFile);
     bool bClosed = CloseHandle(hFile) != FALSE;
     if (bWritten && bClosed &&
-        MoveFileExA(g_szTemporaryName, g_szFileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        MoveFileExA(szTemporary, g_szFileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return;
-    DeleteFileA(g_szTemporaryName);
+    DeleteFileA(szTemporary);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style
+#     fuzz   clang with libFuzzer and its sanitizer runtimes
 #     bench  the comparison at the end of make bench: Python for its harness,
 #            openbox and xmessage to move the focus between windows
 #     package  the packages' own tools: zip, and ImageMagick for the menu's icon;
@@ -26,6 +27,7 @@ declare -A groups=(
   [build]="$game libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format"
+  [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip unzip imagemagick python3 desktop-file-utils locales"
 )

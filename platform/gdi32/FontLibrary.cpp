@@ -5,6 +5,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace host {
 
 CFontLibrary::CFontLibrary(EFonts eFonts) : m_eFonts(eFonts) {}
@@ -73,9 +78,33 @@ std::shared_ptr<CFontFace> CFontLibrary::GetFace(const CFontDescription& descrip
         else
             ++it;
     }
-    auto pFace = std::make_shared<CFontFace>(description, m_pFreeType, m_pResolver->Resolve(description));
+    const std::vector<CFontMatch> candidates = m_pResolver->Resolve(description);
+    auto pFace = std::make_shared<CFontFace>(description, m_pFreeType, candidates);
+    if (!pFace->HasFont())
+        TellNoFont(description, candidates.size());
     m_faces[description] = pFace;
     return pFace;
+}
+
+// Without a font every text is empty and the screen shows nothing of it, so
+// the user is told once what is missing and where it comes from.
+void CFontLibrary::TellNoFont(const CFontDescription& description, size_t nCandidates)
+{
+    if (m_eFonts != EFonts::System || m_bToldNoFont)
+        return;
+    m_bToldNoFont = true;
+    const char* szConfig = std::getenv("FONTCONFIG_FILE");
+    std::string found = nCandidates == 0 ? "fontconfig knows no font"
+                                         : "none of the " + std::to_string(nCandidates) +
+                                               " font files that fontconfig named would open";
+    if (szConfig != nullptr && *szConfig != '\0')
+        found += std::string(" (its configuration: FONTCONFIG_FILE=") + szConfig + ")";
+    std::fprintf(stderr,
+                 "quorvel host: no font to draw text with: \"%s\" was asked for; it, %s and any other "
+                 "scalable font were looked for, but %s; %s comes with the Debian package "
+                 "fonts-ipafont-gothic, and texts draw nothing without it\n",
+                 description.m_faceName.c_str(), CFontResolver::szFallbackFamily, found.c_str(),
+                 CFontResolver::szFallbackFamily);
 }
 
 std::shared_ptr<CFontFace> CFontLibrary::GetSystemFont()

@@ -51,9 +51,11 @@ private:
     // FreeType and fontconfig start at first use, so that a program that never
     // draws text does not pay for reading the font configuration.
     void Start();
+    void TellNoFont(const CFontDescription& description, size_t nCandidates);
 
     EFonts m_eFonts;
     bool m_bStarted = false;
+    bool m_bToldNoFont = false;
     std::thread m_preparation;
     // Faces hold FreeType too, so that one deleted after the library still
     // has it.

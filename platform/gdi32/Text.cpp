@@ -128,6 +128,9 @@ BOOL DrawCharacters(const char* szCall, HDC hdc, int x, int y, const char32_t* p
     if (pFont == nullptr || target.m_pTopRow == nullptr)
         return host::TraceFailure(host::EService::kGdi32, szCall, FALSE, "the context has no font or no pixels");
     host::CFontFace& face = pFont->GetFace();
+    // GDI always has a font to draw with; without one, the call draws nothing and says so.
+    if (!face.HasFont())
+        return host::TraceFailure(host::EService::kGdi32, szCall, FALSE, "there is no font to draw with");
     const DWORD dwInk = target.ValueOf(pContext->GetTextColor());
     const DWORD dwPaper = target.ValueOf(pContext->GetBkColor());
     const bool bOpaque = pContext->GetBkMode() == OPAQUE;

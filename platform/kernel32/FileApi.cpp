@@ -8,7 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -143,11 +147,57 @@ bool SyncFolder(const std::string& folder)
     return bSynced;
 }
 
+// A crash at a chosen point between file calls, for tests of what a crash
+// leaves on disk: QUORVEL_KILL_AFTER_FILE_CALLS=N kills the process with
+// SIGKILL as soon as its Nth file call returns (0: before the first), and
+// QUORVEL_STOP_BEFORE_FILE_CALLS=1 stops it with SIGSTOP before the first, so
+// that another process can kill it at a moment of its own choosing.
+class CFileStep {
+public:
+    CFileStep()
+    {
+        static const bool s_bStop = IsSet("QUORVEL_STOP_BEFORE_FILE_CALLS");
+        if (Count() == 0) {
+            if (s_bStop)
+                raise(SIGSTOP);
+            KillAt(0);
+        }
+    }
+    ~CFileStep() { KillAt(++Count()); }
+    CFileStep(const CFileStep&) = delete;
+    CFileStep& operator=(const CFileStep&) = delete;
+
+private:
+    static bool IsSet(const char* szName)
+    {
+        const char* szValue = std::getenv(szName);
+        return szValue != nullptr && *szValue != '\0' && std::strcmp(szValue, "0") != 0;
+    }
+    // Calls may come from any thread.
+    static std::atomic<unsigned long>& Count()
+    {
+        static std::atomic<unsigned long> s_nCalls{0};
+        return s_nCalls;
+    }
+    static void KillAt(unsigned long nCall)
+    {
+        static const long s_nKillAfter = [] {
+            const char* szValue = std::getenv("QUORVEL_KILL_AFTER_FILE_CALLS");
+            char* pEnd = nullptr;
+            const long nValue = szValue != nullptr ? std::strtol(szValue, &pEnd, 10) : -1;
+            return szValue != nullptr && *szValue != '\0' && *pEnd == '\0' ? nValue : -1;
+        }();
+        if (s_nKillAfter >= 0 && nCall == static_cast<unsigned long>(s_nKillAfter))
+            raise(SIGKILL);
+    }
+};
+
 }  // namespace
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                                      DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
 {
+    CFileStep step;
     // Sharing modes and security attributes have no counterpart here: files
     // are not locked against other openers, and handles are not inherited.
     if (lpFileName == nullptr)
@@ -188,6 +238,12 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     }
     if (host::ShouldFail("CreateFileA"))
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
+    // What may create or truncate a file never does so through a symbolic
+    // link, which could send it to any file the caller may write: a link as
+    // the last name is refused. Opening an existing file follows links.
+    const bool bRefuseLink = dwCreationDisposition != OPEN_EXISTING;
+    if (bRefuseLink)
+        nFlags |= O_NOFOLLOW;
 
     bool bExisted = false;
     int fd;
@@ -199,6 +255,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     } else {
         fd = open(lpFileName, nFlags, 0666);
     }
+    if (fd < 0 && errno == ELOOP && bRefuseLink)
+        return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
     if (fd < 0)
         return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.
@@ -215,6 +273,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
 extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                                  LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped)
 {
+    CFileStep step;
     if (lpOverlapped != nullptr)
         return Fail("WriteFile", nullptr, ERROR_NOT_SUPPORTED);
     // Windows lets the count be left out only for an overlapped write.
@@ -249,6 +308,7 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
 
 extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 {
+    CFileStep step;
     OpenFile file;
     if (!FindOpenFile(hFile, file))
         return Fail("FlushFileBuffers", nullptr, ERROR_INVALID_HANDLE);
@@ -263,6 +323,7 @@ extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 {
+    CFileStep step;
     OpenFile file;
     if (!FindOpenFile(hObject, file, true))
         return Fail("CloseHandle", nullptr, ERROR_INVALID_HANDLE);
@@ -278,6 +339,7 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
 {
+    CFileStep step;
     // A missing new name asks Windows to delete at the next boot, which has
     // no meaning here.
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
@@ -289,6 +351,11 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
 
     int nResult;
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
+        // Windows replaces no read-only file; here a file is read-only when
+        // its owner may not write it.
+        struct stat target;
+        if (lstat(lpNewFileName, &target) == 0 && S_ISREG(target.st_mode) && (target.st_mode & S_IWUSR) == 0)
+            return Fail("MoveFileExA", lpNewFileName, ERROR_ACCESS_DENIED);
         nResult = rename(lpExistingFileName, lpNewFileName);
     } else {
         nResult = renameat2(AT_FDCWD, lpExistingFileName, AT_FDCWD, lpNewFileName, RENAME_NOREPLACE);
@@ -324,6 +391,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
 
 extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
 {
+    CFileStep step;
     if (lpFileName == nullptr)
         return Fail("DeleteFileA", lpFileName, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("DeleteFileA"))

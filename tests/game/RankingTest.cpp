@@ -14,6 +14,7 @@
 #include <array>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,107 @@ TEST_F(Ranking, ALeftoverTemporaryFileDoesNotDisturbTheNextSave)
     EXPECT_EQ(GetTable(), g_defaults);
     EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
     EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+}
+
+// Whatever lies under the temporary name, the save reaches the file, and
+// nothing but our own leftovers is touched: a folder in the way stays, and a
+// link is never written through.
+TEST_F(Ranking, WhatHoldsTheTemporaryNameNeitherLosesNorMisdirectsASave)
+{
+    struct Case {
+        const char* szWhat;
+        std::function<void()> setUp;
+        std::function<void()> check;
+    };
+    const Bytes other = {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'};
+    const Case cases[] = {
+        {"a folder",
+         [] {
+             std::filesystem::create_directory("ranking.dat.tmp");
+             WriteFileBytes("ranking.dat.tmp/inside", {1, 2, 3});
+         },
+         [] {
+             EXPECT_EQ(ReadFileBytes("ranking.dat.tmp/inside"), Bytes({1, 2, 3}));
+         }},
+        {"a folder, and a file left behind under the next name",
+         [] {
+             std::filesystem::create_directory("ranking.dat.tmp");
+             WriteFileBytes("ranking.dat.tmp1", Bytes(7, 0xAB));
+         },
+         [] { EXPECT_FALSE(FileExists("ranking.dat.tmp1")); }},
+#if !defined(_WIN32)
+        {"a link to another file",
+         [&] {
+             WriteFileBytes("other", other);
+             std::filesystem::create_symlink("other", "ranking.dat.tmp");
+         },
+         [&] { EXPECT_EQ(ReadFileBytes("other"), other); }},
+        {"a link to a file that is not there", [] { std::filesystem::create_symlink("missing", "ranking.dat.tmp"); },
+         [] { EXPECT_FALSE(FileExists("missing")); }},
+        {"a link to the table itself", [] { std::filesystem::create_symlink("ranking.dat", "ranking.dat.tmp"); },
+         [] {}},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        for (const char* szLeftover : {"ranking.dat", "ranking.dat.tmp", "ranking.dat.tmp1", "other", "missing"})
+            std::filesystem::remove_all(szLeftover);
+        c.setUp();
+        WriteFileBytes("ranking.dat", Encode(g_fromFile));
+        SetTable(g_defaults);
+        m_pRanking->SaveFile();
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("ranking.dat")));
+        c.check();
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status("ranking.dat.tmp")));
+        EXPECT_FALSE(FileExists("ranking.dat.tmp1"));
+
+        // Not once only: every later save, and the file's creation, go through too.
+        m_pRanking->AddScore(5000);
+        m_pRanking->SaveFile();
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode({5000, 1200, 1100, 1000, 900, 800, 700, 600, 500, 400}));
+        std::filesystem::remove("ranking.dat");
+        m_pRanking->LoadFile();
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode({5000, 1200, 1100, 1000, 900, 800, 700, 600, 500, 400}));
+        c.check();
+    }
+}
+
+#if !defined(_WIN32)
+// A read-only file is not replaced: the save fails as any other, and the
+// match's score stays in memory only. Windows refuses to replace it; Wine
+// replaces it, so the case is the host's alone here.
+TEST_F(Ranking, AReadOnlyFileIsKeptAndTheTableStaysInMemory)
+{
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    std::filesystem::permissions("ranking.dat", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::others_read);
+    m_pRanking->LoadFile();
+    ASSERT_EQ(m_pRanking->AddScore(9500), 0);
+    m_pRanking->SaveFile();
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+    EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+    const Table expected = {9500, 9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000};
+    EXPECT_EQ(GetTable(), expected);
+    EXPECT_EQ(m_pRanking->m_nNewRank, 0);
+}
+#endif
+
+// Nothing can hold every temporary name, but a save that finds them all taken
+// loses nothing either: the old file and the table in memory stay.
+TEST_F(Ranking, ASaveWithEveryTemporaryNameTakenKeepsTheOldFile)
+{
+    std::filesystem::create_directory("ranking.dat.tmp");
+    for (int i = 1; i < 10; ++i)
+        std::filesystem::create_directory("ranking.dat.tmp" + std::to_string(i));
+    WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    m_pRanking->SaveFile();
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+    EXPECT_EQ(GetTable(), g_defaults);
+    std::filesystem::remove("ranking.dat.tmp9");
+    m_pRanking->SaveFile();
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
 }
 
 }  // namespace

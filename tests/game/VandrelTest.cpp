@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -161,19 +167,27 @@ protected:
     // Runs the game to its end in the scratch folder; its exit status.
     int Run(const CScript& script)
     {
+        int nStatus = 0;
+        waitpid(Start(script), &nStatus, 0);
+        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    }
+    // Starts the game in the scratch folder with the host settings given
+    // beside the headless ones ("NAME=value").
+    pid_t Start(const CScript& script, const std::vector<std::string>& settings = {})
+    {
         const std::string scriptPath = m_folder.GetPath().string() + "/player.script";
         std::ofstream(scriptPath) << script.Text();
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("QUORVEL_BACKEND", "headless", 1);
             setenv("QUORVEL_HEADLESS_SCRIPT", scriptPath.c_str(), 1);
+            for (const std::string& setting : settings)
+                putenv(const_cast<char*>(setting.c_str()));
             if (chdir(m_folder.GetPath().string().c_str()) == 0)
                 execl(QUORVEL_VANDREL, QUORVEL_VANDREL, static_cast<char*>(nullptr));
             _exit(127);
         }
-        int nStatus = 0;
-        waitpid(pid, &nStatus, 0);
-        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        return pid;
     }
     std::string File(const std::string& name) const { return m_folder.GetPath().string() + "/" + name; }
     void ExpectGolden(const std::string& name)
@@ -245,6 +259,88 @@ TEST_F(Vandrel, AWholeCycleOfTwoMatchesScoresRanksAndSaves)
     ExpectGolden("bout.png");
     ExpectGolden("rank.png");
     ExpectGolden("ranking-after.png");
+}
+
+// The game killed in the middle of saving, at every point between two of the
+// save's file calls and at moments of no one's choosing within them, round
+// after round: the file always holds the old table or the new one, whole, and
+// the next run's save goes through. QUORVEL_CRASH_ROUNDS sets the rounds.
+TEST_F(Vandrel, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTable)
+{
+    const char* szRounds = std::getenv("QUORVEL_CRASH_ROUNDS");
+    const int nRounds = szRounds != nullptr && std::atoi(szRounds) > 0 ? std::atoi(szRounds) : 24;
+    // A fresh folder's save makes, writes, flushes, closes and renames its file.
+    const int nSaveCalls = 5;
+    // Kills at random moments fall within this long after the save starts:
+    // about twice what a save takes on a disk that syncs, so that they fall
+    // before, within and after it. Where they fall does not change what must hold.
+    const int nLongestDelayMicroseconds = 1500;
+
+    CScript script;
+    const SMatchPlan plan = PlanMatch(script, 3, std::vector<SBout>(10, {EAnswer::kLose, 1}));
+    script.Close(plan.nViewFrame + 2);
+    const int nScore = 10 * 179;
+    auto afterMatch = [nScore](std::vector<int> table) {
+        auto it = table.begin();
+        while (it != table.end() && nScore < *it)
+            ++it;
+        table.insert(it, nScore);
+        table.pop_back();
+        return table;
+    };
+    const std::vector<uint8_t> oldBytes = TableBytes(m_defaults);
+    const std::vector<uint8_t> newBytes = TableBytes(afterMatch(m_defaults));
+
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> delays(0, nLongestDelayMicroseconds);
+    int nOld = 0;
+    int nNew = 0;
+    for (int nRound = 0; nRound < nRounds; ++nRound) {
+        const bool bAtAStep = nRound % 2 == 0;
+        const int nStep = (nRound / 2) % (nSaveCalls + 1);
+        SCOPED_TRACE(bAtAStep ? testing::Message() << "round " << nRound << ": killed after file call " << nStep
+                              : testing::Message() << "round " << nRound << ": killed at a random moment");
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath()))
+            std::filesystem::remove_all(entry.path());
+        test::WriteFileBytes(File("ranking.dat"), oldBytes);
+
+        int nStatus = 0;
+        if (bAtAStep) {
+            const pid_t pid = Start(script, {"QUORVEL_KILL_AFTER_FILE_CALLS=" + std::to_string(nStep)});
+            waitpid(pid, &nStatus, 0);
+        } else {
+            const pid_t pid = Start(script, {"QUORVEL_STOP_BEFORE_FILE_CALLS=1"});
+            waitpid(pid, &nStatus, WUNTRACED);
+            ASSERT_TRUE(WIFSTOPPED(nStatus)) << "the game did not stop at its first file call";
+            kill(pid, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::microseconds(delays(random)));
+            kill(pid, SIGKILL);
+            waitpid(pid, &nStatus, 0);
+        }
+        ASSERT_TRUE(bAtAStep ? WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL
+                             : WIFSIGNALED(nStatus) || (WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0))
+            << "status " << nStatus;
+
+        const std::vector<uint8_t> left = test::ReadFileBytes(File("ranking.dat"));
+        ASSERT_TRUE(left == oldBytes || left == newBytes) << "a torn file of " << left.size() << " bytes";
+        if (bAtAStep) {
+            // Only the rename, the last call, puts the new table in place.
+            EXPECT_EQ(left, nStep == nSaveCalls ? newBytes : oldBytes);
+        }
+        if (!bAtAStep)
+            (left == oldBytes ? nOld : nNew) += 1;
+
+        // The next run saves as if nothing had happened, and tidies up.
+        ASSERT_EQ(Run(script), 0);
+        const std::vector<int> before = left == oldBytes ? m_defaults : afterMatch(m_defaults);
+        EXPECT_EQ(test::ReadFileBytes(File("ranking.dat")), TableBytes(afterMatch(before)));
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "ranking.dat" || name == "player.script") << name << " was left behind";
+        }
+    }
+    std::cout << nRounds << " rounds; of the kills at random moments, " << nOld << " left the old table and " << nNew
+              << " the new one\n";
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The file calls of kernel32 failing on demand, as only the host's controls make them.
+// The file calls of kernel32 as only the host gives them: failing on demand,
+// and where the host goes its own way or Wine does not do what Windows does.
 
 #include "FileApiTest.h"
 #include "host/HostControl.h"
 
+#include <filesystem>
 #include <functional>
 
 using test::Bytes;
+using test::FileExists;
 using test::g_old;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
@@ -95,6 +98,87 @@ TEST_F(HostFileApi, EachCallFailsOnDemand)
             }
         }
     }
+}
+
+// Nothing that may create or truncate a file goes through a symbolic link:
+// the file it names is neither written nor made, and the link stays. Only
+// opening an existing file follows it. Windows follows a link to create or
+// truncate; the host does not, on purpose.
+TEST_F(HostFileApi, ALinkIsFollowedOnlyToOpenAnExistingFile)
+{
+    struct Case {
+        DWORD dwDisposition;
+        bool bToAFile;  // else the link names a file that is not there
+        bool bOpens;
+        DWORD dwLastError;
+    };
+    const Case cases[] = {
+        {CREATE_NEW, true, false, ERROR_FILE_EXISTS},
+        {CREATE_NEW, false, false, ERROR_FILE_EXISTS},
+        {CREATE_ALWAYS, true, false, ERROR_ACCESS_DENIED},
+        {CREATE_ALWAYS, false, false, ERROR_ACCESS_DENIED},
+        {OPEN_ALWAYS, true, false, ERROR_ACCESS_DENIED},
+        {OPEN_ALWAYS, false, false, ERROR_ACCESS_DENIED},
+        {TRUNCATE_EXISTING, true, false, ERROR_ACCESS_DENIED},
+        {TRUNCATE_EXISTING, false, false, ERROR_ACCESS_DENIED},
+        {OPEN_EXISTING, true, true, ERROR_SUCCESS},
+        {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "disposition " << c.dwDisposition
+                                        << (c.bToAFile ? ", a link to a file" : ", a link to nothing"));
+        std::filesystem::remove("link");
+        std::filesystem::remove("target");
+        if (c.bToAFile)
+            WriteFileBytes("target", g_old);
+        std::filesystem::create_symlink("target", "link");
+        SetLastError(12345);
+        HANDLE hFile = Open("link", GENERIC_READ | GENERIC_WRITE, c.dwDisposition);
+        EXPECT_EQ(hFile != INVALID_HANDLE_VALUE, c.bOpens);
+        EXPECT_EQ(GetLastError(), c.dwLastError);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(hFile));
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink("link"));
+        EXPECT_EQ(FileExists("target"), c.bToAFile);
+        if (c.bToAFile) {
+            EXPECT_EQ(ReadFileBytes("target"), g_old);
+        }
+    }
+
+    // A link among the folders of the name is followed, as any program's path is.
+    std::filesystem::create_directory("folder");
+    std::filesystem::create_directory_symlink("folder", "folder-link");
+    HANDLE hFile = Open("folder-link/file", GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hFile));
+    EXPECT_TRUE(std::filesystem::is_regular_file("folder/file"));
+}
+
+// As on Windows, a read-only file is not replaced, whoever asks; a read-only
+// file itself moves, and a link to one is replaced as the link it is. Wine
+// replaces a read-only file, so the case is the host's alone.
+TEST_F(HostFileApi, MoveDoesNotReplaceAReadOnlyFile)
+{
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    WriteFileBytes("new", {'n', 'e', 'w'});
+    WriteFileBytes("old", g_old);
+    std::filesystem::permissions("old", readOnly);
+    EXPECT_FALSE(MoveFileExA("new", "old", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadFileBytes("new"), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(ReadFileBytes("old"), g_old);
+
+    std::filesystem::create_symlink("old", "link");
+    EXPECT_TRUE(MoveFileExA("new", "link", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(std::filesystem::is_symlink("link"));
+    EXPECT_EQ(ReadFileBytes("link"), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(ReadFileBytes("old"), g_old);
+
+    EXPECT_TRUE(MoveFileExA("old", "moved", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ReadFileBytes("moved"), g_old);
+    EXPECT_TRUE(MoveFileExA("link", "moved-too", 0));
 }
 
 }  // namespace

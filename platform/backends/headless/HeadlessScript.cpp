@@ -2,6 +2,8 @@
 
 #include "HeadlessControls.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,7 +109,10 @@ bool WriteSoundCapture(IHeadlessControls& controls, const std::string& file, siz
 
 [[noreturn]] void Refuse(const char* szPath, int nLine, const std::string& why)
 {
-    std::fprintf(stderr, "quorvel host: %s line %d: %s\n", szPath, nLine, why.c_str());
+    if (nLine > 0)
+        std::fprintf(stderr, "quorvel host: %s line %d: %s\n", szPath, nLine, why.c_str());
+    else
+        std::fprintf(stderr, "quorvel host: %s: %s\n", szPath, why.c_str());
     std::exit(2);
 }
 
@@ -118,11 +123,37 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
     const char* szPath = std::getenv("QUORVEL_HEADLESS_SCRIPT");
     if (szPath == nullptr || *szPath == '\0')
         return;
+    // A folder opens as a stream that simply ends, which would leave the
+    // program running with nothing to do.
+    struct stat status;
+    if (stat(szPath, &status) == 0 && S_ISDIR(status.st_mode))
+        Refuse(szPath, 0, "is a folder, not a script");
     std::ifstream file(szPath);
     if (!file)
         Refuse(szPath, 0, "cannot be read");
+    SError error;
+    if (!Parse(file, error))
+        Refuse(szPath, error.m_nLine, error.m_why);
+    if (file.bad())
+        Refuse(szPath, 0, "cannot be read");
+    if (m_bClock)
+        controls.SetClock(m_nClock);
+    for (const std::string& name : m_joystickNames) {
+        const uint32_t nId = controls.AttachJoystick(name.c_str(), 2, 32);
+        if (m_nJoystick == 0)
+            m_nJoystick = nId;
+    }
+}
+
+bool CHeadlessScript::Parse(std::istream& text, SError& error)
+{
+    auto refuse = [&error](int nLine, const std::string& why) {
+        error.m_nLine = nLine;
+        error.m_why = why;
+        return false;
+    };
     std::string line;
-    for (int nLine = 1; std::getline(file, line); ++nLine) {
+    for (int nLine = 1; std::getline(text, line); ++nLine) {
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);
         std::string command;
@@ -131,48 +162,48 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
         if (command == "clock") {
             unsigned long nClock = 0;
             if (!(words >> nClock))
-                Refuse(szPath, nLine, "clock needs a number of milliseconds");
-            controls.SetClock(uint32_t(nClock));
+                return refuse(nLine, "clock needs a number of milliseconds");
+            m_bClock = true;
+            m_nClock = uint32_t(nClock);
             continue;
         }
         if (command == "joystick") {
             std::string name;
             std::getline(words >> std::ws, name);
             if (name.empty())
-                Refuse(szPath, nLine, "joystick needs a name");
-            const uint32_t nId = controls.AttachJoystick(name.c_str(), 2, 32);
-            if (m_nJoystick == 0)
-                m_nJoystick = nId;
+                return refuse(nLine, "joystick needs a name");
+            m_joystickNames.push_back(name);
             continue;
         }
         if (command != "at")
-            Refuse(szPath, nLine, "unknown command '" + command + "'");
+            return refuse(nLine, "unknown command '" + command + "'");
         unsigned nFrame = 0;
         SAction action;
         if (!(words >> nFrame >> action.m_verb))
-            Refuse(szPath, nLine, "expected: at <frame> <action>");
+            return refuse(nLine, "expected: at <frame> <action>");
         std::getline(words >> std::ws, action.m_argument);
         const std::string& verb = action.m_verb;
         const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key" || verb == "stick" ||
                                     verb == "button" || verb == "capture-sound";
         if (!bNeedsArgument && verb != "close" && verb != "lose-surfaces")
-            Refuse(szPath, nLine, "unknown action '" + verb + "'");
+            return refuse(nLine, "unknown action '" + verb + "'");
         if (bNeedsArgument == action.m_argument.empty())
-            Refuse(szPath, nLine, "action '" + verb + (bNeedsArgument ? "' needs an argument" : "' takes none"));
+            return refuse(nLine, "action '" + verb + (bNeedsArgument ? "' needs an argument" : "' takes none"));
         if (verb == "focus" && action.m_argument != "on" && action.m_argument != "off")
-            Refuse(szPath, nLine, "focus is on or off");
+            return refuse(nLine, "focus is on or off");
         if (verb == "key" && !ParseKey(action.m_argument, action.m_nKey, action.m_bDown))
-            Refuse(szPath, nLine, "key is down or up, then a key code from 0 to 255");
-        if ((verb == "stick" || verb == "button") && m_nJoystick == 0)
-            Refuse(szPath, nLine, verb + " needs a joystick line before it");
+            return refuse(nLine, "key is down or up, then a key code from 0 to 255");
+        if ((verb == "stick" || verb == "button") && m_joystickNames.empty())
+            return refuse(nLine, verb + " needs a joystick line before it");
         if (verb == "stick" && !ParseStick(action.m_argument, action.m_nX, action.m_nY))
-            Refuse(szPath, nLine, "stick is two axis values from -32768 to 32767");
+            return refuse(nLine, "stick is two axis values from -32768 to 32767");
         if (verb == "button" && !ParseButton(action.m_argument, action.m_nKey, action.m_bDown))
-            Refuse(szPath, nLine, "button is a button number from 0 to 31, then down or up");
+            return refuse(nLine, "button is a button number from 0 to 31, then down or up");
         if (verb == "capture-sound" && !ParseSoundCapture(action.m_argument, action.m_file, action.m_nX))
-            Refuse(szPath, nLine, "capture-sound is a file, then a number of frames");
+            return refuse(nLine, "capture-sound is a file, then a number of frames");
         m_actions.emplace(nFrame, action);
     }
+    return true;
 }
 
 void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const

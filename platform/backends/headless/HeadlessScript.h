@@ -24,9 +24,12 @@
 // Actions of frame N happen right after its present, so the program sees them
 // from frame N + 1 on. '#' starts a comment.
 
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -37,6 +40,15 @@ public:
     // Loads the script, if one is named; a script that cannot be read or
     // understood ends the program with status 2 after saying why.
     void Load(IHeadlessControls& controls);
+
+    struct SError {
+        int m_nLine = 0;
+        std::string m_why;
+    };
+    // Reads a script's lines; false, with the line and the reason, for the
+    // first that is not understood. Joysticks are attached by Load.
+    bool Parse(std::istream& text, SError& error);
+    size_t GetActionCount() const { return m_actions.size(); }
     // Runs the actions due after the given frame.
     void Run(IHeadlessControls& controls, unsigned nFrame) const;
 
@@ -55,6 +67,9 @@ private:
     uint32_t m_nJoystick = 0;
 
     std::multimap<unsigned, SAction> m_actions;
+    std::vector<std::string> m_joystickNames;
+    bool m_bClock = false;
+    uint32_t m_nClock = 0;
 };
 
 }  // namespace host
