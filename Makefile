@@ -7,12 +7,14 @@
 #   make bench          the benchmarks
 #   make screenshots    the README's pictures, taken from the game headless
 #   make check          the include rules of platform/ and the code's format
+#   make web            the game as a browser page in build-web/, with emscripten
+#   make test-web       the page played in headless Chromium
 
 BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check clean
+.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check web test-web clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -59,8 +61,18 @@ check:
 	python3 tools/check-includes
 	bash tools/check-format
 
+# FreeType for the page is built once into WEB_CACHE and found there afterwards.
+WEB_CACHE ?= build-web-deps
+
+web:
+	@bash tools/install-deps.sh web
+	bash tools/web-build.sh build-web $(WEB_CACHE)
+
+test-web: web
+	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots
+
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-windows
+	rm -rf build build-sanitize build-windows build-web
