@@ -1,8 +1,8 @@
 #include "CodePage.h"
 
 #ifdef QUORVEL_CP932_TABLE
-// Generated at build time from the build machine's iconv.
-#include "Cp932Table.h"
+// Generated at build time from the build machine's iconv, in the build folder.
+#include <Cp932Table.h>
 #else
 #include <iconv.h>
 #endif

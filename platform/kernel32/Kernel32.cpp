@@ -28,4 +28,3 @@ extern "C" void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
     if (lpOutputString != nullptr)
         host::WriteDebugOutput(lpOutputString);
 }
-

@@ -87,8 +87,8 @@ int main(int argc, char** argv)
             if (outcome == kDecoded && nTaken == 2 && nChar != 0 && nChar <= 0xFFFF) {
                 pairs[i][t] = uint16_t(nChar);
             } else if (outcome == kDecoded || nTaken != 0) {
-                std::fprintf(stderr, "cp932-table: iconv decodes %02X %02X in a way the tables cannot hold\n",
-                             leads[i], t);
+                std::fprintf(stderr, "cp932-table: iconv decodes %02X %02X in a way the tables cannot hold\n", leads[i],
+                             t);
                 return 1;
             }
         }
@@ -112,7 +112,8 @@ int main(int argc, char** argv)
         row[size_t(leads[i])] = int(i);
     for (int b = 0; b < 256; ++b)
         std::fprintf(pFile, "%s%d,", b % 16 == 0 ? "\n    " : " ", row[size_t(b)]);
-    std::fprintf(pFile, "\n};\n// A lead byte with each second byte: the character, or 0 when the pair does not decode.\n");
+    std::fprintf(pFile,
+                 "\n};\n// A lead byte with each second byte: the character, or 0 when the pair does not decode.\n");
     std::fprintf(pFile, "const uint16_t kPairs[%zu][256] = {\n", leads.size());
     for (size_t i = 0; i < leads.size(); ++i) {
         std::fprintf(pFile, "    {");
