@@ -20,9 +20,10 @@ extern "C" {
 // WebBackend.js.
 int quorvel_web_open(void);
 void quorvel_web_desktop(int32_t* pWidth, int32_t* pHeight);
-void quorvel_web_set_window(const char* szTitle, int32_t nWidth, int32_t nHeight, int bVisible);
+void quorvel_web_wait(double dMilliseconds, int bOnEvents);
+int quorvel_web_set_window(const char* szTitle, int32_t nWidth, int32_t nHeight, int bVisible);
 int quorvel_web_has_focus(void);
-void quorvel_web_present(const uint8_t* pRgba, int32_t nWidth, int32_t nHeight);
+void quorvel_web_present(const uint8_t* pRgba, int32_t nWidth, int32_t nHeight, int32_t nTop, int32_t nBottom);
 void quorvel_web_read_keys(uint8_t* pKeys, int32_t nCount);
 int quorvel_web_next_event(void);
 int quorvel_web_open_audio(uint32_t nFramesPerSecond);
@@ -46,11 +47,11 @@ public:
 
     const char* GetName() const override { return "web"; }
 
-    uint32_t ReadClock() override { return uint32_t(uint64_t(emscripten_get_now())); }
+    uint32_t ReadClock() override;
     void Sleep(uint32_t nMilliseconds) override
     {
         m_bSlept = true;
-        emscripten_sleep(nMilliseconds);
+        quorvel_web_wait(nMilliseconds, false);
     }
 
     bool OpenDisplay() override;
@@ -65,7 +66,11 @@ public:
     void SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight) override;
     void PresentNativeWindow(const SNativeWindow& window) override;
     void OnScreenPresented() override;
-    void WaitForEvents(uint32_t nMilliseconds) override { Sleep(nMilliseconds); }
+    void WaitForEvents(uint32_t nMilliseconds) override
+    {
+        m_bSlept = true;
+        quorvel_web_wait(nMilliseconds, true);
+    }
     void PumpEvents(std::vector<SBackendEvent>& events) override;
 
     void ReadKeyboard(uint8_t* pKeys) override { quorvel_web_read_keys(pKeys, kKeyCodeCount); }
@@ -98,8 +103,15 @@ private:
     WindowId m_canvasWindow = 0;
     int32_t m_nFullScreenWidth = 0;
     int32_t m_nFullScreenHeight = 0;
+    // The canvas's pixels as last shown, and the screen's rows they came
+    // from, so that a present converts and shows only the rows that changed.
     std::vector<uint8_t> m_rgba;
+    std::vector<uint8_t> m_shown;
+    bool m_bCanvasCleared = true;
     bool m_bSlept = false;
+    // The last clock reads, to tell a loop spinning on the clock.
+    double m_dLastRead = -1;
+    int m_nTightReads = 0;
 
     // Gamepads by their slot in the page; each plugging-in gets an id of its own.
     std::vector<SPad> m_pads;
@@ -109,6 +121,25 @@ private:
     void* m_pRenderContext = nullptr;
     std::vector<int16_t> m_audio;
 };
+
+uint32_t CWebBackend::ReadClock()
+{
+    double dNow = emscripten_get_now();
+    // A loop that reads the clock again and again within one millisecond,
+    // waiting for the next, gives the page the rest of that millisecond
+    // instead of spinning: it reads the same values, and the processor
+    // rests. One or two reads after real work return at once.
+    const bool bTight = m_dLastRead >= 0 && dNow - m_dLastRead < 0.1 && uint64_t(dNow) == uint64_t(m_dLastRead);
+    m_nTightReads = bTight ? m_nTightReads + 1 : 0;
+    if (m_nTightReads >= 2) {
+        m_bSlept = true;
+        quorvel_web_wait(double(uint64_t(dNow) + 1) - dNow, false);
+        dNow = emscripten_get_now();
+        m_nTightReads = 0;
+    }
+    m_dLastRead = dNow;
+    return uint32_t(uint64_t(dNow));
+}
 
 bool CWebBackend::OpenDisplay()
 {
@@ -129,7 +160,7 @@ bool CWebBackend::OpenDisplay()
 void CWebBackend::DestroyNativeWindow(const SNativeWindow& window)
 {
     if (window.m_id == m_canvasWindow) {
-        quorvel_web_set_window(window.m_title.c_str(), 0, 0, false);
+        m_bCanvasCleared = quorvel_web_set_window(window.m_title.c_str(), 0, 0, false) != 0 || m_bCanvasCleared;
         m_canvasWindow = 0;
     }
     m_windows.erase(window.m_id);
@@ -172,7 +203,8 @@ void CWebBackend::ShowOnCanvas(const SNativeWindow& window, bool bVisible)
     const bool bFull = window.m_bFullScreen && m_nFullScreenWidth > 0;
     const int32_t nWidth = bFull ? m_nFullScreenWidth : window.m_rcClient.GetWidth();
     const int32_t nHeight = bFull ? m_nFullScreenHeight : window.m_rcClient.GetHeight();
-    quorvel_web_set_window(window.m_title.c_str(), nWidth, nHeight, bVisible);
+    if (quorvel_web_set_window(window.m_title.c_str(), nWidth, nHeight, bVisible))
+        m_bCanvasCleared = true;
 }
 
 void CWebBackend::PresentNativeWindow(const SNativeWindow& window)
@@ -186,22 +218,40 @@ void CWebBackend::PresentNativeWindow(const SNativeWindow& window)
     const int32_t nHeight = rc.GetHeight();
     if (nWidth <= 0 || nHeight <= 0)
         return;
-    m_rgba.resize(size_t(nWidth) * size_t(nHeight) * 4);
+    const size_t nRowBytes = size_t(nWidth) * 4;
+    const size_t nSourceBytes = size_t(nWidth) * size_t(BytesPerPixel(m_screen.m_format));
+    if (m_rgba.size() != nRowBytes * size_t(nHeight) || m_shown.size() != nSourceBytes * size_t(nHeight)) {
+        m_rgba.assign(nRowBytes * size_t(nHeight), 0);
+        m_shown.assign(nSourceBytes * size_t(nHeight), 0);
+        m_bCanvasCleared = true;
+    }
     // What lies outside the screen shows black, as a window dragged off it would.
     const int32_t nLeft = std::max(rc.m_nLeft, 0);
     const int32_t nRight = std::min(rc.m_nRight, m_screen.m_nWidth);
+    int32_t nTop = nHeight;
+    int32_t nBottom = 0;
     for (int32_t y = 0; y < nHeight; ++y) {
-        uint32_t* pOut = reinterpret_cast<uint32_t*>(m_rgba.data() + size_t(y) * size_t(nWidth) * 4);
         const int32_t nScreenY = rc.m_nTop + y;
-        if (nScreenY < 0 || nScreenY >= m_screen.m_nHeight || nLeft >= nRight) {
+        const bool bOnScreen = nScreenY >= 0 && nScreenY < m_screen.m_nHeight && nLeft < nRight;
+        uint8_t* pShown = m_shown.data() + size_t(y) * nSourceBytes;
+        const size_t nOffset = size_t(nLeft - rc.m_nLeft) * size_t(BytesPerPixel(m_screen.m_format));
+        const size_t nBytes = bOnScreen ? size_t(nRight - nLeft) * size_t(BytesPerPixel(m_screen.m_format)) : 0;
+        const uint8_t* pIn = bOnScreen ? m_screen.Row(nScreenY) + ptrdiff_t(nLeft) * BytesPerPixel(m_screen.m_format)
+                                       : nullptr;
+        if (!m_bCanvasCleared && (!bOnScreen || std::memcmp(pShown + nOffset, pIn, nBytes) == 0))
+            continue;
+        nTop = std::min(nTop, y);
+        nBottom = y + 1;
+        uint32_t* pOut = reinterpret_cast<uint32_t*>(m_rgba.data() + size_t(y) * nRowBytes);
+        if (!bOnScreen) {
             std::fill(pOut, pOut + nWidth, 0xFF000000u);
             continue;
         }
+        std::memcpy(pShown + nOffset, pIn, nBytes);
         std::fill(pOut, pOut + (nLeft - rc.m_nLeft), 0xFF000000u);
         std::fill(pOut + (nRight - rc.m_nLeft), pOut + nWidth, 0xFF000000u);
         uint32_t* pRow = pOut + (nLeft - rc.m_nLeft);
         if (m_screen.m_format == EPixelFormat::kXrgb8888) {
-            const uint8_t* pIn = m_screen.Row(nScreenY) + ptrdiff_t(nLeft) * 4;
             for (int32_t x = 0; x < nRight - nLeft; ++x) {
                 uint32_t nPixel;
                 std::memcpy(&nPixel, pIn + ptrdiff_t(x) * 4, 4);
@@ -215,7 +265,8 @@ void CWebBackend::PresentNativeWindow(const SNativeWindow& window)
             }
         }
     }
-    quorvel_web_present(m_rgba.data(), nWidth, nHeight);
+    m_bCanvasCleared = false;
+    quorvel_web_present(m_rgba.data(), nWidth, nHeight, nTop, nBottom);
 }
 
 void CWebBackend::OnScreenPresented()
@@ -223,7 +274,7 @@ void CWebBackend::OnScreenPresented()
     // The page draws, takes input and runs its timers only while the program
     // waits; a loop that never sleeps still gives it every frame.
     if (!m_bSlept)
-        emscripten_sleep(0);
+        quorvel_web_wait(0, false);
     m_bSlept = false;
 }
 

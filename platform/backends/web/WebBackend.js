@@ -43,6 +43,33 @@ mergeInto(LibraryManager.library, {
     // Keys that would scroll or leave the page instead of reaching the program.
     pageKeys: { Space: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1, PageUp: 1,
                 PageDown: 1, Home: 1, End: 1, Tab: 1, Backspace: 1 },
+    // Wakes the program after a time: a timer, whose end is handed on as a
+    // message, so that the program resumes outside any timer and the
+    // browser's clamping of timers set from timers never lengthens its waits.
+    waking: null,
+    channel: null,
+    wake: function () {
+      var wakeUp = quorvelWeb.waking;
+      quorvelWeb.waking = null;
+      if (wakeUp) wakeUp();
+    },
+    wakeAfter: function (milliseconds, wakeUp, onEvents) {
+      var web = quorvelWeb;
+      if (!web.channel) {
+        web.channel = new MessageChannel();
+        web.channel.port1.onmessage = web.wake;
+      }
+      web.waking = wakeUp;
+      web.wakeOnEvents = onEvents;
+      if (milliseconds <= 0) web.channel.port2.postMessage(0);
+      else setTimeout(function () { web.channel.port2.postMessage(0); }, milliseconds);
+    },
+    // Something happened that a program waiting for events wants to know now.
+    event: function (kind) {
+      var web = quorvelWeb;
+      if (kind >= 0) web.events.push(kind);
+      if (web.waking && web.wakeOnEvents) web.wake();
+    },
     init: function () {
       if (typeof window === 'undefined') return;
       var web = quorvelWeb;
@@ -51,7 +78,10 @@ mergeInto(LibraryManager.library, {
       var key = function (down) {
         return function (e) {
           var usage = web.usages[e.code];
-          if (usage !== undefined) web.keys[usage] = down ? 1 : 0;
+          if (usage !== undefined) {
+            web.keys[usage] = down ? 1 : 0;
+            web.event(-1);
+          }
           if (web.pageKeys[e.code]) e.preventDefault();
           // The first key or click lets the page's sound start.
           if (down && web.audio && web.audio.context.state !== 'running') web.audio.context.resume();
@@ -63,8 +93,8 @@ mergeInto(LibraryManager.library, {
         if (web.audio && web.audio.context.state !== 'running') web.audio.context.resume();
       }, true);
       // Keys held when the page loses the keyboard never come up there.
-      window.addEventListener('blur', function () { web.keys.fill(0); web.events.push(1); });
-      window.addEventListener('focus', function () { web.events.push(0); });
+      window.addEventListener('blur', function () { web.keys.fill(0); web.event(1); });
+      window.addEventListener('focus', function () { web.event(0); });
       window.addEventListener('resize', function () { web.fit(); });
     },
     // The canvas shown whole and as large as the page allows, its pixels
@@ -76,6 +106,15 @@ mergeInto(LibraryManager.library, {
       canvas.style.width = Math.floor(canvas.width * scale) + 'px';
       canvas.style.height = Math.floor(canvas.height * scale) + 'px';
     }
+  },
+
+  // Gives the page the thread for that long (fractions of a millisecond
+  // too), or until something happens when onEvents is set.
+  quorvel_web_wait__deps: ['$quorvelWeb'],
+  quorvel_web_wait: function (milliseconds, onEvents) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      quorvelWeb.wakeAfter(milliseconds, wakeUp, onEvents);
+    });
   },
 
   quorvel_web_open__deps: ['$quorvelWeb'],
@@ -100,13 +139,15 @@ mergeInto(LibraryManager.library, {
   quorvel_web_set_window: function (szTitle, nWidth, nHeight, bVisible) {
     var canvas = quorvelWeb.canvas;
     document.title = UTF8ToString(szTitle);
-    if (!canvas) return;
-    if (canvas.width !== nWidth || canvas.height !== nHeight) {
+    if (!canvas) return 0;
+    var cleared = canvas.width !== nWidth || canvas.height !== nHeight;
+    if (cleared) {
       canvas.width = nWidth;
       canvas.height = nHeight;
     }
     canvas.style.visibility = bVisible && nWidth > 0 ? 'visible' : 'hidden';
     quorvelWeb.fit();
+    return cleared ? 1 : 0;
   },
 
   quorvel_web_has_focus: function () {
@@ -114,11 +155,15 @@ mergeInto(LibraryManager.library, {
   },
 
   quorvel_web_present__deps: ['$quorvelWeb'],
-  quorvel_web_present: function (pRgba, nWidth, nHeight) {
+  // Shows rows nTop to nBottom (exclusive) of the window's pixels; the rest
+  // of the canvas keeps what it showed.
+  quorvel_web_present: function (pRgba, nWidth, nHeight, nTop, nBottom) {
     var web = quorvelWeb;
     if (!web.context) return;
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, pRgba, nWidth * nHeight * 4);
-    web.context.putImageData(new ImageData(pixels, nWidth, nHeight), 0, 0);
+    if (nBottom > nTop) {
+      var pixels = new Uint8ClampedArray(HEAPU8.buffer, pRgba, nWidth * nHeight * 4);
+      web.context.putImageData(new ImageData(pixels, nWidth, nHeight), 0, 0, 0, nTop, nWidth, nBottom - nTop);
+    }
     if (web.stats.presents++ === 0) web.stats.firstPresent = performance.now();
   },
 

@@ -1,0 +1,95 @@
+// The game's page beside a plain emscripten program showing the same frame,
+// each in a headless Chromium of its own at the same time: frames presented
+// a second, the CPU time of each browser's page (renderer) processes and of
+// its GPU process, and when the first frame showed.
+//   node RendererBench.js <page folder> [seconds] [chromium]
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { serve, CBrowser } = require('../../tests/web/Browser');
+
+const [pageFolder, secondsArg = '10', chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
+const seconds = Number(secondsArg);
+const kTicks = 100;  // clock ticks a second of /proc/<pid>/stat on Linux
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The processes of a browser's group by their kind, with their CPU ticks so far.
+function ticksByKind(group) {
+  const ticks = { renderer: 0, gpu: 0 };
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat, command;
+    try {
+      stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      command = fs.readFileSync(`/proc/${name}/cmdline`, 'utf8');
+    } catch (e) {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    if (Number(fields[2]) !== group) continue;  // field 5, the process group
+    const used = Number(fields[11]) + Number(fields[12]);  // utime and stime
+    if (command.includes('--type=renderer')) ticks.renderer += used;
+    else if (command.includes('--type=gpu-process')) ticks.gpu += used;
+  }
+  return ticks;
+}
+
+async function open(url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'renderer-bench-'));
+  const browser = new CBrowser(chromium, profile);
+  const session = await browser.attachPage();
+  const evaluate = async (expression) =>
+    (await browser.send('Runtime.evaluate', { expression, returnByValue: true }, session)).result.value;
+  await browser.send('Emulation.setDeviceMetricsOverride', { width: 640, height: 480, deviceScaleFactor: 1, mobile: false }, session);
+  await browser.send('Emulation.setFocusEmulationEnabled', { enabled: true }, session);
+  await browser.send('Page.navigate', { url }, session);
+  const end = Date.now() + 30000;
+  while (!(await evaluate('typeof Module === "object" && !!Module.quorvelStats && Module.quorvelStats.presents > 30'))) {
+    if (Date.now() > end) throw new Error(`${url} shows no frames`);
+    await sleep(50);
+  }
+  return { browser, profile, evaluate };
+}
+
+async function main() {
+  const { server, port } = await serve(pageFolder);
+  const pages = [
+    { name: 'vandrel (web backend)', url: `http://127.0.0.1:${port}/vandrel.html` },
+    { name: 'plain emscripten program', url: `http://127.0.0.1:${port}/plain-frame.html` },
+  ];
+  try {
+    for (const page of pages) Object.assign(page, await open(page.url));
+    await sleep(1000);
+    for (const page of pages) {
+      page.start = { ticks: ticksByKind(page.browser.process.pid), presents: await page.evaluate('Module.quorvelStats.presents'), at: process.hrtime.bigint() };
+    }
+    await sleep(seconds * 1000);
+    for (const page of pages) {
+      const ticks = ticksByKind(page.browser.process.pid);
+      const presents = await page.evaluate('Module.quorvelStats.presents');
+      const elapsed = Number(process.hrtime.bigint() - page.start.at) / 1e9;
+      page.fps = (presents - page.start.presents) / elapsed;
+      page.renderer = (ticks.renderer - page.start.ticks.renderer) / kTicks / elapsed * 100;
+      page.gpu = (ticks.gpu - page.start.ticks.gpu) / kTicks / elapsed * 100;
+      page.first = await page.evaluate('Module.quorvelStats.firstPresent');
+    }
+    console.log(`side by side for ${seconds} s, 640 x 480, headless Chromium`);
+    for (const page of pages) {
+      console.log(`${page.name.padEnd(26)} ${page.fps.toFixed(2)} frames/s, renderer ${page.renderer.toFixed(1)} % of a core, ` +
+                  `GPU process ${page.gpu.toFixed(1)} %, first frame ${page.first.toFixed(0)} ms after the page's start`);
+    }
+    console.log(`renderer CPU, the game against the plain program: ${(pages[0].renderer / pages[1].renderer).toFixed(2)} x`);
+  } finally {
+    for (const page of pages) {
+      if (page.browser) await page.browser.close();
+      if (page.profile) fs.rmSync(page.profile, { recursive: true, force: true });
+    }
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(`renderer bench: ${error.message}`);
+  process.exit(1);
+});
