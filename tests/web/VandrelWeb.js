@@ -41,6 +41,13 @@ const kProbe = `window.quorvelProbe = {
   },
   // The grey of the hand pictures over 48 x 48 canvas pixels, one bit a
   // picture pixel, read at the top-left of each doubled pixel.
+  // A digest of the whole canvas, to tell whether frames go on.
+  digest() {
+    const d = this.pixels(0, 0, Module.canvas.width, Module.canvas.height);
+    let h = 0;
+    for (let i = 0; i < d.length; i += 4) h = (Math.imul(h, 31) + ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2])) | 0;
+    return h;
+  },
   grey(x, y) {
     const d = this.pixels(x, y, 48, 48);
     let bits = '';
@@ -100,10 +107,13 @@ class CPage {
     await sleep(100);
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
   }
-  async screenshot(name) {
-    const rect = await this.evaluate('(() => { const r = Module.canvas.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()');
-    if (rect[2] !== kWidth || rect[3] !== kHeight) fail(`the canvas shows at ${rect[2]} x ${rect[3]}, not ${kWidth} x ${kHeight}`);
-    const { data } = await this.send('Page.captureScreenshot', {
+  canvasRect() {
+    return this.evaluate('(() => { const r = Module.canvas.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()');
+  }
+  async screenshot(name, whole = false) {
+    const rect = await this.canvasRect();
+    if (!whole && (rect[2] !== kWidth || rect[3] !== kHeight)) fail(`the canvas shows at ${rect[2]} x ${rect[3]}, not ${kWidth} x ${kHeight}`);
+    const { data } = await this.send('Page.captureScreenshot', whole ? { format: 'png' } : {
       format: 'png', clip: { x: rect[0], y: rect[1], width: kWidth, height: kHeight, scale: 1 },
     });
     const file = path.join(shots, name);
@@ -135,6 +145,10 @@ class CPage {
 }
 
 // Starts a browser on the profile, opens the page and waits for its frames.
+function setViewport(page, width, height) {
+  return page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+}
+
 async function openGame(profile, url, errors) {
   const browser = new CBrowser(chromium, profile);
   browser.on((message) => {
@@ -150,7 +164,7 @@ async function openGame(profile, url, errors) {
   await page.send('Runtime.enable');
   await page.send('Log.enable');
   await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', { width: kWidth, height: kHeight, deviceScaleFactor: 1, mobile: false });
+  await setViewport(page, kWidth, kHeight);
   // A headless page never has the keyboard focus of a window of its own.
   await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   await page.send('Page.navigate', { url });
@@ -226,7 +240,38 @@ async function main() {
     const rankingShown = () => page.evaluate('quorvelProbe.lit(0, 40, 640, 24) > 50 && quorvelProbe.lit(0, 352, 640, 24) > 50');
 
     await page.waitFor('the title', 10, onTitle);
-    compareWithNative(await page.screenshot('1-title.png'), '1-title.png', kTitleRows, 'title.png');
+    const titleShot = await page.screenshot('1-title.png');
+    compareWithNative(titleShot, '1-title.png', kTitleRows, 'title.png');
+
+    // A page of another shape shows the whole canvas, as large as fits and
+    // centred, each of its pixels scaled to the nearest.
+    await setViewport(page, 1000, 600);
+    await page.waitFor('the canvas to fit 1000 x 600', 5, async () =>
+      JSON.stringify(await page.canvasRect()) === JSON.stringify([100, 0, 800, 600]));
+    const wide = await page.screenshot('1-title-1000x600.png', true);
+    let scaledOff = 0;
+    for (let y = 0; y < 600; ++y)
+      for (let x = 100; x < 900; ++x)
+        if (wide.at(x, y) !== titleShot.at(Math.floor((x - 100) * 640 / 800), Math.floor(y * 480 / 600))) ++scaledOff;
+    let border = 0;
+    for (let y = 0; y < 600; ++y)
+      for (const x of [0, 99, 900, 999]) if (wide.at(x, y) !== 0) ++border;
+    console.log(`the title in a 1000 x 600 page: canvas at 100, 0, 800 x 600; ${scaledOff} pixels off the nearest-pixel scaling, ${border} lit beside it`);
+    if (scaledOff > 800 * 600 / 100 || border !== 0) fail('the title is not the canvas scaled whole into the page');
+    await setViewport(page, kWidth, kHeight);
+    await page.waitFor('the canvas back at 640 x 480', 5, async () =>
+      JSON.stringify(await page.canvasRect()) === JSON.stringify([0, 0, kWidth, kHeight]));
+
+    // The arrows and the space bar go to the game, not to scrolling the page.
+    await page.evaluate(`window.quorvelPrevented = [];
+      window.addEventListener('keydown', (e) => quorvelPrevented.push(e.code + ':' + e.defaultPrevented));`);
+    for (const [code, key, vk] of [['ArrowDown', 'ArrowDown', 40], ['Space', ' ', 32], ['PageDown', 'PageDown', 34]]) {
+      const event = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
+      await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+      await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+    }
+    const prevented = await page.evaluate('quorvelPrevented.join(" ")');
+    if (prevented !== 'ArrowDown:true Space:true PageDown:true') fail(`the page's own use of keys was not prevented: ${prevented}`);
 
     await page.press('KeyZ');
     await page.waitFor('Z to start a match', 10, offTitle);
@@ -239,7 +284,17 @@ async function main() {
         await page.screenshot(`bout${bout}-no-hand.png`);
         fail(`bout ${bout} shows none of the three hand pictures as the computer's`);
       }
-      if (bout === 1) await page.screenshot('2-bout1-asking.png');
+      if (bout === 1) {
+        await page.screenshot('2-bout1-asking.png');
+        // Without the focus the game stands still, its clock too; with it back it goes on.
+        await page.evaluate('window.dispatchEvent(new Event("blur"))');
+        await sleep(200);
+        const still = await page.evaluate('quorvelProbe.digest()');
+        await sleep(500);
+        if ((await page.evaluate('quorvelProbe.digest()')) !== still) fail('the frames went on without the focus');
+        await page.evaluate('window.dispatchEvent(new Event("focus"))');
+        await page.waitFor('the frames to go on with the focus', 5, async () => (await page.evaluate('quorvelProbe.digest()')) !== still);
+      }
       // The hand that the computer's beats scores the time left: rock 0 beats scissors 1.
       await page.press(keys[(cpu + 1) % 3]);
       await page.waitFor(`the answer of bout ${bout} to be taken`, 5, answered);
