@@ -9,12 +9,13 @@
 #   make check          the include rules of platform/ and the code's format
 #   make web            the game as a browser page in build-web/, with emscripten
 #   make test-web       the page played in headless Chromium
+#   make bench-web      the page beside a plain emscripten program in headless Chromium
 
 BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check web test-web clean
+.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check web test-web bench-web clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -70,6 +71,9 @@ web:
 
 test-web: web
 	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots
+
+bench-web: web
+	node bench/web/RendererBench.js build-web 10
 
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs

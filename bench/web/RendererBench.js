@@ -1,7 +1,8 @@
 // The game's page beside a plain emscripten program showing the same frame,
 // each in a headless Chromium of its own at the same time: frames presented
 // a second, the CPU time of each browser's page (renderer) processes and of
-// its GPU process, and when the first frame showed.
+// its GPU process, and when the first frame showed; on the game's title, which
+// stands still, and then in a match, whose clock changes rows every frame.
 //   node RendererBench.js <page folder> [seconds] [chromium]
 'use strict';
 const fs = require('fs');
@@ -49,7 +50,35 @@ async function open(url) {
     if (Date.now() > end) throw new Error(`${url} shows no frames`);
     await sleep(50);
   }
-  return { browser, profile, evaluate };
+  const press = async (code, key, vk) => {
+    const event = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
+    await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event }, session);
+    await sleep(100);
+    await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event }, session);
+  };
+  return { browser, profile, evaluate, press };
+}
+
+async function measure(pages, seconds, what) {
+  for (const page of pages) {
+    page.start = { ticks: ticksByKind(page.browser.process.pid), presents: await page.evaluate('Module.quorvelStats.presents'), at: process.hrtime.bigint() };
+  }
+  await sleep(seconds * 1000);
+  for (const page of pages) {
+    const ticks = ticksByKind(page.browser.process.pid);
+    const presents = await page.evaluate('Module.quorvelStats.presents');
+    const elapsed = Number(process.hrtime.bigint() - page.start.at) / 1e9;
+    page.fps = (presents - page.start.presents) / elapsed;
+    page.renderer = (ticks.renderer - page.start.ticks.renderer) / kTicks / elapsed * 100;
+    page.gpu = (ticks.gpu - page.start.ticks.gpu) / kTicks / elapsed * 100;
+    page.first = await page.evaluate('Module.quorvelStats.firstPresent');
+  }
+  console.log(`side by side for ${seconds} s, 640 x 480, headless Chromium: ${what}`);
+  for (const page of pages) {
+    console.log(`  ${page.name.padEnd(26)} ${page.fps.toFixed(2)} frames/s, renderer ${page.renderer.toFixed(1)} % of a core, ` +
+                `GPU process ${page.gpu.toFixed(1)} %, first frame ${page.first.toFixed(0)} ms after the page's start`);
+  }
+  console.log(`  renderer CPU, the game against the plain program: ${(pages[0].renderer / pages[1].renderer).toFixed(2)} x`);
 }
 
 async function main() {
@@ -61,25 +90,11 @@ async function main() {
   try {
     for (const page of pages) Object.assign(page, await open(page.url));
     await sleep(1000);
-    for (const page of pages) {
-      page.start = { ticks: ticksByKind(page.browser.process.pid), presents: await page.evaluate('Module.quorvelStats.presents'), at: process.hrtime.bigint() };
-    }
-    await sleep(seconds * 1000);
-    for (const page of pages) {
-      const ticks = ticksByKind(page.browser.process.pid);
-      const presents = await page.evaluate('Module.quorvelStats.presents');
-      const elapsed = Number(process.hrtime.bigint() - page.start.at) / 1e9;
-      page.fps = (presents - page.start.presents) / elapsed;
-      page.renderer = (ticks.renderer - page.start.ticks.renderer) / kTicks / elapsed * 100;
-      page.gpu = (ticks.gpu - page.start.ticks.gpu) / kTicks / elapsed * 100;
-      page.first = await page.evaluate('Module.quorvelStats.firstPresent');
-    }
-    console.log(`side by side for ${seconds} s, 640 x 480, headless Chromium`);
-    for (const page of pages) {
-      console.log(`${page.name.padEnd(26)} ${page.fps.toFixed(2)} frames/s, renderer ${page.renderer.toFixed(1)} % of a core, ` +
-                  `GPU process ${page.gpu.toFixed(1)} %, first frame ${page.first.toFixed(0)} ms after the page's start`);
-    }
-    console.log(`renderer CPU, the game against the plain program: ${(pages[0].renderer / pages[1].renderer).toFixed(2)} x`);
+    await measure(pages, seconds, 'the title');
+    // The match's opening and its first bouts, left to run out of time.
+    await pages[0].press('KeyZ', 'z', 90);
+    await sleep(500);
+    await measure(pages, seconds, 'a match (the game), the title (the plain program)');
   } finally {
     for (const page of pages) {
       if (page.browser) await page.browser.close();
