@@ -71,6 +71,7 @@ web:
 
 test-web: web
 	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots
+	node tests/web/WebProbe.js build-web
 
 bench-web: web
 	node bench/web/RendererBench.js build-web 10

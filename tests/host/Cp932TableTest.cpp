@@ -69,8 +69,7 @@ TEST(Cp932Table, DecodesEveryByteAndPairAsIconvDoes)
             for (const std::string& bytes : {pair, "A" + pair, "A" + pair + "B"}) {
                 const SDecoded expected = ByIconv(bytes);
                 const SDecoded actual = ByTable(bytes);
-                if (expected.text != actual.text || expected.bValid != actual.bValid ||
-                    expected.utf8 != actual.utf8) {
+                if (expected.text != actual.text || expected.bValid != actual.bValid || expected.utf8 != actual.utf8) {
                     if (++nMismatches <= 10)
                         ADD_FAILURE() << std::hex << "bytes " << nFirst << " " << nSecond << " in \"" << bytes
                                       << "\" decode differently";
@@ -92,11 +91,8 @@ TEST(Cp932Table, HoldsTheCharactersPlainShiftJisLacks)
         const char* szBytes;
         char32_t c;
     } cases[] = {
-        {"\x81\x5F", U'\uFF3C'},
-        {"\x81\x60", U'\uFF5E'},
-        {"\x87\x40", U'\u2460'},
-        {"\xFA\x40", U'\u2170'},
-        {"\x5C", U'\\'},
+        {"\x81\x5F", U'\uFF3C'}, {"\x81\x60", U'\uFF5E'}, {"\x87\x40", U'\u2460'},
+        {"\xFA\x40", U'\u2170'}, {"\x5C", U'\\'},
     };
     for (const auto& c : cases) {
         const SDecoded decoded = ByTable(c.szBytes);

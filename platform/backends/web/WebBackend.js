@@ -204,6 +204,8 @@ mergeInto(LibraryManager.library, {
     };
     node.connect(context.destination);
     quorvelWeb.audio = { context: context, node: node };
+    // For the page and its tests: the sound's context and its node.
+    Module['quorvelAudio'] = quorvelWeb.audio;
     return 1;
   },
 
@@ -215,6 +217,7 @@ mergeInto(LibraryManager.library, {
     audio.node.disconnect();
     audio.context.close();
     quorvelWeb.audio = null;
+    Module['quorvelAudio'] = null;
   },
 
   quorvel_web_store_files: function () {
