@@ -4,7 +4,7 @@
 #   make test-sanitize  the same tests under AddressSanitizer and UBSan
 #   make windows        quorvelLibrary.dll and vandrel.exe, with mingw-w64
 #   make test-windows   the Windows build's tests and the game under Wine
-#   make bench          the benchmarks
+#   make bench          the benchmarks, then the table beside a plain SDL2 program and Wine
 #   make screenshots    the README's pictures, taken from the game headless
 #   make check          the include rules of platform/ and the code's format
 #   make web            the game as a browser page in build-web/, with emscripten
@@ -33,7 +33,8 @@ test: build
 test-sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUORVEL_SANITIZE=ON"
 
-windows:
+# The native build first: its tools write the Windows tests' pictures.
+windows: build
 	@bash tools/install-deps.sh build windows
 	cmake -S . -B build-windows $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DQUORVEL_NATIVE_BUILD=$(abspath $(BUILD))
@@ -54,8 +55,14 @@ test-windows: build windows
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/windows/Pacing.sh build-windows/wine build-windows/bin/pacing_bench.exe $(BUILD)/bin/pacing_bench
 
+# The benchmarks one by one, then one table of the native build beside a plain
+# SDL2 program and, where Wine is installed, the Windows build under Wine.
 bench: build
 	cmake --build $(BUILD) --target bench
+	@bash tools/install-deps.sh bench
+	@if command -v wine >/dev/null; then $(MAKE) --no-print-directory windows; \
+	else echo "make bench: Wine is not installed; the table leaves the Windows build out"; fi
+	xvfb-run -a -s "-screen 0 1024x768x24" python3 bench/Compare.py $(BUILD) build-windows
 
 check:
 	@bash tools/install-deps.sh check

@@ -2,11 +2,8 @@
 // second on the machine's clock, with the intervals between the ends of
 // consecutive frames and the processor time the waiting costs.
 
+#include "CpuTime.h"
 #include "quorvelLibrary.h"
-
-#if !defined(_WIN32)
-#include <sys/resource.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -14,31 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-#if defined(_WIN32)
-double CpuSeconds()
-{
-    FILETIME creation, exit, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user);
-    // FILETIMEs count 100-nanosecond ticks.
-    auto Seconds = [](const FILETIME& time) {
-        return double((uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
-    };
-    return Seconds(kernel) + Seconds(user);
-}
-#else
-double CpuSeconds()
-{
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-#endif
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
@@ -49,7 +21,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     std::vector<double> intervals;
     intervals.reserve(kFrames);
-    const double dCpuStart = CpuSeconds();
+    const double dCpuStart = bench::CpuSeconds();
     auto previous = std::chrono::steady_clock::now();
     const auto start = previous;
     for (int i = 0; i < kFrames; ++i) {
@@ -59,7 +31,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         previous = now;
     }
     const double dWall = std::chrono::duration<double>(previous - start).count();
-    const double dCpu = CpuSeconds() - dCpuStart;
+    const double dCpu = bench::CpuSeconds() - dCpuStart;
 
     double dSum = 0;
     for (double d : intervals)

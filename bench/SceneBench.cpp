@@ -1,16 +1,25 @@
 // What a frame of each of the game's scenes costs, with the game's own
 // objects and without the frame limiter's waiting, on the backend the
 // environment chooses; and how long the program takes to its first frame.
-// The match runs whole, every bout timing out.
+// The match runs whole, every bout timing out. The same program is built for
+// Windows and run under Wine, where the allocations are not counted: its C
+// library's allocator has no hook to count them by.
 
+#if !defined(_WIN32)
 #include "AllocationCounter.h"
+#endif
+#include "LaunchTime.h"
 #include "MainGame.h"
 #include "Ranking.h"
 #include "Title.h"
 #include "ViewRanking.h"
 #include "quorvelLibrary.h"
 
+#if defined(_WIN32)
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -42,7 +51,9 @@ SSceneFigures RunScene(CGameObject& world, void (*pfnPass)(CGameObject&), const 
     int nRun = 0;
     SSceneFigures figures;
     while (nRun < nFrames && CGameObject::FindObject(szScene) != nullptr) {
+#if !defined(_WIN32)
         const uint64_t nAllocations = bench::CountAllocations();
+#endif
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
@@ -51,7 +62,9 @@ SSceneFigures RunScene(CGameObject& world, void (*pfnPass)(CGameObject&), const 
         // The frame that ends the scene makes the next one: it is not of this one.
         if (nRun > kSettling && CGameObject::FindObject(szScene) != nullptr) {
             ++figures.m_nFramesCounted;
+#if !defined(_WIN32)
             figures.m_nFramesAllocating += bench::CountAllocations() != nAllocations ? 1 : 0;
+#endif
         }
     }
     figures.m_dMeanFrame = Microseconds(Clock::now() - start) / nRun;
@@ -82,6 +95,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     auto pass = [](CGameObject& w) { w.DoAllTasks(); };
     pass(world);
     const double dFirstFrame = Microseconds(Clock::now() - start);
+    const double dSinceLaunch = bench::MillisecondsSinceLaunch();
 
     // Frames are measured unpaced: what the frame limiter waits is not their cost.
     CGameObject::fps.SetFPS(0);
@@ -95,6 +109,16 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     CGameObject::AppendObject(new CMainGame, 2000, "maingame", true);
     const SSceneFigures match = RunScene(world, pass, "maingame", 100000);
 
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS memory;
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("backend Windows: first frame %.1f ms after WinMain began; mean frame: title %.1f us, ranking view "
+                "%.1f us, match (whole, all bouts timed out) %.1f us; frames that allocated: not counted; "
+                "peak memory %ld KiB\n",
+                dFirstFrame / 1000.0, title.m_dMeanFrame, view.m_dMeanFrame, match.m_dMeanFrame,
+                long(memory.PeakWorkingSetSize / 1024));
+#else
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     std::printf("backend %s: first frame %.1f ms after WinMain began; mean frame: title %.1f us, ranking view "
@@ -104,6 +128,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
                 dFirstFrame / 1000.0, title.m_dMeanFrame, view.m_dMeanFrame, match.m_dMeanFrame,
                 title.m_nFramesAllocating, title.m_nFramesCounted, view.m_nFramesAllocating, view.m_nFramesCounted,
                 match.m_nFramesAllocating, match.m_nFramesCounted, usage.ru_maxrss);
+#endif
+    if (dSinceLaunch >= 0)
+        std::printf("first frame %.1f ms after the launch\n", dSinceLaunch);
     world.Uninitialize();
     return 0;
 }

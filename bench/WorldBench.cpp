@@ -1,11 +1,12 @@
 // The object world's costs with the game's six objects and with larger lists:
-// one frame pass, appending, removing and finding by name.
+// one frame pass, appending, removing and finding by name, and filling a list.
 
 #include "CommandLine.h"
 #include "quorvelLibrary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,18 @@ protected:
     void Exec() override { benchmark::DoNotOptimize(++m_nRuns); }
 };
 
-// A list of n objects at spread priorities, each with a name of its own.
+// A list of n objects at spread priorities, each with a name of its own,
+// appended in ascending order of priority.
 class CFilledWorld {
 public:
     explicit CFilledWorld(int nObjects) : m_objects(size_t(nObjects))
     {
-        for (int i = 0; i < nObjects; ++i) {
+        for (int i = 0; i < nObjects; ++i)
             m_names.push_back("object" + std::to_string(i));
-            CGameObject::AppendObject(&m_objects[size_t(i)], i * 10, m_names.back().c_str(), false);
-        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < nObjects; ++i)
+            CGameObject::AppendObject(&m_objects[size_t(i)], i * 10, m_names[size_t(i)].c_str(), false);
+        m_dAppendSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     ~CFilledWorld()
     {
@@ -41,6 +45,8 @@ public:
 
     std::vector<CCounter> m_objects;
     std::vector<std::string> m_names;
+    // How long the appends took: each walks the whole list before it, by design.
+    double m_dAppendSeconds = 0;
 };
 
 void BM_FramePass(benchmark::State& state)
@@ -74,9 +80,21 @@ void BM_FindLast(benchmark::State& state)
         benchmark::DoNotOptimize(CGameObject::FindObject(last.c_str()));
 }
 
+// Fills an empty list with ascending appends; only the appends are timed,
+// not the names made before them nor the removals after.
+void BM_FillAscending(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CFilledWorld world(int(state.range(0)));
+        state.SetIterationTime(world.m_dAppendSeconds);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_FramePass)->Arg(6)->Arg(100)->Arg(10000);
 BENCHMARK(BM_AppendAndRemove)->Arg(6)->Arg(100)->Arg(10000);
 BENCHMARK(BM_FindLast)->Arg(6)->Arg(100)->Arg(10000);
+BENCHMARK(BM_FillAscending)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

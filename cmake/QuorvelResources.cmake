@@ -14,13 +14,18 @@ if(WIN32)
   enable_language(RC)
 endif()
 
-set(QUORVEL_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
-# The host's public headers: in the source tree, or where the package installed them.
+# The script and the host's public headers (in the source tree, or where the
+# package installed them), kept as global properties: a project that takes
+# this one in with add_subdirectory calls the function from its own scope.
+set_property(GLOBAL PROPERTY QUORVEL_RESOURCE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
 if(NOT DEFINED QUORVEL_RESOURCE_INCLUDE)
   set(QUORVEL_RESOURCE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../platform/include)
 endif()
+set_property(GLOBAL PROPERTY QUORVEL_RESOURCE_INCLUDE ${QUORVEL_RESOURCE_INCLUDE})
 
 function(quorvel_add_resources target)
+  get_property(QUORVEL_RESOURCE_SCRIPT GLOBAL PROPERTY QUORVEL_RESOURCE_SCRIPT)
+  get_property(QUORVEL_RESOURCE_INCLUDE GLOBAL PROPERTY QUORVEL_RESOURCE_INCLUDE)
   get_target_property(has_resources ${target} QUORVEL_HAS_RESOURCES)
   if(has_resources)
     message(FATAL_ERROR "quorvel_add_resources: ${target} has its resources already; name them all in one call")
@@ -69,6 +74,9 @@ function(quorvel_add_resources target)
     set(resource_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc)
     file(WRITE ${resource_script} "${script}")
     target_sources(${target} PRIVATE ${resource_script})
+    # The compiler reads the files the script names: a changed or generated
+    # file is remade before the script is compiled again.
+    set_source_files_properties(${resource_script} PROPERTIES OBJECT_DEPENDS "${files}")
   else()
     set(manifest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)

@@ -89,18 +89,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     CGameObject::AppendObject(new quorvelLibrary::CTaskTail, 0x7fffffff, true);
     CGameObject::AppendObject(new CColourFills, 1000, "fills", true);
     ShowWindow(CGameObject::m_hWnd, nCmdShow);
-
-    MSG msg;
-    while (true) {
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        } else {
-            world.DoAllTasks();
-        }
-    }
+    // Messages first, then a frame, until the window is closed.
+    const int nExit = CGameObject::RunMessageLoop();
     world.Uninitialize();
-    return 0;
+    return nExit;
 }

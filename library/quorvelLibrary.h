@@ -2,11 +2,97 @@
 // quorvelLibrary: a small 2D game framework. One window, a fixed virtual screen
 // stretched onto it once per frame, and a priority-ordered list of game objects
 // whose Exec runs once per frame.
+//
+// What a program writes
+//   A program is a WinMain (the entry of a Windows program; elsewhere the
+//   entry library's main calls it) that sets up the screen, opens the window,
+//   lists its objects and runs frames until the window is closed:
+//
+//     using quorvelLibrary::CGameObject;
+//
+//     int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+//     {
+//         CGameObject world;
+//         CGameObject::SetScreenMode(false);       // windowed
+//         CGameObject::SetScreenSize(320, 240);    // the virtual screen
+//         CGameObject::SetWindowSize(640, 480);    // each pixel shown 2 x 2
+//         char szTitle[] = "MY GAME";              // window class and caption
+//         if (!world.Initialize(hInstance, szTitle)) {
+//             world.Uninitialize();
+//             return 1;
+//         }
+//         CGameObject::AppendObject(new quorvelLibrary::CInput, -1, "input", true);
+//         CGameObject::AppendObject(new quorvelLibrary::CTaskHead, 0, true);
+//         CGameObject::AppendObject(new CMyScene, 1000, "scene", true);
+//         CGameObject::AppendObject(new quorvelLibrary::CTaskTail, 0x7fffffff, true);
+//         ShowWindow(CGameObject::m_hWnd, nCmdShow);
+//         const int nExit = CGameObject::RunMessageLoop();
+//         world.Uninitialize();
+//         return nExit;
+//     }
+//
+//   Initialize, DoAllTasks and Uninitialize are private and m_hWnd is read
+//   directly: WinMain is the class's friend. RunMessageLoop is the usual loop
+//   (every waiting message handled, then one frame pass); a program may write
+//   its own with PeekMessageA, TranslateMessage, DispatchMessageA and
+//   world.DoAllTasks() instead.
+//
+// The frame pass and its priorities
+//   Each pass calls Exec on every listed object in ascending priority (a
+//   signed int; equal priorities in the order appended). The usual list:
+//   CInput at -1 (polls the keyboard and joystick first), CTaskHead at 0, the
+//   game's scenes and objects from 1 upward, CTaskTail at 0x7fffffff (shows
+//   the virtual screen, clears it to black and waits out the frame at 60 per
+//   second). Objects drawn later cover those drawn earlier. An object whose
+//   Init looks another up with FindObject is appended after it. While the
+//   window lacks the keyboard focus no pass runs (doTask is false).
+//
+// Who deletes what
+//   An object appended with bAutoDelete true belongs to the list: the list
+//   deletes it when it is removed (RemoveObject, also from inside its own
+//   Exec, after which Exec must not touch the object) and at Uninitialize.
+//   Make such objects with new and list each only once. Objects appended
+//   with false, and everything in the item box or found by an enumerator,
+//   stay their creator's. A CSprite never owns its CSurface: keep the surface
+//   alive as long as a sprite draws from it.
+//
+// Units and coordinates
+//   Drawing goes to the virtual screen (320 x 240 in the usual set-up), in
+//   integer pixels from its top-left corner, x to the right and y down; it is
+//   stretched onto the window once per frame. Sprite positions are floats,
+//   truncated toward zero, and name the sprite's origin (its centre unless
+//   SetCenterPosition says otherwise). Time counts in frames of the pass,
+//   60 per second.
+//
+// Colours
+//   Text colours are COLORREF values, 0x00BBGGRR: 0x000000FF is red,
+//   0x0000FF00 green, 0x00FF0000 blue, RGB(r, g, b) makes one. Pictures keep
+//   their own colours; the top-left pixel's colour is transparent in keyed draws.
+//
+// Text
+//   CFont::Draw takes code page 932 (Shift-JIS) byte strings; CFont::DrawUtf8
+//   takes UTF-8, as literals are in a source file saved as UTF-8. ASCII reads
+//   alike in both.
+//
+// Keys and joystick
+//   Key codes are DirectInput's keyboard scan codes, named DIK_* by
+//   platform.h: DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_SPACE, DIK_RETURN,
+//   DIK_ESCAPE, DIK_Z (0x2C) and so on. Find the poller with
+//   FindObject("input") in an Init and ask it in Exec.
+//
+// Pictures and sounds
+//   CSurface loads a bitmap (.bmp) by name from the program's resources (see
+//   quorvel_add_resources in the CMake package) or else from a file; CSound
+//   loads a PCM WAV file. A failed load draws or plays nothing; with the
+//   environment variable QUORVEL_TRACE=all and QUORVEL_DEBUG_OUTPUT=stderr
+//   the reason is written out.
 
 #include "platform.h"
 
+#include <cstddef>
 #include <list>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 // One macro exports every class: from the Windows DLL when it is being built,
@@ -78,9 +164,19 @@ public:
     static void AppendObject(CGameObject* pObject, int nPriority, bool bAutoDelete);
     static void AppendObject(CGameObject* pObject, int nPriority, const char* szName, bool bAutoDelete);
     static void RemoveObject(CGameObject* pObject);
+    // The first listed object, in pass order, whose name is exactly szName;
+    // null when there is none.
     static CGameObject* FindObject(char* szName);
     // The same search for a name that cannot be written to, such as a literal.
     static CGameObject* FindObject(const char* szName);
+    // No name names no object: FindObject(nullptr) and FindObject(NULL) are
+    // null, where NULL would otherwise fit both overloads above alike.
+    static CGameObject* FindObject(std::nullptr_t) { return nullptr; }
+    template <typename TNull, std::enable_if_t<std::is_integral<TNull>::value, int> = 0>
+    static CGameObject* FindObject(TNull)
+    {
+        return nullptr;
+    }
 
     static void AppendItemBox(const char* szName, CGameObject* pObject);
     static void RemoveItemBox(const char* szName);
@@ -99,6 +195,13 @@ public:
     static bool isFullScreen();
     static RECT GetScreenSize();
     static RECT GetWindowSize();
+
+    // The message loop of a program's WinMain, between ShowWindow and
+    // Uninitialize: every waiting message is translated and dispatched, and
+    // when none is waiting one frame pass runs. Returns the exit code of the
+    // quit message that ends it (PostQuitMessage(0) when the window closes).
+    // Call it only after a successful Initialize.
+    static int RunMessageLoop();
 
     static bool doTask;
     static CFPS fps;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build needs and that are missing, and
 # nothing else: a second run costs a dpkg query and no download.
-#   tools/install-deps.sh [build] [windows]
+#   tools/install-deps.sh [build] [windows] [check] [bench]
 #     build  compilers, CMake, SDL2, FreeType, fontconfig with the Japanese gothic
 #            face text is drawn in, zlib and stb for PNG files, GoogleTest, Google
 #            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
@@ -9,6 +9,8 @@
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style
+#     bench  the comparison at the end of make bench: Python for its harness,
+#            openbox and xmessage to move the focus between windows
 #     web    the browser build: emscripten, the build machine's compiler and iconv
 #            for the code page table, the gothic face, Chromium and Node for the
 #            tests, and the source packages' index that FreeType's sources come from
@@ -20,6 +22,7 @@ declare -A groups=(
            xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format"
+  [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs"
 )
 

@@ -159,4 +159,21 @@ void CGameObject::Uninitialize()
     }
 }
 
+int CGameObject::RunMessageLoop()
+{
+    // The pass touches only static state; an instance is needed only to call it.
+    CGameObject world;
+    MSG msg;
+    while (true) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return int(msg.wParam);
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            world.DoAllTasks();
+        }
+    }
+}
+
 }  // namespace quorvelLibrary

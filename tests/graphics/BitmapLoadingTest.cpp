@@ -1,9 +1,8 @@
 // LoadImageA: bitmap files of every depth the framework may meet, the
 // program's embedded resources, and files that are cut or corrupt.
 
-#include "GraphicsTest.h"
-
-#include <sys/stat.h>
+#include "BitmapLoadingTest.h"
+#include "System.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +12,9 @@
 namespace {
 
 using test::CGraphicsTest;
+using test::kFromFile;
+using test::LoadFile;
 using test::SBitmapPicture;
-
-const UINT kFromFile = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
-
-HBITMAP LoadFile(const char* szName, UINT fuLoad = kFromFile, int cx = 0, int cy = 0)
-{
-    return static_cast<HBITMAP>(LoadImageA(nullptr, szName, IMAGE_BITMAP, cx, cy, fuLoad));
-}
 
 HBITMAP LoadResource(LPCSTR szName)
 {
@@ -34,10 +28,9 @@ uint8_t Expand(uint32_t value, int nBits)
     return uint8_t(wide | (wide >> nBits));
 }
 
-// The colour a pixel of the picture stands for, as 0x00RRGGBB.
-uint32_t ColorOf(const SBitmapPicture& picture, int x, int y)
+// The colour a pixel value of the picture stands for, as 0x00RRGGBB.
+uint32_t ColorOfValue(const SBitmapPicture& picture, uint32_t value)
 {
-    const uint32_t value = picture.At(x, y);
     if (picture.nBitsPerPixel <= 8) {
         const test::SRgb& entry = picture.palette[value];
         return (uint32_t(entry.r) << 16) | (uint32_t(entry.g) << 8) | entry.b;
@@ -54,6 +47,26 @@ uint32_t ColorOf(const SBitmapPicture& picture, int x, int y)
     return (uint32_t(Expand(red, 5)) << 16) | (uint32_t(Expand(green, b565 ? 6 : 5)) << 8) | Expand(value & 0x1F, 5);
 }
 
+uint32_t ColorOf(const SBitmapPicture& picture, int x, int y)
+{
+    return ColorOfValue(picture, picture.At(x, y));
+}
+
+// What Wine's LoadImageA makes of a file it reads otherwise than the host.
+enum class EWineLoad {
+    kAsTheHost,
+    // The section has the file's size and depth, but every pixel value is 0:
+    // Wine does not copy the rows of a top-down or a run-length file.
+    kBlank,
+    // A 5-6-5 file becomes a section with 5 bits of green.
+    kFiveBitGreen,
+    // Entries 1 and 2 of a core header's colour table come out wrong, and the
+    // pixels of those values with them.
+    kCoreTableGarbled,
+    // Wine knows no 56-byte header.
+    kRefused,
+};
+
 struct SDepthCase {
     const char* szName;
     int nBits;
@@ -64,6 +77,7 @@ struct SDepthCase {
     uint32_t nColorsUsed;
     // The depth of the DIB section made from it.
     int nLoadedBits;
+    EWineLoad wine = EWineLoad::kAsTheHost;
 };
 
 void PrintTo(const SDepthCase& c, std::ostream* pStream)
@@ -106,10 +120,29 @@ class BitmapDepths : public CGraphicsTest, public ::testing::WithParamInterface<
 TEST_P(BitmapDepths, LoadWithTheirDepthPaletteAndPixels)
 {
     const SDepthCase& c = GetParam();
+    const EWineLoad wine = test::kOnWindows ? c.wine : EWineLoad::kAsTheHost;
     const SBitmapPicture picture = PictureFor(c);
     ASSERT_TRUE(WriteFile("picture.bmp", test::EncodeBitmapFile(picture)));
     HBITMAP hBitmap = LoadFile("picture.bmp");
+    if (wine == EWineLoad::kRefused) {
+        EXPECT_EQ(hBitmap, nullptr);
+        return;
+    }
     ASSERT_NE(hBitmap, nullptr) << GetLastError();
+    // Wine's sections keep a colour table of every entry their depth has, the file's first.
+    const size_t nTable = test::kOnWindows ? size_t(1) << c.nBits : picture.palette.size();
+    // The colour Wine shows for a pixel of the picture.
+    auto expected = [&](int x, int y) {
+        switch (wine) {
+        case EWineLoad::kBlank:
+            return ColorOfValue(picture, 0);
+        case EWineLoad::kFiveBitGreen:
+            return (ColorOf(picture, x, y) & 0xFF00FF) | uint32_t(Expand(picture.At(x, y) >> 6 & 0x1F, 5)) << 8;
+        default:
+            return ColorOf(picture, x, y);
+        }
+    };
+    auto garbled = [&](uint32_t value) { return wine == EWineLoad::kCoreTableGarbled && (value == 1 || value == 2); };
 
     DIBSECTION section;
     ASSERT_EQ(GetObjectA(hBitmap, sizeof section, &section), int(sizeof section));
@@ -117,21 +150,31 @@ TEST_P(BitmapDepths, LoadWithTheirDepthPaletteAndPixels)
     EXPECT_EQ(section.dsBm.bmHeight, 3);
     EXPECT_EQ(section.dsBm.bmBitsPixel, c.nLoadedBits);
     EXPECT_NE(section.dsBm.bmBits, nullptr);
-    EXPECT_EQ(section.dsBmih.biClrUsed, c.nBits <= 8 ? DWORD(picture.palette.size()) : 0u);
+    EXPECT_EQ(section.dsBmih.biClrUsed, c.nBits <= 8 ? DWORD(nTable) : 0u);
 
     const std::vector<uint32_t> colors = test::ColorsOf(hBitmap);
     ASSERT_EQ(colors.size(), 15u);
     for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(colors[size_t(y * 5 + x)], ColorOf(picture, x, y)) << x << "," << y;
+        for (int x = 0; x < 5; ++x) {
+            if (garbled(picture.At(x, y)))
+                EXPECT_NE(colors[size_t(y * 5 + x)], ColorOf(picture, x, y)) << x << "," << y;
+            else
+                EXPECT_EQ(colors[size_t(y * 5 + x)], expected(x, y)) << x << "," << y;
+        }
     }
 
     if (c.nBits <= 8) {
         HDC hdc = CreateCompatibleDC(nullptr);
         HGDIOBJ hOld = SelectObject(hdc, hBitmap);
         std::vector<RGBQUAD> table(256);
-        ASSERT_EQ(GetDIBColorTable(hdc, 0, 256, table.data()), UINT(picture.palette.size()));
+        ASSERT_EQ(GetDIBColorTable(hdc, 0, 256, table.data()), UINT(nTable));
         for (size_t i = 0; i < picture.palette.size(); ++i) {
+            if (garbled(uint32_t(i))) {
+                const test::SRgb& entry = picture.palette[i];
+                EXPECT_FALSE(table[i].rgbRed == entry.r && table[i].rgbGreen == entry.g && table[i].rgbBlue == entry.b)
+                    << i;
+                continue;
+            }
             EXPECT_EQ(table[i].rgbRed, picture.palette[i].r) << i;
             EXPECT_EQ(table[i].rgbGreen, picture.palette[i].g) << i;
             EXPECT_EQ(table[i].rgbBlue, picture.palette[i].b) << i;
@@ -144,185 +187,30 @@ TEST_P(BitmapDepths, LoadWithTheirDepthPaletteAndPixels)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BitmapDepths,
-    ::testing::Values(SDepthCase{"Mono", 1, BI_RGB, {}, false, 40, 0, 1},
-                      SDepthCase{"Sixteen", 4, BI_RGB, {}, false, 40, 0, 4},
-                      SDepthCase{"Paletted", 8, BI_RGB, {}, false, 40, 0, 8},
-                      SDepthCase{"ShortPalette", 8, BI_RGB, {}, false, 40, 6, 8},
-                      SDepthCase{"PalettedTopDown", 8, BI_RGB, {}, true, 40, 0, 8},
-                      SDepthCase{"RunLength8", 8, BI_RLE8, {}, false, 40, 0, 8},
-                      SDepthCase{"RunLength4", 4, BI_RLE4, {}, false, 40, 0, 4},
-                      SDepthCase{"CoreHeader", 8, BI_RGB, {}, false, 12, 0, 8},
-                      SDepthCase{"CoreHeader24", 24, BI_RGB, {}, false, 12, 0, 24},
-                      SDepthCase{"V5Header", 8, BI_RGB, {}, false, 124, 0, 8},
-                      SDepthCase{"Rgb555", 16, BI_RGB, {}, false, 40, 0, 16},
-                      SDepthCase{"Rgb565", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, false, 40, 0, 16},
-                      SDepthCase{"Rgb555Masks", 16, BI_BITFIELDS, {0x7C00, 0x03E0, 0x001F}, false, 40, 0, 16},
-                      SDepthCase{"Bgr24", 24, BI_RGB, {}, false, 40, 0, 24},
-                      SDepthCase{"Bgr24TopDown", 24, BI_RGB, {}, true, 40, 0, 24},
-                      SDepthCase{"Xrgb32", 32, BI_RGB, {}, false, 40, 0, 32},
-                      SDepthCase{"Xrgb32Masks", 32, BI_BITFIELDS, {0xFF0000, 0x00FF00, 0x0000FF}, false, 56, 0, 32},
-                      SDepthCase{"Xbgr32Masks", 32, BI_BITFIELDS, {0x0000FF, 0x00FF00, 0xFF0000}, false, 40, 0, 32}),
-    [](const ::testing::TestParamInfo<SDepthCase>& testCase) { return testCase.param.szName; });
-
-// The colour BlankPicture's palette gives index i.
-uint32_t BlankColorOf(uint32_t i)
-{
-    return (i << 16) | ((255 - i) << 8) | (i / 2);
-}
-
-struct SRunLengthCase {
-    const char* szName;
-    int nBits;
-    int nWidth;
-    int nHeight;
-    std::vector<uint8_t> stream;
-    // Indices row by row from the top; what no run reaches stays 0.
-    std::vector<uint32_t> indices;
-};
-
-void PrintTo(const SRunLengthCase& c, std::ostream* pStream)
-{
-    *pStream << c.szName;
-}
-
-class RunLengthStreams : public CGraphicsTest, public ::testing::WithParamInterface<SRunLengthCase> {};
-
-TEST_P(RunLengthStreams, PlaceEveryRunEscapeAndMove)
-{
-    const SRunLengthCase& c = GetParam();
-    SBitmapPicture picture = test::BlankPicture(c.nWidth, c.nHeight, c.nBits);
-    picture.nCompression = c.nBits == 8 ? BI_RLE8 : BI_RLE4;
-    std::vector<uint8_t> bytes = test::EncodeBitmapFile(picture);
-    bytes.resize(bytes[10] | (bytes[11] << 8));
-    bytes.insert(bytes.end(), c.stream.begin(), c.stream.end());
-    ASSERT_TRUE(WriteFile("runs.bmp", bytes));
-    HBITMAP hBitmap = LoadFile("runs.bmp");
-    ASSERT_NE(hBitmap, nullptr) << GetLastError();
-    const std::vector<uint32_t> colors = test::ColorsOf(hBitmap);
-    ASSERT_EQ(colors.size(), c.indices.size());
-    for (size_t i = 0; i < colors.size(); ++i)
-        EXPECT_EQ(colors[i], BlankColorOf(c.indices[i])) << "pixel " << i;
-    DeleteObject(hBitmap);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, RunLengthStreams,
     ::testing::Values(
-        // A run, an odd absolute run with its pad byte, a line ended early,
-        // and a move up and right.
-        SRunLengthCase{"Rle8",
-                       8,
-                       6,
-                       3,
-                       {3, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 1, 2, 4, 0, 1},
-                       {0, 0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 7, 8, 9}},
-        // Runs alternate their two nibbles; an odd absolute run leaves the
-        // low nibble of its last byte unused.
-        SRunLengthCase{
-            "Rle4", 4, 6, 2, {6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x7F, 0, 0, 1}, {3, 4, 5, 6, 7, 0, 1, 2, 1, 2, 1, 2}}),
-    [](const ::testing::TestParamInfo<SRunLengthCase>& testCase) { return testCase.param.szName; });
-
-struct SMaskCase {
-    const char* szName;
-    int nBits;
-    uint32_t nInfoSize;
-    uint32_t masks[4];
-    uint32_t pixels[4];
-    int nLoadedBits;
-    uint32_t colors[4];
-};
-
-void PrintTo(const SMaskCase& c, std::ostream* pStream)
-{
-    *pStream << c.szName;
-}
-
-class MaskedBitmaps : public CGraphicsTest, public ::testing::WithParamInterface<SMaskCase> {};
-
-TEST_P(MaskedBitmaps, WidenTheirChannelsOrKeepTheirPixels)
-{
-    const SMaskCase& c = GetParam();
-    SBitmapPicture picture = test::BlankPicture(4, 1, c.nBits);
-    picture.nCompression = BI_BITFIELDS;
-    picture.nInfoSize = c.nInfoSize;
-    std::memcpy(picture.masks, c.masks, sizeof picture.masks);
-    picture.pixels.assign(c.pixels, c.pixels + 4);
-    std::vector<uint8_t> bytes = test::EncodeBitmapFile(picture);
-    // The alpha mask follows the colour masks in a V3 header and the larger ones.
-    for (size_t i = 0; i < 4 && c.nInfoSize >= 56; ++i)
-        bytes[66 + i] = uint8_t(c.masks[3] >> (8 * i));
-    ASSERT_TRUE(WriteFile("masked.bmp", bytes));
-    HBITMAP hBitmap = LoadFile("masked.bmp");
-    ASSERT_NE(hBitmap, nullptr) << GetLastError();
-    BITMAP bitmap;
-    ASSERT_EQ(GetObjectA(hBitmap, sizeof bitmap, &bitmap), int(sizeof bitmap));
-    EXPECT_EQ(bitmap.bmBitsPixel, c.nLoadedBits);
-    const std::vector<uint32_t> colors = test::ColorsOf(hBitmap);
-    ASSERT_EQ(colors.size(), 4u);
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(colors[i], c.colors[i]) << "pixel " << i;
-    DeleteObject(hBitmap);
-}
-
-// A channel of n bits widens to 8 as value * 255 / (2^n - 1), rounded down.
-INSTANTIATE_TEST_SUITE_P(Files, MaskedBitmaps,
-                         ::testing::Values(SMaskCase{"Argb1555",
-                                                     16,
-                                                     56,
-                                                     {0x7C00, 0x03E0, 0x001F, 0x8000},
-                                                     {0xFFFF, 0xFC00, 0x4210, 0x0001},
-                                                     32,
-                                                     {0xFFFFFF, 0xFF0000, 0x838383, 0x000008}},
-                                           SMaskCase{"Argb4444",
-                                                     16,
-                                                     108,
-                                                     {0x0F00, 0x00F0, 0x000F, 0xF000},
-                                                     {0x0F00, 0x0087, 0xF000, 0x0FFF},
-                                                     32,
-                                                     {0xFF0000, 0x008877, 0x000000, 0xFFFFFF}},
-                                           SMaskCase{"Bgr565",
-                                                     16,
-                                                     40,
-                                                     {0x001F, 0x07E0, 0xF800, 0},
-                                                     {0x001F, 0x0400, 0xF800, 0x0841},
-                                                     32,
-                                                     {0xFF0000, 0x008100, 0x0000FF, 0x080808}},
-                                           // Files that claim 6-5-5 with red at the bottom hold 5-6-5 pixels.
-                                           SMaskCase{"Bgr556",
-                                                     16,
-                                                     40,
-                                                     {0x003F, 0x07C0, 0xF800, 0},
-                                                     {0xF800, 0x07E0, 0x001F, 0x0000},
-                                                     16,
-                                                     {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
-                                           SMaskCase{"Rgba8888",
-                                                     32,
-                                                     124,
-                                                     {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
-                                                     {0x11223344, 0xFF000000, 0x000000FF, 0x00FFFF00},
-                                                     32,
-                                                     {0x112233, 0xFF0000, 0x000000, 0x00FFFF}}),
-                         [](const ::testing::TestParamInfo<SMaskCase>& testCase) { return testCase.param.szName; });
+        SDepthCase{"Mono", 1, BI_RGB, {}, false, 40, 0, 1}, SDepthCase{"Sixteen", 4, BI_RGB, {}, false, 40, 0, 4},
+        SDepthCase{"Paletted", 8, BI_RGB, {}, false, 40, 0, 8},
+        SDepthCase{"ShortPalette", 8, BI_RGB, {}, false, 40, 6, 8},
+        SDepthCase{"PalettedTopDown", 8, BI_RGB, {}, true, 40, 0, 8, EWineLoad::kBlank},
+        SDepthCase{"RunLength8", 8, BI_RLE8, {}, false, 40, 0, 8, EWineLoad::kBlank},
+        SDepthCase{"RunLength4", 4, BI_RLE4, {}, false, 40, 0, 4, EWineLoad::kBlank},
+        SDepthCase{"CoreHeader", 8, BI_RGB, {}, false, 12, 0, 8, EWineLoad::kCoreTableGarbled},
+        SDepthCase{"CoreHeader24", 24, BI_RGB, {}, false, 12, 0, 24},
+        SDepthCase{"V5Header", 8, BI_RGB, {}, false, 124, 0, 8}, SDepthCase{"Rgb555", 16, BI_RGB, {}, false, 40, 0, 16},
+        SDepthCase{"Rgb565", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, false, 40, 0, 16, EWineLoad::kFiveBitGreen},
+        SDepthCase{"Rgb555Masks", 16, BI_BITFIELDS, {0x7C00, 0x03E0, 0x001F}, false, 40, 0, 16},
+        SDepthCase{"Bgr24", 24, BI_RGB, {}, false, 40, 0, 24},
+        SDepthCase{"Bgr24TopDown", 24, BI_RGB, {}, true, 40, 0, 24, EWineLoad::kBlank},
+        SDepthCase{"Xrgb32", 32, BI_RGB, {}, false, 40, 0, 32},
+        SDepthCase{
+            "Xrgb32Masks", 32, BI_BITFIELDS, {0xFF0000, 0x00FF00, 0x0000FF}, false, 56, 0, 32, EWineLoad::kRefused},
+        SDepthCase{"Xbgr32Masks", 32, BI_BITFIELDS, {0x0000FF, 0x00FF00, 0xFF0000}, false, 40, 0, 32}),
+    [](const ::testing::TestParamInfo<SDepthCase>& testCase) { return testCase.param.szName; });
 
 TEST_F(BitmapLoading, WithoutDibSectionABitmapTakesTheDisplaysFormat)
 {
-    ASSERT_TRUE(WriteFile("hands.bmp", test::EncodeBitmapFile(test::JankenPicture())));
-    for (int nDesktopBits : {32, 16}) {
-        SCOPED_TRACE(nDesktopBits);
-        host::headless::SetDesktop(RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}, nDesktopBits);
-        HBITMAP hBitmap = LoadFile("hands.bmp", LR_LOADFROMFILE);
-        ASSERT_NE(hBitmap, nullptr);
-        EXPECT_EQ(GetObjectA(hBitmap, 0, nullptr), int(sizeof(BITMAP)));
-        BITMAP bitmap;
-        ASSERT_EQ(GetObjectA(hBitmap, sizeof(DIBSECTION), &bitmap), int(sizeof bitmap));
-        EXPECT_EQ(bitmap.bmWidth, 72);
-        EXPECT_EQ(bitmap.bmBitsPixel, nDesktopBits);
-        EXPECT_EQ(bitmap.bmBits, nullptr) << "a device bitmap keeps its bits to itself";
-        const std::vector<uint32_t> colors = test::ColorsOf(hBitmap);
-        EXPECT_EQ(colors[0], 0x00FF00u);
-        EXPECT_EQ(colors[10 * 72 + 10], 0xFF0000u);
-        EXPECT_TRUE(DeleteObject(hBitmap));
-    }
+    // The host's desktop is 32-bit XRGB here; under Wine, Xvfb's 24-bit screen is shown as that too.
+    test::ExpectDeviceBitmap(32);
 }
 
 TEST_F(BitmapLoading, AskedSizeStretchesThePicture)
@@ -340,8 +228,10 @@ TEST_F(BitmapLoading, AskedSizeStretchesThePicture)
     EXPECT_EQ(colors[2 * 36 + 2], 0xFF0000u) << "the picture's (5, 5)";
     EXPECT_EQ(colors[2 * 36 + 14], 0x0000FFu) << "the picture's (29, 5)";
     EXPECT_TRUE(DeleteObject(hBitmap));
+    SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(LoadFile("hands.bmp", kFromFile, -1, 0), nullptr);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    // Wine refuses a negative size without an error code.
+    EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(BitmapLoading, FilesAreFoundByPathFromTheWorkingDirectory)
@@ -369,48 +259,29 @@ TEST_F(BitmapLoading, FilesAreFoundByPathFromTheWorkingDirectory)
 
 TEST_F(BitmapLoading, WhatCannotBeReadIsRefusedWithAReason)
 {
-    ASSERT_EQ(mkdir("folder.bmp", 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("folder.bmp"));
     struct Case {
         const char* szName;
         UINT type;
         DWORD dwError;
+        DWORD dwWineError;
     };
+    // Wine reports what CreateFileA reports: a path for an empty or missing
+    // name. It reads icons from files too, where the host reads them only
+    // from the program's resources.
     const Case cases[] = {
-        {"missing.bmp", IMAGE_BITMAP, ERROR_FILE_NOT_FOUND}, {"", IMAGE_BITMAP, ERROR_FILE_NOT_FOUND},
-        {"folder.bmp", IMAGE_BITMAP, ERROR_ACCESS_DENIED},   {"missing.ico", IMAGE_ICON, ERROR_NOT_SUPPORTED},
-        {nullptr, IMAGE_BITMAP, ERROR_INVALID_PARAMETER},
+        {"missing.bmp", IMAGE_BITMAP, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+        {"", IMAGE_BITMAP, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+        {"folder.bmp", IMAGE_BITMAP, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"missing.ico", IMAGE_ICON, ERROR_NOT_SUPPORTED, ERROR_FILE_NOT_FOUND},
+        {nullptr, IMAGE_BITMAP, ERROR_INVALID_PARAMETER, ERROR_PATH_NOT_FOUND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName != nullptr ? c.szName : "null");
         SetLastError(0);
         EXPECT_EQ(LoadImageA(nullptr, c.szName, c.type, 0, 0, kFromFile), nullptr);
-        EXPECT_EQ(GetLastError(), c.dwError);
+        EXPECT_EQ(GetLastError(), test::kOnWindows ? c.dwWineError : c.dwError);
     }
-}
-
-// Run twice by CTest: as every test, and with QUORVEL_TRACE=user32, when each
-// failed load writes one line to the debugger output naming the file and why.
-TEST_F(BitmapLoading, FailedLoadsAreTracedOnlyWhenAskedFor)
-{
-    std::vector<uint8_t> cut = test::EncodeBitmapFile(test::BlankPicture(5, 3, 24));
-    cut.resize(cut.size() - 4);
-    ASSERT_TRUE(WriteFile("cut.bmp", cut));
-    ASSERT_TRUE(WriteFile("text.bmp", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l',
-                                       'd', '!', '!', '!', '!', '!', '!', '!', '!', '!'}));
-    host::headless::TakeDebugOutput();
-    EXPECT_EQ(LoadFile("missing.bmp"), nullptr);
-    EXPECT_EQ(LoadFile("cut.bmp"), nullptr);
-    EXPECT_EQ(LoadFile("text.bmp"), nullptr);
-    const std::string output = host::headless::TakeDebugOutput();
-
-    const char* szTrace = std::getenv("QUORVEL_TRACE");
-    if (szTrace == nullptr || std::string(szTrace) != "user32") {
-        EXPECT_EQ(output, "");
-        return;
-    }
-    EXPECT_EQ(output, "quorvel trace: user32 LoadImageA: \"missing.bmp\": there is no such file\n"
-                      "quorvel trace: user32 LoadImageA: \"cut.bmp\": the pixel rows end before the last one\n"
-                      "quorvel trace: user32 LoadImageA: \"text.bmp\": the file does not begin with \"BM\"\n");
 }
 
 TEST_F(BitmapLoading, ResourcesOfTheProgramAreFoundByNameOrNumber)
@@ -451,24 +322,32 @@ TEST_F(BitmapLoading, ResourceLookupsThatFindNothingSayWhy)
         HMODULE hModule;
         LPCSTR szName;
         DWORD dwError;
+        DWORD dwWineError;
     };
     const Case cases[] = {
-        {"unknown name", GetModuleHandleA(nullptr), "NOPE", ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"an icon, not a bitmap", GetModuleHandleA(nullptr), "MAIN", ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"unknown number", GetModuleHandleA(nullptr), MAKEINTRESOURCEA(8), ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"no module", nullptr, "JANKEN", ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"not a module", reinterpret_cast<HMODULE>(&nNotAModule), "JANKEN", ERROR_INVALID_HANDLE},
-        // The libraries carry no resources of their own.
-        {"the host", GetModuleHandleA("libquorvelHost.so"), "JANKEN", ERROR_RESOURCE_DATA_NOT_FOUND},
-        {"the framework", GetModuleHandleA("libquorvelLibrary.so"), "JANKEN", ERROR_RESOURCE_DATA_NOT_FOUND},
+        {"unknown name", GetModuleHandleA(nullptr), "NOPE", ERROR_RESOURCE_NAME_NOT_FOUND,
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"an icon, not a bitmap", GetModuleHandleA(nullptr), "MAIN", ERROR_RESOURCE_NAME_NOT_FOUND,
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"unknown number", GetModuleHandleA(nullptr), MAKEINTRESOURCEA(8), ERROR_RESOURCE_NAME_NOT_FOUND,
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"no module", nullptr, "JANKEN", ERROR_RESOURCE_NAME_NOT_FOUND, ERROR_RESOURCE_NAME_NOT_FOUND},
+        // Wine reads the memory as a module without resources; the host knows its modules.
+        {"not a module", reinterpret_cast<HMODULE>(&nNotAModule), "JANKEN", ERROR_INVALID_HANDLE,
+         ERROR_RESOURCE_DATA_NOT_FOUND},
+        // The host's libraries carry no resources of their own; Wine's user32 has bitmaps, none of that name.
+        {"the host", GetModuleHandleA(test::kInterfaceModule), "JANKEN", ERROR_RESOURCE_DATA_NOT_FOUND,
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"the framework", GetModuleHandleA(test::kFrameworkModule), "JANKEN", ERROR_RESOURCE_DATA_NOT_FOUND,
+         ERROR_RESOURCE_DATA_NOT_FOUND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         SetLastError(0);
         EXPECT_EQ(LoadImageA(c.hModule, c.szName, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION), nullptr);
-        EXPECT_EQ(GetLastError(), c.dwError);
+        EXPECT_EQ(GetLastError(), test::kOnWindows ? c.dwWineError : c.dwError);
     }
-    EXPECT_NE(GetModuleHandleA("libquorvelHost.so"), nullptr);
+    EXPECT_NE(GetModuleHandleA(test::kInterfaceModule), nullptr);
 }
 
 TEST_F(BitmapLoading, IconsOfTheProgramAreSharedHandles)
@@ -478,8 +357,9 @@ TEST_F(BitmapLoading, IconsOfTheProgramAreSharedHandles)
     EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), "main"), hIcon) << "loading again gives the same icon";
     SetLastError(0);
     EXPECT_EQ(LoadIconA(GetModuleHandleA(nullptr), "JANKEN"), nullptr) << "a bitmap is not an icon";
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
-    EXPECT_EQ(LoadIconA(GetModuleHandleA("libquorvelLibrary.so"), "MAIN"), nullptr);
+    // Wine looks for an animated icon of the name last, a type the program has none of.
+    EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND));
+    EXPECT_EQ(LoadIconA(GetModuleHandleA(test::kFrameworkModule), "MAIN"), nullptr);
     EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
 }
 
@@ -537,9 +417,43 @@ std::vector<uint8_t> With16(std::vector<uint8_t> bytes, size_t offset, uint32_t 
     return bytes;
 }
 
+// What Wine's LoadImageA does with a file the host refuses. Wine checks the
+// magic, the size of the header and the section it makes, and takes the rest
+// as given: the compression, the masks, the colour count, the pixel offset,
+// and the zeros that the file's mapping holds past the end of a cut file.
+enum class EWineBad {
+    kLoads,
+    // No magic, a header size it does not know, or a width it cannot allocate;
+    // it sets no error code.
+    kRefusedSilently,
+    // The section it would make cannot be made.
+    kRefusedAsAParameter,
+    // An empty file cannot be mapped.
+    kRefusedAsAnInvalidFile,
+    // Rows that reach past the page the file is mapped in: Wine reads them,
+    // and loads what memory lies there, or dies where none is mapped.
+    kReadsPastTheMapping,
+};
+
+// Windows's ERROR_FILE_INVALID, which the host never reports and does not declare.
+const DWORD kErrorFileInvalid = 1006;
+
+DWORD WineError(EWineBad wine)
+{
+    switch (wine) {
+    case EWineBad::kRefusedAsAParameter:
+        return ERROR_INVALID_PARAMETER;
+    case EWineBad::kRefusedAsAnInvalidFile:
+        return kErrorFileInvalid;
+    default:
+        return ERROR_SUCCESS;
+    }
+}
+
 struct SBadCase {
     const char* szName;
     std::function<std::vector<uint8_t>()> make;
+    EWineBad wine;
 };
 
 void PrintTo(const SBadCase& c, std::ostream* pStream)
@@ -550,65 +464,70 @@ void PrintTo(const SBadCase& c, std::ostream* pStream)
 // Offsets in the file: 2 size, 10 pixel offset, 14 header size, 18 width,
 // 22 height, 26 planes, 28 depth, 30 compression, 46 colours used.
 const SBadCase kBadCases[] = {
-    {"Empty", [] { return std::vector<uint8_t>(); }},
+    {"Empty", [] { return std::vector<uint8_t>(); }, EWineBad::kRefusedAsAnInvalidFile},
     {"MagicOnly",
      [] {
          return std::vector<uint8_t>{'B', 'M'};
-     }},
-    {"NotABitmap", [] { return With16(Paletted(), 0, 'M' | ('B' << 8)); }},
-    {"CutFileHeader", [] { return Cut(Paletted(), 10); }},
-    {"CutInfoHeader", [] { return Cut(Paletted(), 30); }},
-    {"CutPalette", [] { return Cut(Paletted(), 600); }},
-    {"CutPixels", [] { return Cut(Paletted(), 1078 + 800); }},
-    {"LastByteMissing", [] { return Cut(Paletted(), Paletted().size() - 1); }},
-    {"LastRowCut", [] { return Cut(Colour24(), Colour24().size() - 8); }},
+     },
+     EWineBad::kRefusedSilently},
+    {"NotABitmap", [] { return With16(Paletted(), 0, 'M' | ('B' << 8)); }, EWineBad::kRefusedSilently},
+    {"CutFileHeader", [] { return Cut(Paletted(), 10); }, EWineBad::kRefusedSilently},
+    {"CutInfoHeader", [] { return Cut(Paletted(), 30); }, EWineBad::kLoads},
+    {"CutPalette", [] { return Cut(Paletted(), 600); }, EWineBad::kLoads},
+    {"CutPixels", [] { return Cut(Paletted(), 1078 + 800); }, EWineBad::kLoads},
+    {"LastByteMissing", [] { return Cut(Paletted(), Paletted().size() - 1); }, EWineBad::kLoads},
+    {"LastRowCut", [] { return Cut(Colour24(), Colour24().size() - 8); }, EWineBad::kLoads},
     // Rows of 8 bits and more are read whole, the last one's padding too.
-    {"LastPaddingCut", [] { return Cut(Colour24(), Colour24().size() - 1); }},
-    {"ZeroWidth", [] { return With32(Paletted(), 18, 0); }},
-    {"NegativeWidth", [] { return With32(Paletted(), 18, uint32_t(-72)); }},
-    {"ZeroHeight", [] { return With32(Paletted(), 22, 0); }},
-    {"SmallestHeight", [] { return With32(Paletted(), 22, 0x80000000u); }},
-    {"HugeWidth", [] { return With32(Paletted(), 18, 1u << 30); }},
-    {"TooWide", [] { return With32(Paletted(), 18, 16385); }},
-    {"TooManyPixels", [] { return With32(With32(Colour24(), 18, 16384), 22, 16384); }},
-    {"TallerThanItsBytes", [] { return With32(Paletted(), 22, 25); }},
-    {"DepthZero", [] { return With16(Paletted(), 28, 0); }},
-    {"DepthTwo", [] { return With16(Paletted(), 28, 2); }},
-    {"DepthSeven", [] { return With16(Paletted(), 28, 7); }},
-    {"DepthFifteen", [] { return With16(Paletted(), 28, 15); }},
-    {"DepthThirtyThree", [] { return With16(Paletted(), 28, 33); }},
-    {"DepthSixtyFour", [] { return With16(Colour24(), 28, 64); }},
-    {"Jpeg", [] { return With32(Colour24(), 30, 4); }},
-    {"Png", [] { return With32(Colour24(), 30, 5); }},
-    {"UnknownCompression", [] { return With32(Paletted(), 30, 99); }},
-    {"RunLength8At24Bits", [] { return With32(Colour24(), 30, BI_RLE8); }},
-    {"RunLength4At8Bits", [] { return With32(Paletted(), 30, BI_RLE4); }},
-    {"MasksAt8Bits", [] { return With32(Paletted(), 30, BI_BITFIELDS); }},
-    {"ZeroMasks", [] { return Masked32(0, 0, 0); }},
-    {"OverlappingMasks", [] { return Masked32(0xFF0000, 0x0FF000, 0x0000FF); }},
-    // Masks SDL's loader has no pixel format for are not taken either.
+    {"LastPaddingCut", [] { return Cut(Colour24(), Colour24().size() - 1); }, EWineBad::kLoads},
+    {"ZeroWidth", [] { return With32(Paletted(), 18, 0); }, EWineBad::kRefusedAsAParameter},
+    {"NegativeWidth", [] { return With32(Paletted(), 18, uint32_t(-72)); }, EWineBad::kRefusedAsAParameter},
+    {"ZeroHeight", [] { return With32(Paletted(), 22, 0); }, EWineBad::kRefusedAsAParameter},
+    {"SmallestHeight", [] { return With32(Paletted(), 22, 0x80000000u); }, EWineBad::kRefusedAsAParameter},
+    {"HugeWidth", [] { return With32(Paletted(), 18, 1u << 30); }, EWineBad::kRefusedSilently},
+    {"TooWide", [] { return With32(Paletted(), 18, 16385); }, EWineBad::kReadsPastTheMapping},
+    {"TooManyPixels", [] { return With32(With32(Colour24(), 18, 16384), 22, 16384); }, EWineBad::kReadsPastTheMapping},
+    {"TallerThanItsBytes", [] { return With32(Paletted(), 22, 25); }, EWineBad::kLoads},
+    {"DepthZero", [] { return With16(Paletted(), 28, 0); }, EWineBad::kRefusedAsAParameter},
+    {"DepthTwo", [] { return With16(Paletted(), 28, 2); }, EWineBad::kRefusedAsAParameter},
+    {"DepthSeven", [] { return With16(Paletted(), 28, 7); }, EWineBad::kRefusedAsAParameter},
+    {"DepthFifteen", [] { return With16(Paletted(), 28, 15); }, EWineBad::kRefusedAsAParameter},
+    {"DepthThirtyThree", [] { return With16(Paletted(), 28, 33); }, EWineBad::kRefusedAsAParameter},
+    {"DepthSixtyFour", [] { return With16(Colour24(), 28, 64); }, EWineBad::kRefusedAsAParameter},
+    {"Jpeg", [] { return With32(Colour24(), 30, 4); }, EWineBad::kLoads},
+    {"Png", [] { return With32(Colour24(), 30, 5); }, EWineBad::kLoads},
+    {"UnknownCompression", [] { return With32(Paletted(), 30, 99); }, EWineBad::kLoads},
+    {"RunLength8At24Bits", [] { return With32(Colour24(), 30, BI_RLE8); }, EWineBad::kLoads},
+    {"RunLength4At8Bits", [] { return With32(Paletted(), 30, BI_RLE4); }, EWineBad::kLoads},
+    {"MasksAt8Bits", [] { return With32(Paletted(), 30, BI_BITFIELDS); }, EWineBad::kLoads},
+    {"ZeroMasks", [] { return Masked32(0, 0, 0); }, EWineBad::kLoads},
+    {"OverlappingMasks", [] { return Masked32(0xFF0000, 0x0FF000, 0x0000FF); }, EWineBad::kLoads},
+    // Masks of channels that are not whole bytes or 5-6-5 and 5-5-5 have no layout here.
     {"UnusualMasks",
      [] {
          SDepthCase c{"", 16, BI_BITFIELDS, {0x0F00, 0x00F0, 0x000F}, false, 40, 0, 16};
          return test::EncodeBitmapFile(PictureFor(c));
-     }},
+     },
+     EWineBad::kLoads},
     // Ten-bit channels have no layout here.
     {"TenBitMasks",
      [] {
          SDepthCase c{"", 32, BI_BITFIELDS, {0x3FF00000, 0x000FFC00, 0x000003FF}, false, 56, 0, 32};
          return With32(test::EncodeBitmapFile(PictureFor(c)), 66, 0xC0000000u);
-     }},
-    {"RunLengthTopDown", [] { return With32(RunLength(), 22, uint32_t(-24)); }},
-    {"MoreColoursThanTheDepth", [] { return With32(Paletted(), 46, 300); }},
-    {"PixelsBeyondTheEnd", [] { return With32(Paletted(), 10, uint32_t(Paletted().size() + 10)); }},
-    {"PixelsAtTheEnd", [] { return With32(Paletted(), 10, uint32_t(Paletted().size())); }},
-    {"PixelsInTheHeader", [] { return With32(Paletted(), 10, 20); }},
-    {"PixelsInThePalette", [] { return With32(Paletted(), 10, 600); }},
-    {"HeaderSizeZero", [] { return With32(Paletted(), 14, 0); }},
-    {"HeaderSizeTwenty", [] { return With32(Paletted(), 14, 20); }},
-    {"HeaderSizeOs2", [] { return With32(Paletted(), 14, 64); }},
-    {"HeaderSizeLarge", [] { return With32(Paletted(), 14, 1000); }},
-    {"HeaderSizeHuge", [] { return With32(Paletted(), 14, 0xFFFFFFFFu); }},
+     },
+     EWineBad::kRefusedSilently},
+    {"RunLengthTopDown", [] { return With32(RunLength(), 22, uint32_t(-24)); }, EWineBad::kLoads},
+    {"MoreColoursThanTheDepth", [] { return With32(Paletted(), 46, 300); }, EWineBad::kLoads},
+    {"PixelsBeyondTheEnd", [] { return With32(Paletted(), 10, uint32_t(Paletted().size() + 10)); },
+     EWineBad::kReadsPastTheMapping},
+    {"PixelsAtTheEnd", [] { return With32(Paletted(), 10, uint32_t(Paletted().size())); },
+     EWineBad::kReadsPastTheMapping},
+    {"PixelsInTheHeader", [] { return With32(Paletted(), 10, 20); }, EWineBad::kLoads},
+    {"PixelsInThePalette", [] { return With32(Paletted(), 10, 600); }, EWineBad::kLoads},
+    {"HeaderSizeZero", [] { return With32(Paletted(), 14, 0); }, EWineBad::kRefusedSilently},
+    {"HeaderSizeTwenty", [] { return With32(Paletted(), 14, 20); }, EWineBad::kRefusedSilently},
+    {"HeaderSizeOs2", [] { return With32(Paletted(), 14, 64); }, EWineBad::kRefusedSilently},
+    {"HeaderSizeLarge", [] { return With32(Paletted(), 14, 1000); }, EWineBad::kRefusedSilently},
+    {"HeaderSizeHuge", [] { return With32(Paletted(), 14, 0xFFFFFFFFu); }, EWineBad::kRefusedSilently},
     {"IndexBeyondAShortPalette",
      [] {
          SBitmapPicture picture = test::BlankPicture(4, 2, 8);
@@ -616,7 +535,8 @@ const SBadCase kBadCases[] = {
          picture.nColorsUsed = 4;
          picture.At(3, 1) = 9;
          return test::EncodeBitmapFile(picture);
-     }},
+     },
+     EWineBad::kLoads},
     {"IndexBeyondAShortPaletteAt4Bits",
      [] {
          SBitmapPicture picture = test::BlankPicture(4, 2, 4);
@@ -624,15 +544,17 @@ const SBadCase kBadCases[] = {
          picture.nColorsUsed = 3;
          picture.At(1, 0) = 5;
          return test::EncodeBitmapFile(picture);
-     }},
-    {"RunLengthCut", [] { return Cut(RunLength(), 1078 + (RunLength().size() - 1078) / 2); }},
-    {"RunLengthWithoutEnd", [] { return Cut(RunLength(), RunLength().size() - 2); }},
+     },
+     EWineBad::kLoads},
+    {"RunLengthCut", [] { return Cut(RunLength(), 1078 + (RunLength().size() - 1078) / 2); }, EWineBad::kLoads},
+    {"RunLengthWithoutEnd", [] { return Cut(RunLength(), RunLength().size() - 2); }, EWineBad::kLoads},
     {"CoreHeaderCut",
      [] {
          SBitmapPicture picture = test::JankenPicture();
          picture.nInfoSize = 12;
          return Cut(test::EncodeBitmapFile(picture), 20);
-     }},
+     },
+     EWineBad::kRefusedAsAParameter},
 };
 
 class BadBitmaps : public CGraphicsTest, public ::testing::WithParamInterface<SBadCase> {};
@@ -640,10 +562,22 @@ class BadBitmaps : public CGraphicsTest, public ::testing::WithParamInterface<SB
 TEST_P(BadBitmaps, AreRefusedAsInvalidData)
 {
     ASSERT_TRUE(WriteFile("bad.bmp", GetParam().make()));
+    const EWineBad wine = GetParam().wine;
+    if (test::kOnWindows && wine == EWineBad::kReadsPastTheMapping) {
+        const int nAccessViolation = int(0xC0000005u);
+        EXPECT_EXIT(
+            std::exit(LoadFile("bad.bmp") != nullptr ? 0 : 1),
+            [=](int nStatus) { return nStatus == 0 || nStatus == nAccessViolation; }, "");
+        return;
+    }
     SetLastError(0);
     HBITMAP hBitmap = LoadFile("bad.bmp");
-    EXPECT_EQ(hBitmap, nullptr);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+    if (test::kOnWindows && wine == EWineBad::kLoads) {
+        EXPECT_NE(hBitmap, nullptr);
+    } else {
+        EXPECT_EQ(hBitmap, nullptr);
+        EXPECT_EQ(GetLastError(), test::kOnWindows ? WineError(wine) : DWORD(ERROR_INVALID_DATA));
+    }
     DeleteObject(hBitmap);
 }
 
@@ -660,7 +594,10 @@ TEST_F(BitmapLoading, EveryCutOfAFileIsRefused)
         for (size_t nSize = 0; nSize < whole.size(); ++nSize) {
             ASSERT_TRUE(WriteFile("cut.bmp", Cut(whole, nSize)));
             HBITMAP hBitmap = LoadFile("cut.bmp");
-            EXPECT_EQ(hBitmap, nullptr) << "cut to " << nSize << " of " << whole.size() << " bytes";
+            // Wine takes a cut file once it holds the low byte of the depth, at 28,
+            // and reads the rest of it as the zeros past the file's end.
+            const bool bWineLoads = test::kOnWindows && nSize > 28;
+            EXPECT_EQ(hBitmap != nullptr, bWineLoads) << "cut to " << nSize << " of " << whole.size() << " bytes";
             DeleteObject(hBitmap);
         }
     }
@@ -677,28 +614,37 @@ TEST_F(BitmapLoading, CorruptFilesLoadOrAreRefusedButNeverReadOutOfBounds)
     int nLoaded = 0;
     int nRefused = 0;
     const std::vector<uint8_t> bases[] = {Paletted(), RunLength(), Colour24(), Masked32(0xFF0000, 0xFF00, 0xFF)};
-    for (int i = 0; i < 1600; ++i) {
-        std::vector<uint8_t> bytes = bases[size_t(i) % 4];
-        const int nChanges = 1 + int(next() % 4);
-        for (int j = 0; j < nChanges; ++j) {
-            const size_t nRange = next() % 2 == 0 ? std::min<size_t>(70, bytes.size()) : bytes.size();
-            bytes[next() % nRange] = uint8_t(next());
+    auto loadEach = [&] {
+        for (int i = 0; i < 1600; ++i) {
+            std::vector<uint8_t> bytes = bases[size_t(i) % 4];
+            const int nChanges = 1 + int(next() % 4);
+            for (int j = 0; j < nChanges; ++j) {
+                const size_t nRange = next() % 2 == 0 ? std::min<size_t>(70, bytes.size()) : bytes.size();
+                bytes[next() % nRange] = uint8_t(next());
+            }
+            ASSERT_TRUE(WriteFile("corrupt.bmp", bytes));
+            HBITMAP hBitmap = LoadFile("corrupt.bmp");
+            if (hBitmap == nullptr) {
+                ++nRefused;
+                EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+                continue;
+            }
+            ++nLoaded;
+            BITMAP bitmap;
+            ASSERT_EQ(GetObjectA(hBitmap, sizeof bitmap, &bitmap), int(sizeof bitmap));
+            EXPECT_LE(bitmap.bmWidth * int64_t(bitmap.bmHeight), int64_t(1) << 25);
+            if (bitmap.bmWidth * int64_t(bitmap.bmHeight) <= 4096)
+                test::ColorsOf(hBitmap);
+            EXPECT_TRUE(DeleteObject(hBitmap));
         }
-        ASSERT_TRUE(WriteFile("corrupt.bmp", bytes));
-        HBITMAP hBitmap = LoadFile("corrupt.bmp");
-        if (hBitmap == nullptr) {
-            ++nRefused;
-            EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
-            continue;
-        }
-        ++nLoaded;
-        BITMAP bitmap;
-        ASSERT_EQ(GetObjectA(hBitmap, sizeof bitmap, &bitmap), int(sizeof bitmap));
-        EXPECT_LE(bitmap.bmWidth * int64_t(bitmap.bmHeight), int64_t(1) << 25);
-        if (bitmap.bmWidth * int64_t(bitmap.bmHeight) <= 4096)
-            test::ColorsOf(hBitmap);
-        EXPECT_TRUE(DeleteObject(hBitmap));
+    };
+    if (test::kOnWindows) {
+        // Wine trusts a changed height or pixel offset and reads rows past the
+        // end of the file's mapping: a few files in, the program dies.
+        EXPECT_DEATH(loadEach(), "");
+        return;
     }
+    loadEach();
     EXPECT_GT(nLoaded, 100) << "changed pixels still make a picture";
     EXPECT_GT(nRefused, 100) << "changed headers mostly do not";
 }

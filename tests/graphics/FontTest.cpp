@@ -1,5 +1,6 @@
 #include "Golden.h"
 #include "GraphicsTest.h"
+#include "host/HostControl.h"
 
 #include <set>
 

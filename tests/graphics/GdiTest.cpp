@@ -1,7 +1,10 @@
-// The host's GDI: memory and surface device contexts, bitmaps and DIB
-// sections, selection and deletion, and the blits between contexts.
+// GDI as the host and the system give it: memory and surface device
+// contexts, bitmaps and DIB sections, selection and deletion, and the blits
+// between contexts. What the host's controls count or break is in
+// GdiHostTest.cpp.
 
-#include "GraphicsTest.h"
+#include "GdiTest.h"
+#include "System.h"
 
 #include <climits>
 #include <cstring>
@@ -10,47 +13,24 @@ namespace {
 
 using test::CDisplayAccess;
 using test::CGraphicsTest;
+using test::CScopedContext;
 using test::EDisplay;
+using test::kDark;
+using test::kGreen;
+using test::kRed;
 using test::MakeSection;
 using test::MakeXrgbSection;
 using test::SSection;
 using test::XrgbBits;
-namespace headless = host::headless;
-
-const RGBQUAD kGreen = {0, 255, 0, 0};
-const RGBQUAD kRed = {0, 0, 255, 0};
-const RGBQUAD kDark = {0x60, 0x40, 0x20, 0};
 
 class Gdi : public CGraphicsTest {};
 
-// A memory context with a bitmap selected, given back in order at the end.
-class CScopedContext {
-public:
-    explicit CScopedContext(HBITMAP hBitmap) : m_hdc(CreateCompatibleDC(nullptr))
-    {
-        m_hOld = SelectObject(m_hdc, hBitmap);
-    }
-    ~CScopedContext()
-    {
-        SelectObject(m_hdc, m_hOld);
-        DeleteDC(m_hdc);
-    }
-    HDC Get() const { return m_hdc; }
-
-private:
-    HDC m_hdc;
-    HGDIOBJ m_hOld;
-};
-
 TEST_F(Gdi, NewMemoryContextHoldsTheOneByOneMonochromeStockBitmap)
 {
-    const int nStart = host::GetLiveGdiObjects();
     HDC hdc = CreateCompatibleDC(nullptr);
     ASSERT_NE(hdc, nullptr);
-    EXPECT_EQ(host::GetLiveGdiObjects(), nStart + 1);
     SSection section = MakeXrgbSection(4, 2);
     ASSERT_NE(section.hBitmap, nullptr);
-    EXPECT_EQ(host::GetLiveGdiObjects(), nStart + 2);
 
     HGDIOBJ hStock = SelectObject(hdc, section.hBitmap);
     ASSERT_NE(hStock, nullptr);
@@ -75,30 +55,33 @@ TEST_F(Gdi, NewMemoryContextHoldsTheOneByOneMonochromeStockBitmap)
     EXPECT_TRUE(DeleteDC(hdcOther));
     EXPECT_TRUE(DeleteDC(hdc));
     EXPECT_TRUE(DeleteObject(section.hBitmap));
-    EXPECT_EQ(host::GetLiveGdiObjects(), nStart);
 }
 
 TEST_F(Gdi, BitmapSelectedIntoAContextIsNotDeletedAndNotSelectedElsewhere)
 {
     SSection section = MakeXrgbSection(2, 2);
-    const int nWithBitmap = host::GetLiveGdiObjects();
     HDC hdcFirst = CreateCompatibleDC(nullptr);
     HDC hdcSecond = CreateCompatibleDC(nullptr);
     HGDIOBJ hStock = SelectObject(hdcFirst, section.hBitmap);
     ASSERT_NE(hStock, nullptr);
 
-    EXPECT_FALSE(DeleteObject(section.hBitmap)) << "a bitmap a context draws on stays";
-    EXPECT_EQ(host::GetLiveGdiObjects(), nWithBitmap + 2);
+    // Wine takes the deletion of a selected bitmap and carries it out when the
+    // context lets the bitmap go; the documentation says the call fails, and the
+    // host's does.
+    EXPECT_EQ(DeleteObject(section.hBitmap) != FALSE, test::kOnWindows) << "a bitmap a context draws on stays";
     EXPECT_EQ(SelectObject(hdcSecond, section.hBitmap), nullptr) << "one context at a time";
     EXPECT_EQ(SelectObject(hdcFirst, section.hBitmap), static_cast<HGDIOBJ>(section.hBitmap))
         << "selecting it again into its own context changes nothing";
 
     // Deleting the context lets the bitmap go, without deleting it.
     EXPECT_TRUE(DeleteDC(hdcFirst));
-    EXPECT_EQ(host::GetLiveGdiObjects(), nWithBitmap + 1);
-    EXPECT_EQ(SelectObject(hdcSecond, section.hBitmap), hStock);
-    EXPECT_EQ(SelectObject(hdcSecond, hStock), static_cast<HGDIOBJ>(section.hBitmap));
-    EXPECT_TRUE(DeleteObject(section.hBitmap));
+    if (test::kOnWindows) {
+        EXPECT_EQ(SelectObject(hdcSecond, section.hBitmap), nullptr) << "Wine deleted it as it went";
+    } else {
+        EXPECT_EQ(SelectObject(hdcSecond, section.hBitmap), hStock);
+        EXPECT_EQ(SelectObject(hdcSecond, hStock), static_cast<HGDIOBJ>(section.hBitmap));
+        EXPECT_TRUE(DeleteObject(section.hBitmap));
+    }
     EXPECT_TRUE(DeleteDC(hdcSecond));
 }
 
@@ -107,8 +90,10 @@ TEST_F(Gdi, HandlesOfDeletedOrUnknownObjectsAreRefused)
     HDC hdc = CreateCompatibleDC(nullptr);
     SSection section = MakeXrgbSection(2, 2);
     ASSERT_TRUE(DeleteObject(section.hBitmap));
+    SetLastError(ERROR_SUCCESS);
     EXPECT_FALSE(DeleteObject(section.hBitmap));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    // Wine sets no error code for a handle that is gone.
+    EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_SUCCESS : ERROR_INVALID_HANDLE));
 
     BITMAP bitmap;
     int nUnknown = 0;
@@ -116,16 +101,16 @@ TEST_F(Gdi, HandlesOfDeletedOrUnknownObjectsAreRefused)
     EXPECT_EQ(GetObjectA(section.hBitmap, sizeof bitmap, &bitmap), 0);
     EXPECT_EQ(GetObjectA(&nUnknown, sizeof bitmap, &bitmap), 0);
     EXPECT_EQ(GetObjectA(hdc, sizeof bitmap, &bitmap), 0) << "a context is not described as an object";
-    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(hdc))) << "contexts go with DeleteDC";
+    // Wine's DeleteObject deletes a memory context as DeleteDC does.
+    EXPECT_EQ(DeleteObject(reinterpret_cast<HGDIOBJ>(hdc)) != FALSE, test::kOnWindows) << "contexts go with DeleteDC";
     EXPECT_EQ(CreateCompatibleDC(reinterpret_cast<HDC>(&nUnknown)), nullptr);
-    EXPECT_TRUE(DeleteDC(hdc));
+    EXPECT_EQ(DeleteDC(hdc) != FALSE, !test::kOnWindows);
     EXPECT_FALSE(DeleteDC(hdc));
     EXPECT_FALSE(BitBlt(hdc, 0, 0, 1, 1, hdc, 0, 0, SRCCOPY));
 }
 
 TEST_F(Gdi, StockBrushesAndTheSystemFontAreSelectedAndNeverDeleted)
 {
-    const int nStart = host::GetLiveGdiObjects();
     HGDIOBJ hBlack = GetStockObject(BLACK_BRUSH);
     HGDIOBJ hFont = GetStockObject(SYSTEM_FONT);
     ASSERT_NE(hBlack, nullptr);
@@ -137,7 +122,6 @@ TEST_F(Gdi, StockBrushesAndTheSystemFontAreSelectedAndNeverDeleted)
     EXPECT_TRUE(DeleteObject(hBlack));
     EXPECT_EQ(SelectObject(hdc, GetStockObject(WHITE_BRUSH)), hBlack);
     EXPECT_TRUE(DeleteDC(hdc));
-    EXPECT_EQ(host::GetLiveGdiObjects(), nStart) << "stock objects are not counted";
 }
 
 TEST_F(Gdi, DibSectionDescribesItselfAndKeepsItsLayout)
@@ -146,7 +130,9 @@ TEST_F(Gdi, DibSectionDescribesItselfAndKeepsItsLayout)
     SSection section = MakeSection(5, 3, 16, {}, BI_BITFIELDS, masks565);
     ASSERT_NE(section.hBitmap, nullptr);
     ASSERT_NE(section.pBits, nullptr);
-    EXPECT_EQ(GetObjectA(section.hBitmap, 0, nullptr), int(sizeof(DIBSECTION)));
+    // Wine gives the size of a BITMAP when asked without a buffer, though a
+    // buffer of a DIBSECTION's size gets the whole description.
+    EXPECT_EQ(GetObjectA(section.hBitmap, 0, nullptr), int(test::kOnWindows ? sizeof(BITMAP) : sizeof(DIBSECTION)));
 
     BITMAP bitmap;
     ASSERT_EQ(GetObjectA(section.hBitmap, sizeof bitmap, &bitmap), int(sizeof bitmap));
@@ -170,8 +156,10 @@ TEST_F(Gdi, DibSectionDescribesItselfAndKeepsItsLayout)
 
     SSection paletted = MakeSection(3, 2, 8, {kGreen, kRed}, BI_RGB, nullptr, true);
     ASSERT_EQ(GetObjectA(paletted.hBitmap, sizeof described, &described), int(sizeof described));
-    EXPECT_EQ(described.dsBmih.biHeight, -2) << "a top-down section says so";
-    EXPECT_EQ(described.dsBmih.biClrUsed, 2u);
+    // Wine describes a top-down section with a positive height, and its
+    // sections keep a colour table of every entry their depth has.
+    EXPECT_EQ(described.dsBmih.biHeight, test::kOnWindows ? 2 : -2) << "a top-down section says so";
+    EXPECT_EQ(described.dsBmih.biClrUsed, test::kOnWindows ? 256u : 2u);
     EXPECT_TRUE(DeleteObject(paletted.hBitmap));
 }
 
@@ -184,21 +172,27 @@ TEST_F(Gdi, DibSectionsThatCannotBeMadeAreRefused)
         int nBits;
         DWORD dwCompression;
         DWORD masks[3];
+        // Wine makes sections of any masks and of any size its memory allows;
+        // the host only those of the layouts and sizes it blits.
+        bool bWineMakesIt;
     };
     const Case cases[] = {
-        {"zero width", 0, 4, 32, BI_RGB, {}},
-        {"zero height", 4, 0, 32, BI_RGB, {}},
-        {"two bits", 4, 4, 2, BI_RGB, {}},
-        {"run-length", 4, 4, 8, BI_RLE8, {}},
-        {"odd masks", 4, 4, 16, BI_BITFIELDS, {0xF000, 0x0F00, 0x00F0}},
-        {"too wide", 16385, 1, 8, BI_RGB, {}},
-        {"too large", 16384, 16384, 32, BI_RGB, {}},
+        {"zero width", 0, 4, 32, BI_RGB, {}, false},
+        {"zero height", 4, 0, 32, BI_RGB, {}, false},
+        {"two bits", 4, 4, 2, BI_RGB, {}, false},
+        {"run-length", 4, 4, 8, BI_RLE8, {}, false},
+        {"odd masks", 4, 4, 16, BI_BITFIELDS, {0xF000, 0x0F00, 0x00F0}, true},
+        {"too wide", 16385, 1, 8, BI_RGB, {}, true},
+        {"too large", 16384, 16384, 32, BI_RGB, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
         const SSection section = MakeSection(c.nWidth, c.nHeight, c.nBits, {}, c.dwCompression, c.masks);
-        EXPECT_EQ(section.hBitmap, nullptr);
-        EXPECT_EQ(section.pBits, nullptr);
+        const bool bMade = test::kOnWindows && c.bWineMakesIt;
+        EXPECT_EQ(section.hBitmap != nullptr, bMade);
+        EXPECT_EQ(section.pBits != nullptr, bMade);
+        if (section.hBitmap != nullptr)
+            DeleteObject(section.hBitmap);
     }
 }
 
@@ -218,9 +212,10 @@ TEST_F(Gdi, DibSectionBitsRunBottomUpUnlessAskedOtherwise)
         HDC hdc = CreateCompatibleDC(nullptr);
         HGDIOBJ hOld = SelectObject(hdc, section.hBitmap);
         RGBQUAD table[4];
-        EXPECT_EQ(GetDIBColorTable(hdc, 0, 4, table), 2u) << "the colour table as it was given";
+        // Wine's sections keep a colour table of every entry their depth has.
+        EXPECT_EQ(GetDIBColorTable(hdc, 0, 4, table), test::kOnWindows ? 4u : 2u) << "the colour table as it was given";
         EXPECT_EQ(table[1].rgbRed, 255);
-        EXPECT_EQ(GetDIBColorTable(hdc, 1, 4, table), 1u);
+        EXPECT_EQ(GetDIBColorTable(hdc, 1, 4, table), test::kOnWindows ? 4u : 1u);
         EXPECT_EQ(table[0].rgbRed, 255);
         SelectObject(hdc, hOld);
         DeleteDC(hdc);
@@ -314,17 +309,26 @@ TEST_F(Gdi, StretchBltTakesTheNearestPixelAndMirrorsNegativeExtents)
                 EXPECT_EQ(pOut[row * 8 + x], doubled[x]) << x << "," << row;
         }
 
-        // Halving takes the pixel under each target pixel's centre.
+        // Halving takes the pixel under each target pixel's centre. Wine
+        // keeps the default stretching mode, BLACKONWHITE, which ANDs each
+        // dropped pixel into the one kept; the host stretches as COLORONCOLOR.
         ASSERT_TRUE(StretchBlt(to.Get(), 0, 0, 2, 1, from.Get(), 0, 0, 4, 1, SRCCOPY));
-        EXPECT_EQ(pOut[0], 0x20u);
-        EXPECT_EQ(pOut[1], 0x40u);
+        EXPECT_EQ(pOut[0], test::kOnWindows ? 0x10u & 0x20u : 0x20u);
+        EXPECT_EQ(pOut[1], test::kOnWindows ? 0x30u & 0x40u : 0x40u);
 
-        // A negative target width runs leftwards from the corner: the picture is mirrored.
+        // A negative target width runs leftwards from the corner: the picture is
+        // mirrored. Wine's mirror covers the corner's pixel and the three left
+        // of it, as in the usual mirroring call that starts at the width less
+        // one; the host's ends at the pixel left of the corner.
         ASSERT_TRUE(StretchBlt(to.Get(), 4, 1, -4, 1, from.Get(), 0, 0, 4, 1, SRCCOPY));
         const uint32_t mirrored[4] = {0x40, 0x30, 0x20, 0x10};
+        const int nLeft = test::kOnWindows ? 1 : 0;
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(pOut[8 + x], mirrored[x]) << x;
-        EXPECT_EQ(pOut[8 + 4], 0x30u) << "untouched right of the corner";
+            EXPECT_EQ(pOut[8 + nLeft + x], mirrored[x]) << x;
+        if (test::kOnWindows)
+            EXPECT_EQ(pOut[8], 0x10u) << "untouched left of the mirror";
+        else
+            EXPECT_EQ(pOut[8 + 4], 0x30u) << "untouched right of the corner";
     }
     DeleteObject(source.hBitmap);
     DeleteObject(target.hBitmap);
@@ -397,10 +401,12 @@ TEST_F(Gdi, SrcPaintOrsThePixelValuesAndOtherOperationsAreRefused)
         EXPECT_EQ(XrgbBits(target)[0], 0x0FFF0Fu);
         EXPECT_EQ(XrgbBits(target)[1], 0x123456u) << "black leaves the target as it was";
 
+        // Wine's GDI does every raster operation; the host only those the framework uses.
         const DWORD dwBlackness = 0x00000042;
-        EXPECT_FALSE(BitBlt(to.Get(), 0, 0, 2, 1, from.Get(), 0, 0, dwBlackness));
-        EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
-        EXPECT_EQ(XrgbBits(target)[0], 0x0FFF0Fu);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(BitBlt(to.Get(), 0, 0, 2, 1, from.Get(), 0, 0, dwBlackness) != FALSE, test::kOnWindows);
+        EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_SUCCESS : ERROR_NOT_SUPPORTED));
+        EXPECT_EQ(XrgbBits(target)[0], test::kOnWindows ? 0u : 0x0FFF0Fu);
     }
     DeleteObject(source.hBitmap);
     DeleteObject(target.hBitmap);
@@ -449,11 +455,9 @@ TEST_P(GdiOnSurfaces, SurfaceContextDrawsConvertedPixelsAndHoldsTheSurfaceBusy)
 {
     ASSERT_TRUE(Open(GetParam()));
     IDirectDrawSurface7* pBack = BackBuffer();
-    const int nStart = host::GetLiveGdiObjects();
     HDC hdc = nullptr;
     ASSERT_EQ(pBack->GetDC(&hdc), DD_OK);
     ASSERT_NE(hdc, nullptr);
-    EXPECT_EQ(host::GetLiveGdiObjects(), nStart + 1) << "a surface's context counts until it is given back";
 
     HDC hdcSecond = nullptr;
     EXPECT_EQ(pBack->GetDC(&hdcSecond), DDERR_DCALREADYCREATED);
@@ -461,14 +465,15 @@ TEST_P(GdiOnSurfaces, SurfaceContextDrawsConvertedPixelsAndHoldsTheSurfaceBusy)
     DDBLTFX fill;
     std::memset(&fill, 0, sizeof fill);
     fill.dwSize = sizeof fill;
-    EXPECT_EQ(pBack->Blt(nullptr, nullptr, nullptr, DDBLT_WAIT | DDBLT_COLORFILL, &fill), DDERR_SURFACEBUSY);
+    // Wine fills a surface whose context is out; it refuses a lock and a blit from it.
+    EXPECT_EQ(pBack->Blt(nullptr, nullptr, nullptr, DDBLT_WAIT | DDBLT_COLORFILL, &fill),
+              test::kOnWindows ? DD_OK : DDERR_SURFACEBUSY);
     DDSURFACEDESC2 desc;
     std::memset(&desc, 0, sizeof desc);
     desc.dwSize = sizeof desc;
     EXPECT_EQ(pBack->Lock(nullptr, &desc, 0, nullptr), DDERR_SURFACEBUSY);
     EXPECT_EQ(CDisplayAccess::Primary()->Blt(nullptr, pBack, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACEBUSY)
         << "busy as a source too";
-    EXPECT_FALSE(DeleteDC(hdc)) << "a surface's context goes back through ReleaseDC";
 
     SSection source = MakeSection(2, 1, 8, {kGreen, kRed}, BI_RGB, nullptr, true);
     std::memcpy(source.pBits, "\x00\x01", 2);
@@ -476,10 +481,13 @@ TEST_P(GdiOnSurfaces, SurfaceContextDrawsConvertedPixelsAndHoldsTheSurfaceBusy)
         CScopedContext from(source.hBitmap);
         ASSERT_TRUE(BitBlt(hdc, 10, 20, 2, 1, from.Get(), 0, 0, SRCCOPY));
     }
-    EXPECT_EQ(pBack->ReleaseDC(reinterpret_cast<HDC>(&desc)), DDERR_INVALIDPARAMS);
+    // Wine's DirectDraw answers a context it did not hand out with the
+    // D3DERR_INVALIDCALL of the Direct3D layer it is built on.
+    const HRESULT hrD3dInvalidCall = HRESULT(0x8876086C);
+    EXPECT_EQ(pBack->ReleaseDC(reinterpret_cast<HDC>(&desc)),
+              test::kOnWindows ? hrD3dInvalidCall : DDERR_INVALIDPARAMS);
     EXPECT_EQ(pBack->ReleaseDC(hdc), DD_OK);
     EXPECT_EQ(pBack->ReleaseDC(hdc), DDERR_NODC);
-    EXPECT_EQ(host::GetLiveGdiObjects(), nStart + 1) << "only the source bitmap is left";
     EXPECT_EQ(GetObjectA(hdc, 0, nullptr), 0) << "the handle is gone";
 
     const test::SSurfacePixels pixels = test::ReadSurface(pBack);
@@ -490,12 +498,22 @@ TEST_P(GdiOnSurfaces, SurfaceContextDrawsConvertedPixelsAndHoldsTheSurfaceBusy)
     DeleteObject(source.hBitmap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, GdiOnSurfaces,
-                         ::testing::Values(EDisplay::kXrgb32, EDisplay::kRgb565, EDisplay::kFullScreen565,
-                                           EDisplay::kFullScreen555),
-                         [](const ::testing::TestParamInfo<EDisplay>& testCase) {
-                             return test::DisplayName(testCase.param);
-                         });
+TEST_P(GdiOnSurfaces, ASurfacesContextGoesBackThroughReleaseDC)
+{
+    ASSERT_TRUE(Open(GetParam()));
+    IDirectDrawSurface7* pBack = BackBuffer();
+    HDC hdc = nullptr;
+    ASSERT_EQ(pBack->GetDC(&hdc), DD_OK);
+    // Wine's DeleteDC deletes a surface's context as any other; the host keeps it for ReleaseDC.
+    EXPECT_EQ(DeleteDC(hdc) != FALSE, test::kOnWindows) << "a surface's context goes back through ReleaseDC";
+    EXPECT_EQ(pBack->ReleaseDC(hdc), DD_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, GdiOnSurfaces,
+    ::testing::ValuesIn(test::Arrangeable(std::vector<EDisplay>{EDisplay::kXrgb32, EDisplay::kRgb565,
+                                                                EDisplay::kFullScreen565, EDisplay::kFullScreen555})),
+    [](const ::testing::TestParamInfo<EDisplay>& testCase) { return test::DisplayName(testCase.param); });
 
 TEST_F(Gdi, SurfaceContextsCanBeTakenFromTheScreenIntoASurface)
 {
@@ -515,47 +533,27 @@ TEST_F(Gdi, SurfaceContextsCanBeTakenFromTheScreenIntoASurface)
     ASSERT_TRUE(BitBlt(hdcBack, 0, 0, 1, 1, hdcPrimary, origin.x + 5, origin.y + 5, SRCCOPY));
     EXPECT_EQ(CDisplayAccess::Primary()->ReleaseDC(hdcPrimary), DD_OK);
     EXPECT_EQ(pBack->ReleaseDC(hdcBack), DD_OK);
-    EXPECT_EQ(host::CaptureScreen().At(origin.x + 5, origin.y + 5), 0xABCDEFu);
     EXPECT_EQ(test::ReadSurface(pBack).At(0, 0), 0xABCDEFu);
 }
 
-TEST_F(Gdi, LostOrFailingSurfacesGiveNoContext)
+TEST_F(Gdi, ASurfaceContextIsHandedOutOnlyWhereAskedFor)
 {
     ASSERT_TRUE(Open());
     IDirectDrawSurface7* pBack = BackBuffer();
-    HDC hdc = reinterpret_cast<HDC>(&hdc);
-    headless::LoseSurfaces();
-    EXPECT_EQ(pBack->GetDC(&hdc), DDERR_SURFACELOST);
-    EXPECT_EQ(hdc, nullptr);
-    ASSERT_EQ(CDisplayAccess::DirectDraw()->RestoreAllSurfaces(), DD_OK);
-
-    headless::FailNextCalls("IDirectDrawSurface7::GetDC", 1);
-    EXPECT_EQ(pBack->GetDC(&hdc), DDERR_CANTCREATEDC);
+    HDC hdc = nullptr;
     EXPECT_EQ(pBack->GetDC(nullptr), DDERR_INVALIDPARAMS);
     ASSERT_EQ(pBack->GetDC(&hdc), DD_OK);
     EXPECT_EQ(pBack->ReleaseDC(hdc), DD_OK);
-
-    headless::FailNextCalls("CreateCompatibleDC", 1);
-    EXPECT_EQ(CreateCompatibleDC(nullptr), nullptr);
 }
 
 TEST_F(Gdi, ReleasingASurfaceEndsTheContextItHandedOut)
 {
     ASSERT_TRUE(Open());
-    DDSURFACEDESC2 desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    desc.dwWidth = 8;
-    desc.dwHeight = 8;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    IDirectDrawSurface7* pSurface = nullptr;
-    ASSERT_EQ(CDisplayAccess::DirectDraw()->CreateSurface(&desc, &pSurface, nullptr), DD_OK);
-    const int nStart = host::GetLiveGdiObjects();
+    IDirectDrawSurface7* pSurface = test::CreatePlainSurface(8, 8);
+    ASSERT_NE(pSurface, nullptr);
     HDC hdc = nullptr;
     ASSERT_EQ(pSurface->GetDC(&hdc), DD_OK);
     pSurface->Release();
-    EXPECT_EQ(host::GetLiveGdiObjects(), nStart);
     EXPECT_FALSE(BitBlt(hdc, 0, 0, 1, 1, hdc, 0, 0, SRCCOPY)) << "the context went with its surface";
 }
 

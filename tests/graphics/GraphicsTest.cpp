@@ -1,14 +1,9 @@
 #include "GraphicsTest.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace test {
 
-namespace headless = host::headless;
 using quorvelLibrary::CGameObject;
 
 const char* DisplayName(EDisplay display)
@@ -72,6 +67,20 @@ uint32_t ColorKeyOf(IDirectDrawSurface7* pSurface)
     return key.dwColorSpaceLowValue;
 }
 
+IDirectDrawSurface7* CreatePlainSurface(int nWidth, int nHeight)
+{
+    DDSURFACEDESC2 desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = DWORD(nWidth);
+    desc.dwHeight = DWORD(nHeight);
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    IDirectDrawSurface7* pSurface = nullptr;
+    EXPECT_EQ(CDisplayAccess::DirectDraw()->CreateSurface(&desc, &pSurface, nullptr), DD_OK);
+    return pSurface;
+}
+
 SSection MakeSection(int nWidth, int nHeight, int nBitsPerPixel, const std::vector<RGBQUAD>& palette,
                      DWORD dwCompression, const DWORD* pMasks, bool bTopDown)
 {
@@ -132,38 +141,22 @@ std::vector<uint32_t> ColorsOf(HBITMAP hBitmap)
 
 void CGraphicsTest::SetUp()
 {
-    ASSERT_TRUE(headless::IsActive());
-    headless::ClearFailures();
-    headless::TakeDebugOutput();
-    headless::SetDesktop(RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 728}, 32);
-    headless::SetSixteenBitFormat555(false);
-    m_nGdiAtStart = host::GetLiveGdiObjects();
-
-    char szTemplate[] = "/tmp/graphics-test-XXXXXX";
-    ASSERT_NE(mkdtemp(szTemplate), nullptr);
-    m_directory = szTemplate;
-    m_previousDirectory = std::filesystem::current_path().string();
-    std::filesystem::current_path(m_directory);
+    BeginGraphicsTest();
+    m_pFolder = std::make_unique<CScratchFolder>();
+    m_directory = m_pFolder->GetPath().string();
 }
 
 void CGraphicsTest::TearDown()
 {
     Close();
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), 0) << "every DirectDraw object is released";
-    EXPECT_EQ(host::GetLiveGdiObjects(), m_nGdiAtStart) << "every GDI object is deleted";
-    headless::ClearFailures();
-    headless::SetSixteenBitFormat555(false);
-    headless::SetDesktop(RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 728}, 32);
-    std::filesystem::current_path(m_previousDirectory);
-    std::error_code error;
-    std::filesystem::remove_all(m_directory, error);
+    EndGraphicsTest();
+    m_pFolder.reset();
 }
 
 bool CGraphicsTest::Open(EDisplay display)
 {
     const bool bFullScreen = display == EDisplay::kFullScreen565 || display == EDisplay::kFullScreen555;
-    headless::SetSixteenBitFormat555(display == EDisplay::kFullScreen555);
-    headless::SetDesktop(RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 728}, display == EDisplay::kRgb565 ? 16 : 32);
+    ArrangeDesktop(display);
     CGameObject::SetScreenMode(bFullScreen);
     CGameObject::SetScreenSize(320, 240);
     CGameObject::SetWindowSize(640, 480);

@@ -1,15 +1,16 @@
 #pragma once
 // What the graphics tests share: a display opened in one of the pixel
 // formats, a working directory of the test's own for bitmap files, pixels
-// read back from surfaces, and the check that every DirectDraw and GDI
-// object a test made is gone at its end.
+// read back from surfaces, and, on the host, the check that every DirectDraw
+// and GDI object a test made is gone at its end.
 
 #include "BitmapFile.h"
+#include "ScratchFolder.h"
 #include "World.h"
-#include "host/HostControl.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,32 @@ const char* DisplayName(EDisplay display);
 inline void PrintTo(EDisplay display, std::ostream* pStream)
 {
     *pStream << DisplayName(display);
+}
+
+// What the platform under test does around each graphics test. The host's
+// controls give a test the desktop its display needs and prove at its end
+// that every object is gone; the system's own libraries (under Wine) are
+// taken with the desktop they have, so only some displays can be opened there.
+bool CanArrange(EDisplay display);
+void BeginGraphicsTest();
+void ArrangeDesktop(EDisplay display);
+void EndGraphicsTest();
+
+// The cases of a table whose display the platform can arrange; a case that is
+// not a display itself names its display through a DisplayOf of its own.
+inline EDisplay DisplayOf(EDisplay display)
+{
+    return display;
+}
+template <typename Case>
+std::vector<Case> Arrangeable(const std::vector<Case>& cases)
+{
+    std::vector<Case> kept;
+    for (const Case& c : cases) {
+        if (CanArrange(DisplayOf(c)))
+            kept.push_back(c);
+    }
+    return kept;
 }
 
 // The protected DirectDraw members, reached the way a derived class reaches them.
@@ -53,6 +80,10 @@ SSurfacePixels ReadSurface(IDirectDrawSurface7* pSurface);
 void FillSurface(IDirectDrawSurface7* pSurface, const RECT* pRect, uint32_t dwValue);
 // The source colour key, or 0xDEADBEEF when the surface has none.
 uint32_t ColorKeyOf(IDirectDrawSurface7* pSurface);
+
+// An off-screen surface in system memory of the open display's DirectDraw
+// object; null (and a failure) when it cannot be made.
+IDirectDrawSurface7* CreatePlainSurface(int nWidth, int nHeight);
 
 // A DIB section of that depth with its bits; rows run top-down when asked.
 struct SSection {
@@ -83,8 +114,7 @@ protected:
     std::string m_directory;
 
 private:
-    std::string m_previousDirectory;
-    int m_nGdiAtStart = 0;
+    std::unique_ptr<CScratchFolder> m_pFolder;
     bool m_bOpen = false;
 };
 

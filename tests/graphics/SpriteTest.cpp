@@ -2,6 +2,7 @@
 // checked pixel by pixel on the back buffer.
 
 #include "GraphicsTest.h"
+#include "host/HostControl.h"
 
 #include <cstring>
 #include <functional>

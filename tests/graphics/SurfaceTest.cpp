@@ -1,5 +1,6 @@
 // CSurface: pictures loaded from the program's resources or from files into
-// surfaces of the display's format, keyed by their top-left pixel.
+// surfaces of the display's format, keyed by their top-left pixel. What the
+// host's controls count or break is in SurfaceHostTest.cpp.
 
 #include "GraphicsTest.h"
 
@@ -11,7 +12,6 @@ using quorvelLibrary::CSurface;
 using test::CGraphicsTest;
 using test::ColorKeyOf;
 using test::EDisplay;
-namespace headless = host::headless;
 
 struct SKeyCase {
     EDisplay display;
@@ -22,6 +22,11 @@ struct SKeyCase {
 void PrintTo(const SKeyCase& c, std::ostream* pStream)
 {
     *pStream << test::DisplayName(c.display);
+}
+
+EDisplay DisplayOf(const SKeyCase& c)
+{
+    return c.display;
 }
 
 class SurfaceKeys : public CGraphicsTest, public ::testing::WithParamInterface<SKeyCase> {};
@@ -56,10 +61,12 @@ TEST_P(SurfaceKeys, TheTopLeftPixelInTheDisplaysFormatIsTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, SurfaceKeys,
-                         ::testing::Values(SKeyCase{EDisplay::kXrgb32, 0x00FF00, 0xFF0000},
-                                           SKeyCase{EDisplay::kRgb565, 0x07E0, 0xF800},
-                                           SKeyCase{EDisplay::kFullScreen565, 0x07E0, 0xF800},
-                                           SKeyCase{EDisplay::kFullScreen555, 0x03E0, 0x7C00}),
+                         ::testing::ValuesIn(test::Arrangeable(std::vector<SKeyCase>{
+                             {EDisplay::kXrgb32, 0x00FF00, 0xFF0000},
+                             {EDisplay::kRgb565, 0x07E0, 0xF800},
+                             {EDisplay::kFullScreen565, 0x07E0, 0xF800},
+                             {EDisplay::kFullScreen555, 0x03E0, 0x7C00},
+                         })),
                          [](const ::testing::TestParamInfo<SKeyCase>& testCase) {
                              return test::DisplayName(testCase.param.display);
                          });
@@ -106,37 +113,30 @@ TEST_F(Surface, AResourceWinsOverAFileOfTheSameName)
 TEST_F(Surface, NeverLoadedOrMissingIsEmptyAndZeroBySize)
 {
     ASSERT_TRUE(Open());
-    const int nDirectDraw = host::GetLiveDirectDrawObjects();
-    {
-        CSurface never;
-        int nWidth = -1;
-        int nHeight = -1;
-        never.GetSurfaceSize(&nWidth, &nHeight);
-        EXPECT_EQ(nWidth, 0);
-        EXPECT_EQ(nHeight, 0);
-        EXPECT_EQ(never.GetSurface(), nullptr);
-        never.GetSurfaceSize(nullptr, nullptr);
+    CSurface never;
+    int nWidth = -1;
+    int nHeight = -1;
+    never.GetSurfaceSize(&nWidth, &nHeight);
+    EXPECT_EQ(nWidth, 0);
+    EXPECT_EQ(nHeight, 0);
+    EXPECT_EQ(never.GetSurface(), nullptr);
+    never.GetSurfaceSize(nullptr, nullptr);
 
-        CSurface missing;
-        EXPECT_EQ(missing.Load("missing.bmp"), 0);
-        EXPECT_EQ(missing.GetSurface(), nullptr);
-        CSurface constructed("missing.bmp");
-        EXPECT_EQ(constructed.GetSurface(), nullptr);
-    }
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), nDirectDraw);
+    CSurface missing;
+    EXPECT_EQ(missing.Load("missing.bmp"), 0);
+    EXPECT_EQ(missing.GetSurface(), nullptr);
+    CSurface constructed("missing.bmp");
+    EXPECT_EQ(constructed.GetSurface(), nullptr);
 }
 
 TEST_F(Surface, AFailedSecondLoadEmptiesTheSurfaceButKeepsTheFirstSize)
 {
     ASSERT_TRUE(Open());
-    const int nDirectDraw = host::GetLiveDirectDrawObjects();
     CSurface surface;
     ASSERT_EQ(surface.Load("JANKEN"), 1);
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), nDirectDraw + 1);
     ASSERT_TRUE(WriteFile("bad.bmp", {'B', 'M', 0, 0}));
     EXPECT_EQ(surface.Load("bad.bmp"), 0);
     EXPECT_EQ(surface.GetSurface(), nullptr);
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), nDirectDraw) << "the old picture is released";
     int nWidth = 0;
     int nHeight = 0;
     surface.GetSurfaceSize(&nWidth, &nHeight);
@@ -144,68 +144,9 @@ TEST_F(Surface, AFailedSecondLoadEmptiesTheSurfaceButKeepsTheFirstSize)
     EXPECT_EQ(nHeight, 24);
 }
 
-TEST_F(Surface, TheKeyIsReadAgainWhileTheSurfaceIsStillDrawing)
-{
-    ASSERT_TRUE(Open());
-    headless::FailNextCalls("IDirectDrawSurface7::Lock", 5, DDERR_WASSTILLDRAWING);
-    CSurface surface("JANKEN");
-    ASSERT_NE(surface.GetSurface(), nullptr);
-    EXPECT_EQ(ColorKeyOf(surface.GetSurface()), 0x00FF00u);
-
-    // Any other failure of the lock gives up at once.
-    headless::FailNextCalls("IDirectDrawSurface7::Lock", 2, DDERR_SURFACELOST);
-    EXPECT_EQ(surface.Load("JANKEN"), 1);
-    EXPECT_EQ(ColorKeyOf(surface.GetSurface()), 0xFFFFFFFFu);
-    headless::ClearFailures();
-    DDSURFACEDESC2 desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    ASSERT_EQ(surface.GetSurface()->Lock(nullptr, &desc, 0, nullptr), DD_OK) << "and leaves no lock behind";
-    surface.GetSurface()->Unlock(nullptr);
-}
-
-TEST_F(Surface, WithoutAMemoryContextThePictureIsNotCopied)
-{
-    ASSERT_TRUE(Open());
-    headless::FailNextCalls("CreateCompatibleDC", 1);
-    CSurface surface;
-    EXPECT_EQ(surface.Load("JANKEN"), 1);
-    EXPECT_EQ(headless::TakeDebugOutput(), "createcompatible dc failed\n");
-    ASSERT_NE(surface.GetSurface(), nullptr);
-    EXPECT_EQ(ColorKeyOf(surface.GetSurface()), 0u) << "the new surface's own pixels";
-    int nWidth = 0;
-    int nHeight = 0;
-    surface.GetSurfaceSize(&nWidth, &nHeight);
-    EXPECT_EQ(nWidth, 72);
-}
-
-TEST_F(Surface, WithoutTheSurfacesContextThePictureIsNotCopied)
-{
-    ASSERT_TRUE(Open());
-    headless::FailNextCalls("IDirectDrawSurface7::GetDC", 1);
-    CSurface surface;
-    EXPECT_EQ(surface.Load("JANKEN"), 1);
-    EXPECT_EQ(ColorKeyOf(surface.GetSurface()), 0u);
-    EXPECT_EQ(headless::TakeDebugOutput(), "");
-}
-
-TEST_F(Surface, WhenNoSurfaceCanBeMadeTheBitmapIsDeleted)
-{
-    ASSERT_TRUE(Open());
-    const int nGdi = host::GetLiveGdiObjects();
-    const int nDirectDraw = host::GetLiveDirectDrawObjects();
-    headless::FailNextCalls("IDirectDraw7::CreateSurface", 1);
-    CSurface surface;
-    EXPECT_EQ(surface.Load("JANKEN"), 0);
-    EXPECT_EQ(surface.GetSurface(), nullptr);
-    EXPECT_EQ(host::GetLiveGdiObjects(), nGdi);
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), nDirectDraw);
-}
-
 TEST_F(Surface, CopiesShareTheSurfaceAndEachHoldsAReference)
 {
     ASSERT_TRUE(Open());
-    const int nDirectDraw = host::GetLiveDirectDrawObjects();
     CSurface original("JANKEN");
     IDirectDrawSurface7* pShared = original.GetSurface();
     ASSERT_NE(pShared, nullptr);
@@ -220,9 +161,7 @@ TEST_F(Surface, CopiesShareTheSurfaceAndEachHoldsAReference)
         pShared->Release();
     }
     CSurface assigned("JANKEN");
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), nDirectDraw + 2);
     assigned = original;
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), nDirectDraw + 1) << "assignment gives up the target's surface";
     assigned = assigned;
     EXPECT_EQ(assigned.GetSurface(), pShared);
 
@@ -240,9 +179,7 @@ TEST_F(Surface, SurfacesMayOutliveTheDirectDrawObject)
     CSurface surface("JANKEN");
     ASSERT_NE(surface.GetSurface(), nullptr);
     Close();
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), 1) << "only the picture's surface is left";
     EXPECT_EQ(surface.Load("JANKEN"), 0) << "without DirectDraw nothing loads";
-    EXPECT_EQ(host::GetLiveDirectDrawObjects(), 0);
 }
 
 }  // namespace

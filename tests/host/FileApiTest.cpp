@@ -1,47 +1,25 @@
-#include "ScratchFolder.h"
-#include "host/HostControl.h"
-#include "platform.h"
+// The file calls of kernel32 as the host and the system give them. What the
+// host's controls make fail is in FileApiHostTest.cpp.
 
-#include <gtest/gtest.h>
+#include "FileApiTest.h"
+#include "System.h"
 
-#include <sys/stat.h>
-
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using test::Bytes;
 using test::FileExists;
+using test::g_old;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
-namespace headless = host::headless;
 
 namespace {
 
-const Bytes g_old = {'o', 'l', 'd'};
-
-class FileApi : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_nDescriptors = test::CountOpenDescriptors();
-        SetLastError(ERROR_SUCCESS);
-    }
-    void TearDown() override
-    {
-        headless::ClearFailures();
-        EXPECT_EQ(test::CountOpenDescriptors(), m_nDescriptors) << "a file stayed open";
-    }
-
-    static HANDLE Open(const char* szName, DWORD dwAccess, DWORD dwDisposition)
-    {
-        return CreateFileA(szName, dwAccess, 0, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-
-    test::CScratchFolder m_folder;
-    size_t m_nDescriptors = 0;
-};
+class FileApi : public test::CFileApiTest {};
 
 TEST_F(FileApi, EachDispositionOpensOrCreatesAsDocumented)
 {
@@ -145,28 +123,43 @@ TEST_F(FileApi, WhatTheHostDoesNotOfferIsRefused)
         const char* szWhat;
         std::function<HANDLE()> open;
         DWORD dwLastError;
+        // What Wine answers, ERROR_SUCCESS where it opens the file: it offers
+        // every access right, attribute and template, reports a missing name
+        // as a path it cannot find, and a missing file before a wrong access.
+        DWORD dwWineError;
     };
     const Case cases[] = {
-        {"no name", [] { return Open(nullptr, GENERIC_READ, OPEN_ALWAYS); }, ERROR_INVALID_PARAMETER},
-        {"disposition 0", [] { return Open("file", GENERIC_READ, 0); }, ERROR_INVALID_PARAMETER},
-        {"disposition 6", [] { return Open("file", GENERIC_READ, 6); }, ERROR_INVALID_PARAMETER},
-        {"truncating a file opened to read", [] { return Open("file", GENERIC_READ, TRUNCATE_EXISTING); },
+        {"no name", [] { return Open(nullptr, GENERIC_READ, OPEN_ALWAYS); }, ERROR_INVALID_PARAMETER,
+         ERROR_PATH_NOT_FOUND},
+        {"disposition 0", [] { return Open("file", GENERIC_READ, 0); }, ERROR_INVALID_PARAMETER,
          ERROR_INVALID_PARAMETER},
-        {"other access rights", [] { return Open("file", 0x10000000, OPEN_ALWAYS); }, ERROR_NOT_SUPPORTED},
+        {"disposition 6", [] { return Open("file", GENERIC_READ, 6); }, ERROR_INVALID_PARAMETER,
+         ERROR_INVALID_PARAMETER},
+        {"truncating a file opened to read", [] { return Open("file", GENERIC_READ, TRUNCATE_EXISTING); },
+         ERROR_INVALID_PARAMETER, ERROR_FILE_NOT_FOUND},
+        {"other access rights", [] { return Open("file", 0x10000000, OPEN_ALWAYS); }, ERROR_NOT_SUPPORTED,
+         ERROR_SUCCESS},
         {"other attributes",
          [] { return CreateFileA("file", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, 0x40000000, nullptr); },
-         ERROR_NOT_SUPPORTED},
+         ERROR_NOT_SUPPORTED, ERROR_SUCCESS},
         {"a template",
          [] {
              return CreateFileA("file", GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 reinterpret_cast<HANDLE>(0x100));
          },
-         ERROR_NOT_SUPPORTED},
+         ERROR_NOT_SUPPORTED, ERROR_SUCCESS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        EXPECT_EQ(c.open(), INVALID_HANDLE_VALUE);
-        EXPECT_EQ(GetLastError(), c.dwLastError);
+        const bool bWineOpens = test::kOnWindows && c.dwWineError == ERROR_SUCCESS;
+        const HANDLE hFile = c.open();
+        EXPECT_EQ(hFile != INVALID_HANDLE_VALUE, bWineOpens);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(hFile));
+            EXPECT_TRUE(DeleteFileA("file"));
+            continue;
+        }
+        EXPECT_EQ(GetLastError(), test::kOnWindows ? c.dwWineError : c.dwLastError);
         EXPECT_FALSE(FileExists("file"));
     }
 }
@@ -192,13 +185,24 @@ TEST_F(FileApi, AClosedOrMadeUpHandleIsInvalid)
     ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(CloseHandle(hFile));
     DWORD dwWritten = 0;
-    const HANDLE handles[] = {hFile, INVALID_HANDLE_VALUE, nullptr, reinterpret_cast<HANDLE>(0x7777)};
+    // Windows hands a closed handle's value to the next object the process
+    // opens, Wine's own threads' objects too, so a closed handle may name any
+    // of them there: only the host's stay invalid, and only the host is asked.
+    std::vector<HANDLE> handles = {INVALID_HANDLE_VALUE, nullptr, reinterpret_cast<HANDLE>(0x7777)};
+    if (!test::kOnWindows)
+        handles.insert(handles.begin(), hFile);
     for (HANDLE h : handles) {
         SCOPED_TRACE(testing::Message() << h);
         EXPECT_FALSE(WriteFile(h, "x", 1, &dwWritten, nullptr));
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
         EXPECT_FALSE(FlushFileBuffers(h));
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+        // INVALID_HANDLE_VALUE is also the process's own pseudo handle, which
+        // Wine's CloseHandle takes; the host knows no pseudo handles.
+        if (test::kOnWindows && h == INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(h));
+            continue;
+        }
         EXPECT_FALSE(CloseHandle(h));
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     }
@@ -209,16 +213,23 @@ TEST_F(FileApi, AWriteNeedsItsCountAndItsBytes)
 {
     HANDLE hFile = Open("file", GENERIC_WRITE, CREATE_ALWAYS);
     ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(WriteFile(hFile, "x", 1, nullptr, nullptr));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    // Wine writes without a count to give back, which the documentation
+    // allows only with an OVERLAPPED; it answers a missing buffer with
+    // ERROR_INVALID_USER_BUFFER, which the host does not declare.
+    const DWORD dwInvalidUserBuffer = 1784;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(WriteFile(hFile, "x", 1, nullptr, nullptr) != FALSE, test::kOnWindows);
+    EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER));
     DWORD dwWritten = 12345;
     EXPECT_FALSE(WriteFile(hFile, nullptr, 1, &dwWritten, nullptr));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetLastError(), test::kOnWindows ? dwInvalidUserBuffer : DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(dwWritten, 0u);
     EXPECT_TRUE(CloseHandle(hFile));
-    EXPECT_EQ(ReadFileBytes("file"), Bytes());
+    EXPECT_EQ(ReadFileBytes("file"), test::kOnWindows ? Bytes({'x'}) : Bytes());
 }
 
+// Wine takes a path from the root as one of the Linux file system, which its
+// Z: drive shows: /dev/full is the Linux device on the host and on Wine.
 TEST_F(FileApi, AFullDeviceReportsAFullDisk)
 {
     HANDLE hFull = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
@@ -269,21 +280,33 @@ TEST_F(FileApi, MoveFailuresLeaveBothNames)
         const char* szTo;
         DWORD dwFlags;
         DWORD dwLastError;
+        // What Wine answers, ERROR_SUCCESS where it does the move: it reports
+        // a missing name as a path it cannot find, takes a missing new name as
+        // the file's deletion, and copies where it is allowed to.
+        DWORD dwWineError;
     };
     std::filesystem::create_directory("folder");
-    WriteFileBytes("file", g_old);
     const Case cases[] = {
-        {"missing source", "missing", "file2", MOVEFILE_REPLACE_EXISTING, ERROR_FILE_NOT_FOUND},
-        {"missing target folder", "file", "nofolder/file", MOVEFILE_REPLACE_EXISTING, ERROR_PATH_NOT_FOUND},
-        {"a folder in the way", "file", "folder", MOVEFILE_REPLACE_EXISTING, ERROR_ACCESS_DENIED},
-        {"no source name", nullptr, "file2", 0, ERROR_INVALID_PARAMETER},
-        {"no target name", "file", nullptr, 0, ERROR_INVALID_PARAMETER},
-        {"copying allowed", "file", "file2", 0x2, ERROR_NOT_SUPPORTED},
+        {"missing source", "missing", "file2", MOVEFILE_REPLACE_EXISTING, ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+        {"missing target folder", "file", "nofolder/file", MOVEFILE_REPLACE_EXISTING, ERROR_PATH_NOT_FOUND,
+         ERROR_PATH_NOT_FOUND},
+        {"a folder in the way", "file", "folder", MOVEFILE_REPLACE_EXISTING, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"no source name", nullptr, "file2", 0, ERROR_INVALID_PARAMETER, ERROR_PATH_NOT_FOUND},
+        {"no target name", "file", nullptr, 0, ERROR_INVALID_PARAMETER, ERROR_SUCCESS},
+        {"copying allowed", "file", "file2", 0x2, ERROR_NOT_SUPPORTED, ERROR_SUCCESS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        EXPECT_FALSE(MoveFileExA(c.szFrom, c.szTo, c.dwFlags));
-        EXPECT_EQ(GetLastError(), c.dwLastError);
+        WriteFileBytes("file", g_old);
+        const bool bWineMoves = test::kOnWindows && c.dwWineError == ERROR_SUCCESS;
+        EXPECT_EQ(MoveFileExA(c.szFrom, c.szTo, c.dwFlags) != FALSE, bWineMoves);
+        if (bWineMoves) {
+            EXPECT_FALSE(FileExists("file"));
+            EXPECT_EQ(FileExists("file2"), c.szTo != nullptr);
+            std::filesystem::remove("file2");
+            continue;
+        }
+        EXPECT_EQ(GetLastError(), test::kOnWindows ? c.dwWineError : c.dwLastError);
         EXPECT_EQ(ReadFileBytes("file"), g_old);
         EXPECT_FALSE(FileExists("file2"));
         EXPECT_TRUE(std::filesystem::is_empty("folder"));
@@ -298,98 +321,35 @@ TEST_F(FileApi, DeleteRemovesAFile)
     EXPECT_FALSE(DeleteFileA("file"));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(DeleteFileA(nullptr));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-}
-
-// Each call fails on demand as it documents its failure, has no effect, and
-// the one after it works again.
-TEST_F(FileApi, EachCallFailsOnDemand)
-{
-    struct Case {
-        const char* szCall;
-        DWORD dwLastError;
-        // Makes the call on the files "file" (holding "old") and "spare", and
-        // reports whether it succeeded.
-        std::function<bool()> call;
-        Bytes fileAfterSuccess;
-    };
-    const Case cases[] = {
-        {"CreateFileA",
-         ERROR_ACCESS_DENIED,
-         [] {
-             HANDLE hFile = Open("file", GENERIC_WRITE, CREATE_ALWAYS);
-             return hFile != INVALID_HANDLE_VALUE && CloseHandle(hFile);
-         },
-         {}},
-        {"WriteFile",
-         ERROR_DISK_FULL,
-         [] {
-             HANDLE hFile = Open("file", GENERIC_WRITE, OPEN_EXISTING);
-             DWORD dwWritten = 12345;
-             bool bWritten = WriteFile(hFile, "new", 3, &dwWritten, nullptr) && dwWritten == 3;
-             DWORD dwError = GetLastError();
-             CloseHandle(hFile);
-             SetLastError(dwError);
-             return bWritten;
-         },
-         {'n', 'e', 'w'}},
-        {"FlushFileBuffers", ERROR_IO_DEVICE,
-         [] {
-             HANDLE hFile = Open("file", GENERIC_WRITE, OPEN_EXISTING);
-             bool bFlushed = FlushFileBuffers(hFile);
-             DWORD dwError = GetLastError();
-             CloseHandle(hFile);
-             SetLastError(dwError);
-             return bFlushed;
-         },
-         g_old},
-        {"CloseHandle", ERROR_IO_DEVICE,
-         [] {
-             HANDLE hFile = Open("file", GENERIC_READ, OPEN_EXISTING);
-             return CloseHandle(hFile) != FALSE;
-         },
-         g_old},
-        {"MoveFileExA",
-         ERROR_ACCESS_DENIED,
-         [] { return MoveFileExA("spare", "file", MOVEFILE_REPLACE_EXISTING) != FALSE; },
-         {'s', 'p', 'a', 'r', 'e'}},
-        {"DeleteFileA", ERROR_ACCESS_DENIED, [] { return DeleteFileA("spare") != FALSE; }, g_old},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szCall);
-        for (bool bFail : {true, false}) {
-            WriteFileBytes("file", g_old);
-            WriteFileBytes("spare", {'s', 'p', 'a', 'r', 'e'});
-            if (bFail)
-                headless::FailNextCalls(c.szCall, 1);
-            SetLastError(ERROR_SUCCESS);
-            bool bSucceeded = c.call();
-            EXPECT_EQ(bSucceeded, !bFail);
-            if (bFail) {
-                EXPECT_EQ(GetLastError(), c.dwLastError);
-                EXPECT_EQ(ReadFileBytes("file"), g_old);
-                EXPECT_EQ(ReadFileBytes("spare"), Bytes({'s', 'p', 'a', 'r', 'e'}));
-            } else {
-                EXPECT_EQ(ReadFileBytes("file"), c.fileAfterSuccess);
-            }
-        }
-    }
+    // Wine reports a missing name as a path it cannot find.
+    EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(FileApi, EachThreadHasItsOwnLastError)
 {
-    SetLastError(ERROR_DISK_FULL);
+    // mingw-w64's threads set the starting and the joining thread's error code
+    // to 0 on Windows, so this thread's error is set once the other has
+    // started and read before it is joined.
     DWORD dwSeenByOther = 12345;
     DWORD dwOtherAfter = 0;
+    std::atomic<bool> bGo(false);
+    std::atomic<bool> bDone(false);
     std::thread other([&] {
+        while (!bGo)
+            continue;
         dwSeenByOther = GetLastError();
         DeleteFileA("missing");
         dwOtherAfter = GetLastError();
+        bDone = true;
     });
+    SetLastError(ERROR_DISK_FULL);
+    bGo = true;
+    while (!bDone)
+        continue;
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
     other.join();
     EXPECT_EQ(dwSeenByOther, DWORD(ERROR_SUCCESS));
     EXPECT_EQ(dwOtherAfter, DWORD(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
+// The secure C runtime calls as the host and the system give them. What the
+// host's controls make fail is in SecureCrtHostTest.cpp.
+
 #include "ScratchFolder.h"
-#include "host/HostControl.h"
+#include "System.h"
 #include "platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -12,14 +16,11 @@ using test::Bytes;
 using test::FileExists;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
-namespace headless = host::headless;
 
 namespace {
 
 class SecureCrt : public ::testing::Test {
 protected:
-    void TearDown() override { headless::ClearFailures(); }
-
     test::CScratchFolder m_folder;
 };
 
@@ -61,32 +62,21 @@ TEST_F(SecureCrt, FopenSFailsWithTheErrnoValueAndNoStream)
         SCOPED_TRACE(testing::Message() << (c.szName ? c.szName : "(null)") << " " << (c.szMode ? c.szMode : "(null)"));
         FILE* pFile = g_pUntouched;
         EXPECT_EQ(fopen_s(&pFile, c.szName, c.szMode), c.nError);
-        EXPECT_EQ(pFile, nullptr);
+        // The system's C runtime leaves the stream as it was when the name or
+        // the mode is missing, as its documentation says; the host empties it.
+        const bool bLeft = test::kOnWindows && (c.szName == nullptr || c.szMode == nullptr);
+        EXPECT_EQ(pFile, bLeft ? g_pUntouched : nullptr);
     }
     EXPECT_FALSE(FileExists("file"));
     EXPECT_EQ(fopen_s(nullptr, "file", "wb"), EINVAL);
     EXPECT_FALSE(FileExists("file"));
 }
 
-TEST_F(SecureCrt, FopenSFailsOnDemandWithoutTouchingTheFile)
-{
-    WriteFileBytes("file", {'o', 'l', 'd'});
-    for (const char* szMode : {"rb", "wb"}) {
-        SCOPED_TRACE(szMode);
-        headless::FailNextCalls("fopen_s", 1);
-        FILE* pFile = g_pUntouched;
-        EXPECT_EQ(fopen_s(&pFile, "file", szMode), EACCES);
-        EXPECT_EQ(pFile, nullptr);
-        EXPECT_EQ(ReadFileBytes("file"), Bytes({'o', 'l', 'd'}));
-    }
-    headless::FailNextCalls("fopen_s", 1);
-    FILE* pFile = nullptr;
-    EXPECT_EQ(fopen_s(&pFile, "new", "wb"), EACCES);
-    EXPECT_FALSE(FileExists("new"));
-    ASSERT_EQ(fopen_s(&pFile, "new", "wb"), 0) << "only the next call fails";
-    fclose(pFile);
-}
-
+// The Windows build's sprintf_s is mingw-w64's own, linked into the program,
+// which writes as _vsnprintf does: a text that does not fit is cut to the
+// size without a terminator, and one that fills the size exactly is taken
+// whole without one. The documented sprintf_s, as the host's, leaves an
+// empty text where the whole does not fit.
 TEST_F(SecureCrt, SprintfSWritesWhatFitsAndNothingElse)
 {
     struct Case {
@@ -94,19 +84,26 @@ TEST_F(SecureCrt, SprintfSWritesWhatFitsAndNothingElse)
         const char* szText;
         int nResult;
         const char* szExpected;
+        int nMingwResult;
     };
     const Case cases[] = {
-        {16, "", 0, ""},          {16, "score", 5, "score"},
-        {6, "score", 5, "score"},  // the terminator takes the last place
-        {5, "score", -1, ""},     {1, "score", -1, ""},
-        {1, "", 0, ""},
+        {16, "", 0, "", 0},          {16, "score", 5, "score", 5},
+        {6, "score", 5, "score", 5},  // the terminator takes the last place
+        {5, "score", -1, "", 5},     {1, "score", -1, "", -1},
+        {1, "", 0, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.szText << "\" into " << c.nSize);
         char buffer[32];
         std::memset(buffer, '*', sizeof buffer);
-        EXPECT_EQ(sprintf_s(buffer, c.nSize, "%s", c.szText), c.nResult);
-        EXPECT_STREQ(buffer, c.szExpected);
+        EXPECT_EQ(sprintf_s(buffer, c.nSize, "%s", c.szText), test::kOnWindows ? c.nMingwResult : c.nResult);
+        if (test::kOnWindows) {
+            const std::string text = std::string(c.szText) + '\0';
+            const size_t nWritten = std::min(c.nSize, text.size());
+            EXPECT_EQ(std::string(buffer, nWritten), text.substr(0, nWritten));
+        } else {
+            EXPECT_STREQ(buffer, c.szExpected);
+        }
         // Nothing beyond the given size is touched.
         for (size_t i = c.nSize; i < sizeof buffer; ++i)
             ASSERT_EQ(buffer[i], '*') << "at " << i;
@@ -146,7 +143,8 @@ TEST_F(SecureCrt, SprintfSWithoutRoomOrFormatWritesNothingItCannot)
     char buffer[4] = {'*', '*', '*', '*'};
     EXPECT_EQ(sprintf_s(buffer, 0, "%d", 1), -1);
     EXPECT_EQ(buffer[0], '*');
-    EXPECT_EQ(sprintf_s(nullptr, 4, "%d", 1), -1);
+    // mingw-w64's sprintf_s counts what it would write where there is no buffer.
+    EXPECT_EQ(sprintf_s(nullptr, 4, "%d", 1), test::kOnWindows ? 1 : -1);
     EXPECT_EQ(sprintf_s(buffer, sizeof buffer, nullptr), -1);
     EXPECT_EQ(buffer[0], '\0');
 }

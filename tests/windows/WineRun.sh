@@ -12,7 +12,9 @@ shift
 mkdir -p "$root"
 export WINEPREFIX="$root/prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Wine debugger: a program that crashes ends at once, as a death test
+# expects, instead of waiting for a debugger nobody attends.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export FONTCONFIG_FILE="$here/WineFonts.conf"
 # DirectSound needs a device; without a sound card ALSA's null device is one.
 export HOME="$root/home"

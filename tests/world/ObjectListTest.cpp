@@ -47,6 +47,9 @@ TEST_F(ObjectList, FindObjectComparesWholeNamesByteForByte)
     char szWritable[] = "first";
     EXPECT_EQ(CGameObject::FindObject(szWritable), &first);
     EXPECT_EQ(CGameObject::FindObject(static_cast<const char*>(nullptr)), nullptr);
+    // No name at all, spelled either way, finds nothing, not even an unnamed entry.
+    EXPECT_EQ(CGameObject::FindObject(nullptr), nullptr);
+    EXPECT_EQ(CGameObject::FindObject(NULL), nullptr);
 }
 
 TEST_F(ObjectList, InitRunsBeforeTheEntryExists)

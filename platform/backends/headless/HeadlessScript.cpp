@@ -29,6 +29,82 @@ bool ParseKey(const std::string& argument, int& nKey, bool& bDown)
     return true;
 }
 
+// Reads a whole number between nLow and nHigh, in decimal or 0x hexadecimal.
+bool ParseNumber(const std::string& word, long nLow, long nHigh, long& nValue)
+{
+    if (word.empty())
+        return false;
+    char* pEnd = nullptr;
+    nValue = std::strtol(word.c_str(), &pEnd, 0);
+    return *pEnd == '\0' && nValue >= nLow && nValue <= nHigh;
+}
+
+bool ParseStick(const std::string& argument, long& nX, long& nY)
+{
+    std::istringstream words(argument);
+    std::string x, y, rest;
+    return (words >> x >> y) && !(words >> rest) && ParseNumber(x, -32768, 32767, nX) &&
+           ParseNumber(y, -32768, 32767, nY);
+}
+
+bool ParseButton(const std::string& argument, int& nButton, bool& bDown)
+{
+    std::istringstream words(argument);
+    std::string button, direction, rest;
+    long nValue = 0;
+    if (!(words >> button >> direction) || (words >> rest) || (direction != "down" && direction != "up") ||
+        !ParseNumber(button, 0, 31, nValue))
+        return false;
+    nButton = int(nValue);
+    bDown = direction == "down";
+    return true;
+}
+
+// A file name, then a count of frames: the name may hold spaces, the count not.
+bool ParseSoundCapture(const std::string& argument, std::string& file, long& nFrames)
+{
+    const size_t nSpace = argument.find_last_of(" \t");
+    if (nSpace == std::string::npos)
+        return false;
+    file = argument.substr(0, argument.find_last_not_of(" \t", nSpace) + 1);
+    return !file.empty() && ParseNumber(argument.substr(nSpace + 1), 1, 60L * 60 * 48000, nFrames);
+}
+
+void PutLittleEndian(std::string& bytes, uint32_t nValue, int nBytes)
+{
+    for (int i = 0; i < nBytes; ++i)
+        bytes += char((nValue >> (8 * i)) & 0xFF);
+}
+
+// Renders the sound output's next frames into a 16-bit stereo WAV file.
+bool WriteSoundCapture(IHeadlessControls& controls, const std::string& file, size_t nFrames)
+{
+    if (!controls.IsAudioOpen())
+        return false;
+    std::vector<int16_t> samples(nFrames * 2);
+    if (!controls.RenderAudio(samples.data(), nFrames))
+        return false;
+    const uint32_t nRate = controls.GetAudioRate();
+    const uint32_t nDataBytes = uint32_t(samples.size() * sizeof(int16_t));
+    std::string bytes = "RIFF";
+    PutLittleEndian(bytes, 36 + nDataBytes, 4);
+    bytes += "WAVEfmt ";
+    PutLittleEndian(bytes, 16, 4);
+    PutLittleEndian(bytes, 1, 2);  // PCM
+    PutLittleEndian(bytes, 2, 2);
+    PutLittleEndian(bytes, nRate, 4);
+    PutLittleEndian(bytes, nRate * 4, 4);
+    PutLittleEndian(bytes, 4, 2);
+    PutLittleEndian(bytes, 16, 2);
+    bytes += "data";
+    PutLittleEndian(bytes, nDataBytes, 4);
+    for (int16_t nSample : samples)
+        PutLittleEndian(bytes, uint16_t(nSample), 2);
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out.flush());
+}
+
 [[noreturn]] void Refuse(const char* szPath, int nLine, const std::string& why)
 {
     std::fprintf(stderr, "quorvel host: %s line %d: %s\n", szPath, nLine, why.c_str());
@@ -59,6 +135,16 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
             controls.SetClock(uint32_t(nClock));
             continue;
         }
+        if (command == "joystick") {
+            std::string name;
+            std::getline(words >> std::ws, name);
+            if (name.empty())
+                Refuse(szPath, nLine, "joystick needs a name");
+            const uint32_t nId = controls.AttachJoystick(name.c_str(), 2, 32);
+            if (m_nJoystick == 0)
+                m_nJoystick = nId;
+            continue;
+        }
         if (command != "at")
             Refuse(szPath, nLine, "unknown command '" + command + "'");
         unsigned nFrame = 0;
@@ -67,8 +153,9 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
             Refuse(szPath, nLine, "expected: at <frame> <action>");
         std::getline(words >> std::ws, action.m_argument);
         const std::string& verb = action.m_verb;
-        const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key";
-        if (verb != "capture" && verb != "close" && verb != "focus" && verb != "lose-surfaces" && verb != "key")
+        const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key" || verb == "stick" ||
+                                    verb == "button" || verb == "capture-sound";
+        if (!bNeedsArgument && verb != "close" && verb != "lose-surfaces")
             Refuse(szPath, nLine, "unknown action '" + verb + "'");
         if (bNeedsArgument == action.m_argument.empty())
             Refuse(szPath, nLine, "action '" + verb + (bNeedsArgument ? "' needs an argument" : "' takes none"));
@@ -76,6 +163,14 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
             Refuse(szPath, nLine, "focus is on or off");
         if (verb == "key" && !ParseKey(action.m_argument, action.m_nKey, action.m_bDown))
             Refuse(szPath, nLine, "key is down or up, then a key code from 0 to 255");
+        if ((verb == "stick" || verb == "button") && m_nJoystick == 0)
+            Refuse(szPath, nLine, verb + " needs a joystick line before it");
+        if (verb == "stick" && !ParseStick(action.m_argument, action.m_nX, action.m_nY))
+            Refuse(szPath, nLine, "stick is two axis values from -32768 to 32767");
+        if (verb == "button" && !ParseButton(action.m_argument, action.m_nKey, action.m_bDown))
+            Refuse(szPath, nLine, "button is a button number from 0 to 31, then down or up");
+        if (verb == "capture-sound" && !ParseSoundCapture(action.m_argument, action.m_file, action.m_nX))
+            Refuse(szPath, nLine, "capture-sound is a file, then a number of frames");
         m_actions.emplace(nFrame, action);
     }
 }
@@ -100,6 +195,15 @@ void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
             controls.LoseDisplay();
         } else if (action.m_verb == "key") {
             controls.SetKey(action.m_nKey, action.m_bDown ? 0x80 : 0x00);
+        } else if (action.m_verb == "stick") {
+            controls.SetJoystickAxis(m_nJoystick, 0, int32_t(action.m_nX));
+            controls.SetJoystickAxis(m_nJoystick, 1, int32_t(action.m_nY));
+        } else if (action.m_verb == "button") {
+            controls.SetJoystickButton(m_nJoystick, action.m_nKey, action.m_bDown ? 0x80 : 0x00);
+        } else if (action.m_verb == "capture-sound") {
+            if (!WriteSoundCapture(controls, action.m_file, size_t(action.m_nX)))
+                std::fprintf(stderr, "quorvel host: could not write the sound capture %s%s\n", action.m_file.c_str(),
+                             controls.IsAudioOpen() ? "" : ": no sound output is open");
         }
     }
 }

@@ -10,9 +10,21 @@
 //   at <frame> lose-surfaces   another program takes the display
 //   at <frame> key down|up <k> a key, by its PC scan code, which is its
 //                              DirectInput key code (0x2C is Z)
+//   joystick <name>            a joystick attached at start (two axes, 32
+//                              buttons), which the program finds when it
+//                              looks for joysticks
+//   at <frame> stick <x> <y>   the first joystick's two axes, each from
+//                              -32768 to 32767, 0 at rest (y is down)
+//   at <frame> button <b> down|up  the first joystick's button, 0 to 31
+//   at <frame> capture-sound <file> <frames>
+//                              the next frames of the sound output as a WAV
+//                              file, 16-bit stereo at the output's rate; the
+//                              output plays only what is captured, so a sound
+//                              started in frame N begins a capture made then
 // Actions of frame N happen right after its present, so the program sees them
 // from frame N + 1 on. '#' starts a comment.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -34,7 +46,13 @@ private:
         std::string m_argument;
         int m_nKey = 0;
         bool m_bDown = false;
+        long m_nX = 0;
+        long m_nY = 0;
+        std::string m_file;
     };
+
+    // The joystick that stick and button move: the first one attached.
+    uint32_t m_nJoystick = 0;
 
     std::multimap<unsigned, SAction> m_actions;
 };

@@ -82,11 +82,14 @@ uint32_t CSdlBackend::ReadClock()
 {
     uint64_t nNow = Now();
     uint64_t nMillisecond = nNow / 1000000;
-    // A loop that reads the clock again at once, spinning until the next
-    // millisecond, sleeps until that millisecond begins instead: it reads the
-    // same values, and the processor rests. A read after real work returns at once.
-    if (nMillisecond == m_nLastMillisecond.load(std::memory_order_relaxed) &&
-        nNow - m_nLastRead.load(std::memory_order_relaxed) < kTightReadNanoseconds) {
+    // A loop that reads the clock again and again at once, spinning until the
+    // next millisecond, sleeps until that millisecond begins instead: it reads
+    // the same values, and the processor rests. A read after real work returns at once.
+    const bool bTight = nMillisecond == m_nLastMillisecond.load(std::memory_order_relaxed) &&
+                        nNow - m_nLastRead.load(std::memory_order_relaxed) < kTightReadNanoseconds;
+    const unsigned nTightReads = bTight ? m_nTightReads.load(std::memory_order_relaxed) + 1 : 0;
+    m_nTightReads.store(nTightReads, std::memory_order_relaxed);
+    if (nTightReads >= kTightReadsInARow) {
         const uint64_t nBoundary = (nMillisecond + 1) * 1000000;
         const timespec boundary = {time_t(nBoundary / 1000000000), long(nBoundary % 1000000000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &boundary, nullptr) == EINTR) {

@@ -50,8 +50,11 @@ public:
     void CloseAudio() override;
 
 private:
-    // Reads this close after the last one, at one millisecond, are a spin.
-    static constexpr uint64_t kTightReadNanoseconds = 20000;
+    // Reads this close after the last one, at one millisecond, are a spin
+    // once this many have come in a row; a caller whose work between reads
+    // takes longer, or who reads a few times at once, is never held.
+    static constexpr uint64_t kTightReadNanoseconds = 2000;
+    static constexpr unsigned kTightReadsInARow = 8;
 
     static uint64_t Now();
     SDL_Window* Find(WindowId id) const;
@@ -66,6 +69,7 @@ private:
 
     std::atomic<uint64_t> m_nLastRead{0};
     std::atomic<uint64_t> m_nLastMillisecond{0};
+    std::atomic<unsigned> m_nTightReads{0};
 
     enum EState { kClosed, kOpen, kUnavailable };
     EState m_state = kClosed;

@@ -28,6 +28,8 @@ QUORVEL_DECLARE_HANDLE(HDC);
 #define TRANSPARENT 1
 #define OPAQUE 2
 #define CLR_INVALID 0xFFFFFFFF
+// A COLORREF from its three channels: red in the low byte, blue in the third.
+#define RGB(r, g, b) ((COLORREF)((DWORD)(BYTE)(r) | ((DWORD)(BYTE)(g) << 8) | ((DWORD)(BYTE)(b) << 16)))
 #define LF_FACESIZE 32
 
 #define FW_DONTCARE 0

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A headless script that cannot be understood stops the program before it
+# starts, with status 2 and the line and reason on stderr; a sound capture
+# of a program that opened no sound output writes nothing and says so.
+#   ScriptRefusals.sh <colour_fills>
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Each case: a script (\n between lines) | the line and reason expected.
+cases=(
+  'at 1 stick 0 0|line 1: stick needs a joystick line before it'
+  'at 1 button 0 down|line 1: button needs a joystick line before it'
+  'joystick|line 1: joystick needs a name'
+  'joystick Pad\nat 1 stick 32768 0|line 2: stick is two axis values from -32768 to 32767'
+  'joystick Pad\nat 1 stick 5|line 2: stick is two axis values from -32768 to 32767'
+  'joystick Pad\nat 1 button 32 down|line 2: button is a button number from 0 to 31, then down or up'
+  'joystick Pad\nat 1 button 3 held|line 2: button is a button number from 0 to 31, then down or up'
+  'at 1 capture-sound out.wav|line 1: capture-sound is a file, then a number of frames'
+  'at 1 capture-sound out.wav 0|line 1: capture-sound is a file, then a number of frames'
+)
+for case in "${cases[@]}"; do
+  printf "${case%%|*}\n" >"$work/script"
+  status=0
+  QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/script" timeout 20 "$program" 2>"$work/err" || status=$?
+  [[ $status == 2 ]] || fail "'${case%%|*}': status $status, not 2"
+  grep -qF "${case#*|}" "$work/err" || fail "'${case%%|*}': said $(cat "$work/err")"
+done
+
+printf 'at 2 capture-sound %s/out.wav 100\nat 3 close\n' "$work" >"$work/script"
+QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/script" timeout 20 "$program" 2>"$work/err" ||
+  fail "a sound capture without sound output ended the program with status $?"
+grep -qF "could not write the sound capture $work/out.wav: no sound output is open" "$work/err" ||
+  fail "said $(cat "$work/err")"
+[[ ! -e $work/out.wav ]] || fail "a capture was written without sound output"
+echo "script refusals: ${#cases[@]} bad scripts refused with their reasons"

@@ -1,0 +1,193 @@
+// LoadImageA as only the host answers it: on a desktop that only the host's
+// controls can give a test, with the reasons its trace gives, and decoding
+// run lengths and colour masks the way its own decoder does, where Wine loads
+// run-length files blank and widens masks otherwise.
+
+#include "BitmapLoadingTest.h"
+#include "host/HostControl.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::CGraphicsTest;
+using test::LoadFile;
+using test::SBitmapPicture;
+
+class HostBitmapLoading : public test::CGraphicsTest {};
+
+TEST_F(HostBitmapLoading, WithoutDibSectionABitmapTakesTheFormatOfASixteenBitDisplay)
+{
+    host::headless::SetDesktop(RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}, 16);
+    test::ExpectDeviceBitmap(16);
+}
+
+// The colour BlankPicture's palette gives index i.
+uint32_t BlankColorOf(uint32_t i)
+{
+    return (i << 16) | ((255 - i) << 8) | (i / 2);
+}
+
+struct SRunLengthCase {
+    const char* szName;
+    int nBits;
+    int nWidth;
+    int nHeight;
+    std::vector<uint8_t> stream;
+    // Indices row by row from the top; what no run reaches stays 0.
+    std::vector<uint32_t> indices;
+};
+
+void PrintTo(const SRunLengthCase& c, std::ostream* pStream)
+{
+    *pStream << c.szName;
+}
+
+class RunLengthStreams : public CGraphicsTest, public ::testing::WithParamInterface<SRunLengthCase> {};
+
+TEST_P(RunLengthStreams, PlaceEveryRunEscapeAndMove)
+{
+    const SRunLengthCase& c = GetParam();
+    SBitmapPicture picture = test::BlankPicture(c.nWidth, c.nHeight, c.nBits);
+    picture.nCompression = c.nBits == 8 ? BI_RLE8 : BI_RLE4;
+    std::vector<uint8_t> bytes = test::EncodeBitmapFile(picture);
+    bytes.resize(bytes[10] | (bytes[11] << 8));
+    bytes.insert(bytes.end(), c.stream.begin(), c.stream.end());
+    ASSERT_TRUE(WriteFile("runs.bmp", bytes));
+    HBITMAP hBitmap = LoadFile("runs.bmp");
+    ASSERT_NE(hBitmap, nullptr) << GetLastError();
+    const std::vector<uint32_t> colors = test::ColorsOf(hBitmap);
+    ASSERT_EQ(colors.size(), c.indices.size());
+    for (size_t i = 0; i < colors.size(); ++i)
+        EXPECT_EQ(colors[i], BlankColorOf(c.indices[i])) << "pixel " << i;
+    DeleteObject(hBitmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RunLengthStreams,
+    ::testing::Values(
+        // A run, an odd absolute run with its pad byte, a line ended early,
+        // and a move up and right.
+        SRunLengthCase{"Rle8",
+                       8,
+                       6,
+                       3,
+                       {3, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 1, 2, 4, 0, 1},
+                       {0, 0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 7, 8, 9}},
+        // Runs alternate their two nibbles; an odd absolute run leaves the
+        // low nibble of its last byte unused.
+        SRunLengthCase{
+            "Rle4", 4, 6, 2, {6, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x7F, 0, 0, 1}, {3, 4, 5, 6, 7, 0, 1, 2, 1, 2, 1, 2}}),
+    [](const ::testing::TestParamInfo<SRunLengthCase>& testCase) { return testCase.param.szName; });
+
+struct SMaskCase {
+    const char* szName;
+    int nBits;
+    uint32_t nInfoSize;
+    uint32_t masks[4];
+    uint32_t pixels[4];
+    int nLoadedBits;
+    uint32_t colors[4];
+};
+
+void PrintTo(const SMaskCase& c, std::ostream* pStream)
+{
+    *pStream << c.szName;
+}
+
+class MaskedBitmaps : public CGraphicsTest, public ::testing::WithParamInterface<SMaskCase> {};
+
+TEST_P(MaskedBitmaps, WidenTheirChannelsOrKeepTheirPixels)
+{
+    const SMaskCase& c = GetParam();
+    SBitmapPicture picture = test::BlankPicture(4, 1, c.nBits);
+    picture.nCompression = BI_BITFIELDS;
+    picture.nInfoSize = c.nInfoSize;
+    std::memcpy(picture.masks, c.masks, sizeof picture.masks);
+    picture.pixels.assign(c.pixels, c.pixels + 4);
+    std::vector<uint8_t> bytes = test::EncodeBitmapFile(picture);
+    // The alpha mask follows the colour masks in a V3 header and the larger ones.
+    for (size_t i = 0; i < 4 && c.nInfoSize >= 56; ++i)
+        bytes[66 + i] = uint8_t(c.masks[3] >> (8 * i));
+    ASSERT_TRUE(WriteFile("masked.bmp", bytes));
+    HBITMAP hBitmap = LoadFile("masked.bmp");
+    ASSERT_NE(hBitmap, nullptr) << GetLastError();
+    BITMAP bitmap;
+    ASSERT_EQ(GetObjectA(hBitmap, sizeof bitmap, &bitmap), int(sizeof bitmap));
+    EXPECT_EQ(bitmap.bmBitsPixel, c.nLoadedBits);
+    const std::vector<uint32_t> colors = test::ColorsOf(hBitmap);
+    ASSERT_EQ(colors.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(colors[i], c.colors[i]) << "pixel " << i;
+    DeleteObject(hBitmap);
+}
+
+// A channel of n bits widens to 8 as value * 255 / (2^n - 1), rounded down.
+INSTANTIATE_TEST_SUITE_P(Files, MaskedBitmaps,
+                         ::testing::Values(SMaskCase{"Argb1555",
+                                                     16,
+                                                     56,
+                                                     {0x7C00, 0x03E0, 0x001F, 0x8000},
+                                                     {0xFFFF, 0xFC00, 0x4210, 0x0001},
+                                                     32,
+                                                     {0xFFFFFF, 0xFF0000, 0x838383, 0x000008}},
+                                           SMaskCase{"Argb4444",
+                                                     16,
+                                                     108,
+                                                     {0x0F00, 0x00F0, 0x000F, 0xF000},
+                                                     {0x0F00, 0x0087, 0xF000, 0x0FFF},
+                                                     32,
+                                                     {0xFF0000, 0x008877, 0x000000, 0xFFFFFF}},
+                                           SMaskCase{"Bgr565",
+                                                     16,
+                                                     40,
+                                                     {0x001F, 0x07E0, 0xF800, 0},
+                                                     {0x001F, 0x0400, 0xF800, 0x0841},
+                                                     32,
+                                                     {0xFF0000, 0x008100, 0x0000FF, 0x080808}},
+                                           // Files that claim 6-5-5 with red at the bottom hold 5-6-5 pixels.
+                                           SMaskCase{"Bgr556",
+                                                     16,
+                                                     40,
+                                                     {0x003F, 0x07C0, 0xF800, 0},
+                                                     {0xF800, 0x07E0, 0x001F, 0x0000},
+                                                     16,
+                                                     {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
+                                           SMaskCase{"Rgba8888",
+                                                     32,
+                                                     124,
+                                                     {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
+                                                     {0x11223344, 0xFF000000, 0x000000FF, 0x00FFFF00},
+                                                     32,
+                                                     {0x112233, 0xFF0000, 0x000000, 0x00FFFF}}),
+                         [](const ::testing::TestParamInfo<SMaskCase>& testCase) { return testCase.param.szName; });
+
+// Run twice by CTest: as every test, and with QUORVEL_TRACE=user32, when each
+// failed load writes one line to the debugger output naming the file and why.
+TEST_F(HostBitmapLoading, FailedLoadsAreTracedOnlyWhenAskedFor)
+{
+    std::vector<uint8_t> cut = test::EncodeBitmapFile(test::BlankPicture(5, 3, 24));
+    cut.resize(cut.size() - 4);
+    ASSERT_TRUE(WriteFile("cut.bmp", cut));
+    ASSERT_TRUE(WriteFile("text.bmp", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l',
+                                       'd', '!', '!', '!', '!', '!', '!', '!', '!', '!'}));
+    host::headless::TakeDebugOutput();
+    EXPECT_EQ(LoadFile("missing.bmp"), nullptr);
+    EXPECT_EQ(LoadFile("cut.bmp"), nullptr);
+    EXPECT_EQ(LoadFile("text.bmp"), nullptr);
+    const std::string output = host::headless::TakeDebugOutput();
+
+    const char* szTrace = std::getenv("QUORVEL_TRACE");
+    if (szTrace == nullptr || std::string(szTrace) != "user32") {
+        EXPECT_EQ(output, "");
+        return;
+    }
+    EXPECT_EQ(output, "quorvel trace: user32 LoadImageA: \"missing.bmp\": there is no such file\n"
+                      "quorvel trace: user32 LoadImageA: \"cut.bmp\": the pixel rows end before the last one\n"
+                      "quorvel trace: user32 LoadImageA: \"text.bmp\": the file does not begin with \"BM\"\n");
+}
+
+}  // namespace

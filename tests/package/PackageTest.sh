@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The installed package as a game programmer takes it: the project installed
+# into one prefix, the prefix moved to another folder, and a game of its own
+# (Tiles.cpp) built against the moved prefix twice, with find_package and with
+# pkg-config, and once more with the project's sources taken in by
+# add_subdirectory; each run headless from a script and its frame checked.
+#   PackageTest.sh <build folder> <source folder> [compiler and linker flags]
+set -euo pipefail
+build=$1
+source=$2
+flags=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+check() {
+  bash "$here/../examples/ExampleScripted.sh" "$1" "$here/tiles.script" "$here/tiles.checks" "$here/golden"
+}
+
+cmake --install "$build" --prefix "$work/first" >"$work/install.log" || fail "install: $(tail -3 "$work/install.log")"
+cp -a "$work/first" "$work/moved"
+rm -rf "$work/first"
+! grep -rl "$work/first" "$work/moved" || fail "the files above name the prefix they were installed in"
+
+# find_package, the way the game's own CMakeLists.txt asks for it.
+cmake -S "$here" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$work/moved" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/cmake.log" 2>&1 ||
+  fail "configure with find_package: $(tail -5 "$work/cmake.log")"
+cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || fail "build with find_package: $(tail -5 "$work/cmake.log")"
+check "$work/cmake/tiles"
+
+# pkg-config and g++ alone; the resource table made by the package's script.
+export PKG_CONFIG_PATH="$work/moved/lib/pkgconfig"
+mkdir "$work/pc"
+printf 'BITMAP\tTILE\t%s\n' "$here/tile.bmp" >"$work/pc/resources.txt"
+cmake -DMANIFEST="$work/pc/resources.txt" -DOUTPUT="$work/pc/resources.cpp" -DTARGET=tiles \
+  -P "$(pkg-config --variable=resourcescript quorvel)" || fail "the resource script failed"
+# shellcheck disable=SC2046,SC2086
+g++ $flags -o "$work/pc/tiles" "$here/Tiles.cpp" "$work/pc/resources.cpp" $(pkg-config --cflags --libs quorvel) \
+  -Wl,--export-dynamic-symbol=quorvelResourceTable || fail "build with pkg-config"
+check "$work/pc/tiles"
+
+# add_subdirectory: only what the game needs is built, and none of the
+# project's tests, whose packages a game programmer need not have.
+cmake -S "$here" -B "$work/sub" -DQUORVEL_SOURCE="$source" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/sub.log" 2>&1 ||
+  fail "configure with add_subdirectory: $(tail -5 "$work/sub.log")"
+[[ ! -e $work/sub/quorvel/tests && ! -e $work/sub/quorvel/bench ]] || fail "add_subdirectory configured the tests"
+cmake --build "$work/sub" --target tiles --parallel "$(nproc)" >>"$work/sub.log" 2>&1 ||
+  fail "build with add_subdirectory: $(tail -5 "$work/sub.log")"
+check "$work/sub/tiles"
+echo "package: installed and moved, a game built against it with find_package and with pkg-config runs, and with add_subdirectory"

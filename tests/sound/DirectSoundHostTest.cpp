@@ -1,0 +1,182 @@
+// DirectSound below the framework as only the host's controls show it: what
+// its buffers play, mixed at the output's rate, and the output itself.
+
+#include "DirectSoundTest.h"
+#include "host/HostControl.h"
+
+namespace headless = host::headless;
+
+namespace test {
+
+void BeginDirectSoundTest()
+{
+    ASSERT_TRUE(headless::IsActive());
+    headless::ClearFailures();
+}
+
+int CountDirectSoundObjects()
+{
+    return host::GetLiveDirectSoundObjects();
+}
+
+void ExpectAudioOpen()
+{
+    ASSERT_TRUE(headless::IsAudioOpen());
+    EXPECT_EQ(headless::GetAudioRate(), 44100u);
+}
+
+void EndDirectSoundTest(int nLiveBefore)
+{
+    EXPECT_EQ(host::GetLiveDirectSoundObjects(), nLiveBefore);
+    headless::ClearFailures();
+}
+
+}  // namespace test
+
+namespace {
+
+class HostDirectSound : public test::CDirectSoundTest {};
+
+TEST_F(HostDirectSound, EightBitMonoAtHalfTheRateIsWidenedAndInterpolated)
+{
+    IDirectSoundBuffer* pBuffer = CreateBuffer(1, 22050, 8, {128, 192, 64, 128});
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_EQ(pBuffer->Play(0, 0, 0), DS_OK);
+    const std::vector<int16_t> mix = headless::RenderAudio(10);
+    // 128 is silence; each step of the byte is 256; every other frame lies halfway.
+    const int expected[] = {0, 8192, 16384, 0, -16384, -8192, 0, 0, 0, 0};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(mix[2 * i], expected[i]) << "frame " << i;
+        EXPECT_EQ(mix[2 * i + 1], expected[i]) << "frame " << i;
+    }
+    DWORD dwStatus = 1;
+    EXPECT_EQ(pBuffer->GetStatus(&dwStatus), DS_OK);
+    EXPECT_EQ(dwStatus, 0u) << "played once to its end";
+    pBuffer->Release();
+}
+
+TEST_F(HostDirectSound, StereoKeepsItsSidesAndVoicesAddUpToTheLimit)
+{
+    IDirectSoundBuffer* pStereo = CreateBuffer(2, 44100, 16, Bytes16({1000, -2000, 30000, -30000}));
+    IDirectSoundBuffer* pMono = CreateBuffer(1, 44100, 16, Bytes16({5, 10000}));
+    ASSERT_NE(pStereo, nullptr);
+    ASSERT_NE(pMono, nullptr);
+    ASSERT_EQ(pStereo->Play(0, 0, 0), DS_OK);
+    ASSERT_EQ(pMono->Play(0, 0, 0), DS_OK);
+    const std::vector<int16_t> mix = headless::RenderAudio(3);
+    EXPECT_EQ(mix[0], 1005);
+    EXPECT_EQ(mix[1], -1995);
+    EXPECT_EQ(mix[2], 32767) << "clipped";
+    EXPECT_EQ(mix[3], -20000);
+    EXPECT_EQ(mix[4], 0);
+    EXPECT_EQ(mix[5], 0);
+    pStereo->Release();
+    pMono->Release();
+}
+
+TEST_F(HostDirectSound, TheLowestVolumeIsSilence)
+{
+    IDirectSoundBuffer* pControlled = CreateBuffer(1, 44100, 16, Bytes16({20000, 20000}));
+    ASSERT_NE(pControlled, nullptr);
+    ASSERT_EQ(pControlled->SetVolume(DSBVOLUME_MIN), DS_OK);
+    ASSERT_EQ(pControlled->Play(0, 0, 0), DS_OK);
+    const std::vector<int16_t> mix = headless::RenderAudio(2);
+    EXPECT_EQ(mix[0], 0) << "-100 dB is silence";
+    pControlled->Release();
+}
+
+TEST_F(HostDirectSound, ThePlayCursorMovesWithTheOutputAndLoopsWrap)
+{
+    std::vector<int16_t> samples(100);
+    for (int i = 0; i < 100; ++i)
+        samples[i] = int16_t(i + 1);
+    IDirectSoundBuffer* pBuffer = CreateBuffer(1, 44100, 16, Bytes16(samples));
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_EQ(pBuffer->SetCurrentPosition(20), DS_OK);
+    ASSERT_EQ(pBuffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    std::vector<int16_t> mix = headless::RenderAudio(30);
+    EXPECT_EQ(mix[0], 11) << "byte 20 is sample 10";
+    DWORD dwPlay = 0;
+    DWORD dwWrite = 0;
+    ASSERT_EQ(pBuffer->GetCurrentPosition(&dwPlay, &dwWrite), DS_OK);
+    EXPECT_EQ(dwPlay, 80u);
+    EXPECT_NE(dwWrite, dwPlay) << "a playing buffer is written ahead of its cursor";
+    mix = headless::RenderAudio(100);
+    EXPECT_EQ(mix[2 * 59], 100) << "the last sample";
+    EXPECT_EQ(mix[2 * 60], 1) << "and round to the first";
+    ASSERT_EQ(pBuffer->Stop(), DS_OK);
+    ASSERT_EQ(pBuffer->GetCurrentPosition(&dwPlay, &dwWrite), DS_OK);
+    EXPECT_EQ(dwPlay, 80u) << "stopping keeps the place";
+    pBuffer->Release();
+}
+
+TEST_F(HostDirectSound, LockedSamplesWaitAndADuplicateSharesThem)
+{
+    IDirectSoundBuffer* pSource = CreateBuffer(1, 44100, 16, Bytes16({7, 7, 7, 7}));
+    ASSERT_NE(pSource, nullptr);
+    IDirectSoundBuffer* pCopy = nullptr;
+    ASSERT_EQ(m_pDS->DuplicateSoundBuffer(pSource, &pCopy), DS_OK);
+    ASSERT_NE(pCopy, nullptr);
+    void* pData = nullptr;
+    DWORD dwBytes = 0;
+    void* pSecond = &pSecond;
+    DWORD dwSecond = 99;
+    ASSERT_EQ(pSource->Lock(6, 4, &pData, &dwBytes, &pSecond, &dwSecond, 0), DS_OK);
+    ASSERT_NE(pSecond, nullptr);
+    const int16_t nNew = -3;
+    std::memcpy(pData, &nNew, 2);
+    std::memcpy(pSecond, &nNew, 2);
+    ASSERT_EQ(pCopy->Play(0, 0, 0), DS_OK);
+    EXPECT_EQ(headless::RenderAudio(2)[0], 0) << "not played while being written";
+    ASSERT_EQ(pSource->Unlock(pData, dwBytes, pSecond, dwSecond), DS_OK);
+    const std::vector<int16_t> mix = headless::RenderAudio(5);
+    EXPECT_EQ(mix[0], -3) << "the duplicate plays what was written into its source";
+    EXPECT_EQ(mix[2], 7);
+    EXPECT_EQ(mix[4], 7);
+    EXPECT_EQ(mix[6], -3);
+    EXPECT_EQ(mix[8], 0);
+    pCopy->Release();
+    pSource->Release();
+}
+
+TEST_F(HostDirectSound, BuffersOutliveTheirDirectSoundObjectSilently)
+{
+    IDirectSound* pOther = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &pOther, nullptr), DS_OK);
+    ASSERT_EQ(pOther->SetCooperativeLevel(m_hWnd, DSSCL_PRIORITY), DS_OK);
+    WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+    DSBUFFERDESC desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    desc.dwBufferBytes = 8;
+    desc.lpwfxFormat = &format;
+    IDirectSoundBuffer* pBuffer = nullptr;
+    ASSERT_EQ(pOther->CreateSoundBuffer(&desc, &pBuffer, nullptr), DS_OK);
+    Fill(pBuffer, Bytes16({500, 500, 500, 500}));
+    ASSERT_EQ(pBuffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    EXPECT_EQ(headless::RenderAudio(1)[0], 500);
+    const int nLive = host::GetLiveDirectSoundObjects();
+    pOther->Release();
+    EXPECT_EQ(host::GetLiveDirectSoundObjects(), nLive - 1);
+    EXPECT_EQ(headless::RenderAudio(1)[0], 0) << "its buffers fall silent";
+    pBuffer->Release();
+}
+
+TEST_F(HostDirectSound, TheOutputClosesWithTheLastDirectSoundObject)
+{
+    IDirectSound* pOther = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &pOther, nullptr), DS_OK);
+    pOther->Release();
+    EXPECT_TRUE(headless::IsAudioOpen()) << "the fixture's object still holds it";
+    headless::FailNextCalls("DirectSoundCreate", 1);
+    EXPECT_EQ(DirectSoundCreate(nullptr, &pOther, nullptr), DSERR_NODRIVER);
+    EXPECT_EQ(pOther, nullptr);
+    if (m_nLiveBefore == 0) {
+        m_pDS->Release();
+        m_pDS = nullptr;
+        EXPECT_FALSE(headless::IsAudioOpen());
+        EXPECT_TRUE(headless::RenderAudio(10).empty());
+    }
+}
+
+}  // namespace
