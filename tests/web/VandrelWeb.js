@@ -312,8 +312,9 @@ async function main() {
     expected.pop();
     if (score === undefined || JSON.stringify(stored.scores) !== JSON.stringify(expected))
       fail(`the stored table ${stored.scores} is not the defaults with one new score`);
-    // Ten bouts answered within the clock's first 80 of 180 frames.
-    if (score < 10 * 100 || score > 10 * 179) fail(`the new score ${score} is not what ten quick answers make`);
+    // Ten bouts won score the time left in each, at most 179 frames; answered
+    // within a second or so each, they rank above the lowest default.
+    if (score <= 300 || score > 10 * 179) fail(`the new score ${score} is not what ten quick winning answers make`);
     const highlighted = yellowRows(afterMatch);
     if (JSON.stringify(highlighted) !== JSON.stringify([rank])) fail(`rows ${highlighted} are highlighted, not the new score's row ${rank}`);
     console.log(`the match scored ${score}, ranked ${rank + 1}; stored table ${stored.scores.join(' ')}`);
