@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
     events: [],
     audio: null,
     // For the page and its tests: frames shown, and when the first one was.
-    stats: { presents: 0, firstPresent: -1 },
+    stats: { presents: 0, firstPresent: -1, waits: 0 },
     // The keys of the keyboard by KeyboardEvent.code, as USB usages.
     usages: (function () {
       var map = {};
@@ -61,8 +61,11 @@ mergeInto(LibraryManager.library, {
       }
       web.waking = wakeUp;
       web.wakeOnEvents = onEvents;
+      ++web.stats.waits;
+      // Timers count whole milliseconds: a part of one is waited as one, or
+      // the wait would end before its time.
       if (milliseconds <= 0) web.channel.port2.postMessage(0);
-      else setTimeout(function () { web.channel.port2.postMessage(0); }, milliseconds);
+      else setTimeout(function () { web.channel.port2.postMessage(0); }, Math.ceil(milliseconds));
     },
     // Something happened that a program waiting for events wants to know now.
     event: function (kind) {
