@@ -81,7 +81,7 @@ test-web: web
 	node tests/web/WebProbe.js build-web
 
 bench-web: web
-	node bench/web/RendererBench.js build-web 10
+	node bench/web/RendererBench.js build-web 10 3
 
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs

@@ -3,15 +3,16 @@
 // a second, the CPU time of each browser's page (renderer) processes and of
 // its GPU process, and when the first frame showed; on the game's title, which
 // stands still, and then in a match, whose clock changes rows every frame.
-//   node RendererBench.js <page folder> [seconds] [chromium]
+//   node RendererBench.js <page folder> [seconds a round] [rounds] [chromium]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { serve, CBrowser } = require('../../tests/web/Browser');
 
-const [pageFolder, secondsArg = '10', chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
+const [pageFolder, secondsArg = '10', roundsArg = '3', chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
 const seconds = Number(secondsArg);
+const rounds = Number(roundsArg);
 const kTicks = 100;  // clock ticks a second of /proc/<pid>/stat on Linux
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -59,26 +60,44 @@ async function open(url) {
   return { browser, profile, evaluate, press };
 }
 
-async function measure(pages, seconds, what) {
+// One round: frames a second and CPU of each page over the same seconds.
+async function round(pages, seconds) {
   for (const page of pages) {
     page.start = { ticks: ticksByKind(page.browser.process.pid), presents: await page.evaluate('Module.quorvelStats.presents'), at: process.hrtime.bigint() };
   }
   await sleep(seconds * 1000);
+  const results = [];
   for (const page of pages) {
     const ticks = ticksByKind(page.browser.process.pid);
     const presents = await page.evaluate('Module.quorvelStats.presents');
     const elapsed = Number(process.hrtime.bigint() - page.start.at) / 1e9;
-    page.fps = (presents - page.start.presents) / elapsed;
-    page.renderer = (ticks.renderer - page.start.ticks.renderer) / kTicks / elapsed * 100;
-    page.gpu = (ticks.gpu - page.start.ticks.gpu) / kTicks / elapsed * 100;
-    page.first = await page.evaluate('Module.quorvelStats.firstPresent');
+    results.push({
+      fps: (presents - page.start.presents) / elapsed,
+      renderer: (ticks.renderer - page.start.ticks.renderer) / kTicks / elapsed * 100,
+      gpu: (ticks.gpu - page.start.ticks.gpu) / kTicks / elapsed * 100,
+    });
   }
-  console.log(`side by side for ${seconds} s, 640 x 480, headless Chromium: ${what}`);
-  for (const page of pages) {
-    console.log(`  ${page.name.padEnd(26)} ${page.fps.toFixed(2)} frames/s, renderer ${page.renderer.toFixed(1)} % of a core, ` +
-                `GPU process ${page.gpu.toFixed(1)} %, first frame ${page.first.toFixed(0)} ms after the page's start`);
-  }
-  console.log(`  renderer CPU, the game against the plain program: ${(pages[0].renderer / pages[1].renderer).toFixed(2)} x`);
+  return results;
+}
+
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The medians of rounds taken one after the other.
+async function measure(pages, seconds, rounds, what) {
+  const taken = [];
+  for (let i = 0; i < rounds; ++i) taken.push(await round(pages, seconds));
+  console.log(`side by side, medians of ${rounds} rounds of ${seconds} s, 640 x 480, headless Chromium: ${what}`);
+  pages.forEach((page, p) => {
+    const fps = median(taken.map((r) => r[p].fps));
+    const renderer = median(taken.map((r) => r[p].renderer));
+    const gpu = median(taken.map((r) => r[p].gpu));
+    page.renderer = renderer;
+    console.log(`  ${page.name.padEnd(26)} ${fps.toFixed(2)} frames/s, renderer ${renderer.toFixed(1)} % of a core, ` +
+                `GPU process ${gpu.toFixed(1)} %`);
+  });
+  const ratios = taken.map((r) => r[0].renderer / r[1].renderer);
+  console.log(`  renderer CPU, the game against the plain program: ${median(ratios).toFixed(2)} x ` +
+              `(rounds: ${ratios.map((x) => x.toFixed(2)).join(', ')})`);
 }
 
 async function main() {
@@ -90,11 +109,15 @@ async function main() {
   try {
     for (const page of pages) Object.assign(page, await open(page.url));
     await sleep(1000);
-    await measure(pages, seconds, 'the title');
+    for (const page of pages) {
+      const first = await page.evaluate('Module.quorvelStats.firstPresent');
+      console.log(`${page.name}: first frame ${first.toFixed(0)} ms after the page's start`);
+    }
+    await measure(pages, seconds, rounds, 'the title');
     // The match's opening and its first bouts, left to run out of time.
     await pages[0].press('KeyZ', 'z', 90);
     await sleep(500);
-    await measure(pages, seconds, 'a match (the game), the title (the plain program)');
+    await measure(pages, seconds, rounds, 'a match (the game), the title (the plain program)');
   } finally {
     for (const page of pages) {
       if (page.browser) await page.browser.close();
