@@ -1,5 +1,5 @@
 # The two commands of README.md, and the builds that CI adds to them.
-#   make run            install what is missing, build, run the game
+#   make run            install what the game needs, build it, play it
 #   make test           install what is missing, build, run every test
 #   make test-sanitize  the same tests under AddressSanitizer and UBSan
 #   make windows        quorvelLibrary.dll and vandrel.exe, with mingw-w64
@@ -7,6 +7,8 @@
 #   make bench          the benchmarks, then the table beside a plain SDL2 program and Wine
 #   make screenshots    the README's pictures, taken from the game headless
 #   make check          the include rules of platform/ and the code's format
+#   make package        the Debian package and the Windows zip, in build-package/
+#   make test-package   both packages checked as a player meets them
 #   make web            the game as a browser page in build-web/, with emscripten
 #   make test-web       the page played in headless Chromium
 #   make bench-web      the page beside a plain emscripten program in headless Chromium
@@ -15,17 +17,27 @@ BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-sanitize windows test-windows bench screenshots check web test-web bench-web clean
+.PHONY: deps game build run test test-sanitize windows test-windows bench screenshots check package test-package web test-web bench-web clean
 
 deps:
 	@bash tools/install-deps.sh build
 
+# The build folder is configured where it has not been, and for the tests where
+# it was configured without them; after that ninja configures it again itself
+# when a CMake file changes, so nothing is redone that need not be.
+game:
+	@bash tools/install-deps.sh game
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) $(GENERATOR) -DQUORVEL_TESTS=OFF $(CMAKE_FLAGS)
+	@cmake --build $(BUILD) --target vandrel
+
 build: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_FLAGS)
+	@grep -qs '^QUORVEL_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DQUORVEL_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 
-run: build
-	cd $(BUILD)/bin && ./vandrel
+# The game in the player's data folder, which keeps the scores.
+run: game
+	@$(BUILD)/play-vandrel
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $$(nproc)
@@ -69,6 +81,22 @@ check:
 	python3 tools/check-includes
 	bash tools/check-format
 
+# The packages' native build is one of the game alone, for the prefix that
+# the Debian package installs it in.
+package: windows
+	@bash tools/install-deps.sh game package
+	@[ -f build-package/build.ninja ] || cmake -S . -B build-package $(GENERATOR) -DQUORVEL_TESTS=OFF \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr/lib/vandrel -DCMAKE_INSTALL_LIBDIR=lib
+	@cmake --build build-package
+	bash tools/make-packages.sh build-package build-windows build-package
+
+test-package: package
+	xvfb-run -a -s "-screen 0 1024x768x24" \
+	  bash tests/packages/DebianPackage.sh build-package/vandrel_*.deb tests/game/golden build-package/screenshots \
+	  game/resources/MAIN.ico
+	xvfb-run -a -s "-screen 0 1024x768x24" \
+	  bash tests/packages/WindowsZip.sh build-package/vandrel-*-windows.zip tests/game/golden build-package/screenshots
+
 # FreeType for the page is built once into WEB_CACHE and found there afterwards.
 WEB_CACHE ?= build-web-deps
 
@@ -87,4 +115,4 @@ screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-windows build-web
+	rm -rf build build-sanitize build-windows build-package build-web

@@ -23,6 +23,18 @@ if(NOT DEFINED QUORVEL_RESOURCE_INCLUDE)
 endif()
 set_property(GLOBAL PROPERTY QUORVEL_RESOURCE_INCLUDE ${QUORVEL_RESOURCE_INCLUDE})
 
+# A file that keeps its time when its content stays, so that configuring again
+# embeds and links nothing anew.
+function(quorvel_write_if_changed file content)
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${file}" "${content}")
+endfunction()
+
 function(quorvel_add_resources target)
   get_property(QUORVEL_RESOURCE_SCRIPT GLOBAL PROPERTY QUORVEL_RESOURCE_SCRIPT)
   get_property(QUORVEL_RESOURCE_INCLUDE GLOBAL PROPERTY QUORVEL_RESOURCE_INCLUDE)
@@ -72,7 +84,7 @@ function(quorvel_add_resources target)
 
   if(WIN32)
     set(resource_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc)
-    file(WRITE ${resource_script} "${script}")
+    quorvel_write_if_changed(${resource_script} "${script}")
     target_sources(${target} PRIVATE ${resource_script})
     # The compiler reads the files the script names: a changed or generated
     # file is remade before the script is compiled again.
@@ -80,7 +92,7 @@ function(quorvel_add_resources target)
   else()
     set(manifest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
-    file(WRITE ${manifest_file} "${manifest}")
+    quorvel_write_if_changed(${manifest_file} "${manifest}")
     add_custom_command(
       OUTPUT ${source}
       COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DOUTPUT=${source} -DTARGET=${target}

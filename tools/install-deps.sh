@@ -1,28 +1,36 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build needs and that are missing, and
 # nothing else: a second run costs a dpkg query and no download.
-#   tools/install-deps.sh [build] [windows] [check] [bench]
-#     build  compilers, CMake, SDL2, FreeType, fontconfig with the Japanese gothic
-#            face text is drawn in, zlib and stb for PNG files, GoogleTest, Google
-#            Benchmark, and Xvfb with xdotool and ImageMagick for the windowed tests
+#   tools/install-deps.sh [game] [build] [windows] [check] [bench] [package]
+#     game   what the game needs to be built and played: compilers, CMake, SDL2
+#            with Xlib, FreeType, fontconfig with the Japanese gothic face text
+#            is drawn in, zlib
+#     build  everything: the game's packages, stb for PNG files, GoogleTest,
+#            Google Benchmark, and Xvfb with xdotool and ImageMagick for the
+#            windowed tests
 #     windows  the Windows build run under Wine: the compilers, GoogleTest's
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style
 #     bench  the comparison at the end of make bench: Python for its harness,
 #            openbox and xmessage to move the focus between windows
+#     package  the packages' own tools: zip, and ImageMagick for the menu's icon;
+#            Python, desktop-file-validate, unzip and the locales (the Japanese
+#            one that sets a Wine prefix's code page) for their checks
 #     web    the browser build: emscripten, the build machine's compiler and iconv
 #            for the code page table, the gothic face, Chromium and Node for the
 #            tests, and the source packages' index that FreeType's sources come from
 set -euo pipefail
 
+game="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
+      fontconfig fonts-ipafont-gothic zlib1g-dev"
 declare -A groups=(
-  [build]="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
-           fontconfig fonts-ipafont-gothic zlib1g-dev libstb-dev libgtest-dev libbenchmark-dev
-           xvfb xauth xdotool x11-utils imagemagick"
+  [game]="$game"
+  [build]="$game libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
+  [package]="zip unzip imagemagick python3 desktop-file-utils locales"
   [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs"
 )
 

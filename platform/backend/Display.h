@@ -111,6 +111,23 @@ struct SNativeWindow {
     bool m_bFullScreen = false;
 };
 
+// A window's icon: 0xAARRGGBB pixels, row by row from the top; an alpha of
+// 0 is see-through. Empty, it stands for no icon of the window's own.
+struct SIcon {
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    std::vector<uint32_t> m_pixels;
+};
+
+// How far the window manager's frame reaches beyond a framed window's client
+// area on each side, in pixels.
+struct SFrameExtents {
+    int32_t m_nLeft = 0;
+    int32_t m_nTop = 0;
+    int32_t m_nRight = 0;
+    int32_t m_nBottom = 0;
+};
+
 // Something that happened to a window outside the program: the user, the
 // window manager or a test did it. The host turns it into window messages.
 struct SBackendEvent {
@@ -146,7 +163,22 @@ public:
     // stays valid until the next call, and an empty one means there is none.
     virtual void SetScreen(const SPixelView& screen) { (void)screen; }
 
+    // The frame that the window manager draws around a framed window; false
+    // where it tells nothing (there is none, or it does not answer), and the
+    // host keeps metrics of its own.
+    virtual bool GetFrameExtents(SFrameExtents& extents)
+    {
+        (void)extents;
+        return false;
+    }
+
     virtual void CreateNativeWindow(const SNativeWindow& window) { (void)window; }
+    // The icon the window manager shows for the window.
+    virtual void SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon)
+    {
+        (void)window;
+        (void)icon;
+    }
     virtual void DestroyNativeWindow(const SNativeWindow& window) { (void)window; }
     // Shows the window; true when it has the keyboard focus afterwards.
     virtual bool ShowNativeWindow(const SNativeWindow& window)

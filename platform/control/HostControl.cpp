@@ -66,6 +66,19 @@ SImage CaptureWindow(HWND hWnd)
     return pControls != nullptr && IsWindow(hWnd) ? ToImage(pControls->CaptureWindow(IdOf(hWnd))) : SImage();
 }
 
+SImage GetWindowIcon(HWND hWnd)
+{
+    IHeadlessControls* pControls = GetHeadlessControls();
+    if (pControls == nullptr || !IsWindow(hWnd))
+        return SImage();
+    SIcon icon = pControls->GetWindowIcon(IdOf(hWnd));
+    SImage image;
+    image.m_nWidth = icon.m_nWidth;
+    image.m_nHeight = icon.m_nHeight;
+    image.m_pixels.assign(icon.m_pixels.begin(), icon.m_pixels.end());
+    return image;
+}
+
 bool SavePng(const SImage& image, const char* szPath)
 {
     if (image.m_nWidth <= 0 || image.m_nHeight <= 0 || szPath == nullptr)
@@ -147,6 +160,19 @@ void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, int nBitsPerPixel
                             SRect{rcWorkArea.left, rcWorkArea.top, rcWorkArea.right, rcWorkArea.bottom},
                             nBitsPerPixel == 16 ? EPixelFormat::kRgb565 : EPixelFormat::kXrgb8888);
     });
+}
+
+void SetFrameExtents(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom)
+{
+    Control([=](IHeadlessControls& controls) {
+        const SFrameExtents extents{nLeft, nTop, nRight, nBottom};
+        controls.SetFrameExtents(&extents);
+    });
+}
+
+void ClearFrameExtents()
+{
+    Control([](IHeadlessControls& controls) { controls.SetFrameExtents(nullptr); });
 }
 
 void SetSixteenBitFormat555(bool b555)

@@ -1,5 +1,6 @@
 #include "WindowManager.h"
 
+#include "Icons.h"
 #include "User32Host.h"
 #include "WindowFrame.h"
 #include "backend/Backend.h"
@@ -92,6 +93,11 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
     CWindow& window = *pWindow;
     m_windows[hWnd] = std::move(pWindow);
     GetBackend().CreateNativeWindow(window.m_native);
+    // The window manager shows the class's icon, as the task bar and the
+    // caption do on Windows; without one it shows its own.
+    SIcon icon;
+    if (GetIconPicture(window.m_hIcon, icon))
+        GetBackend().SetNativeWindowIcon(window.m_native, icon);
 
     CREATESTRUCTA create = {};
     create.lpCreateParams = pParam;

@@ -6,6 +6,8 @@
 #include "DisplayTest.h"
 #include "host/HostControl.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 using quorvelLibrary::CGameObject;
@@ -65,6 +67,78 @@ TEST_F(HostDisplay, OddDifferencesToTheWorkAreaAreHalvedTowardZero)
         EXPECT_EQ(rcWindow.top, cases[i].nTop);
         test::Uninitialize();
     }
+}
+
+TEST_F(HostDisplay, FramesAreTheWindowManagersWhereItTellsThemAndFixedElsewhere)
+{
+    // The game's style, a thin border alone, and a popup; with the window
+    // manager's frame of 1, 20, 1 and 5 pixels told, and with nothing told.
+    const DWORD dwCaptioned = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    struct Case {
+        bool bTold;
+        DWORD dwStyle;
+        RECT rcOuter;
+    };
+    const Case cases[] = {
+        {true, dwCaptioned, {-1, -20, 641, 485}}, {false, dwCaptioned, {-3, -26, 643, 483}},
+        {true, WS_BORDER, {-1, -1, 641, 481}},    {false, WS_BORDER, {-1, -1, 641, 481}},
+        {true, WS_POPUP, {0, 0, 640, 480}},       {false, WS_POPUP, {0, 0, 640, 480}},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(i);
+        if (cases[i].bTold)
+            headless::SetFrameExtents(1, 20, 1, 5);
+        else
+            headless::ClearFrameExtents();
+        RECT rc = {0, 0, 640, 480};
+        ASSERT_TRUE(AdjustWindowRect(&rc, cases[i].dwStyle, FALSE));
+        EXPECT_EQ(rc.left, cases[i].rcOuter.left);
+        EXPECT_EQ(rc.top, cases[i].rcOuter.top);
+        EXPECT_EQ(rc.right, cases[i].rcOuter.right);
+        EXPECT_EQ(rc.bottom, cases[i].rcOuter.bottom);
+    }
+    headless::ClearFrameExtents();
+}
+
+TEST_F(HostDisplay, TheGameWindowsFrameIsCentredWhateverFrameTheWindowManagerTells)
+{
+    // On a 1024 x 768 work area: the frame's four gaps to the work area's
+    // edges, left and right equal, top and bottom within a pixel.
+    headless::SetDesktop(RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 768}, 32);
+    struct Case {
+        bool bTold;
+        LONG nLeft, nTop, nRight, nBottom;
+    };
+    const Case cases[] = {
+        {true, 1, 20, 1, 1},
+        {true, 4, 30, 4, 8},
+        {false, 3, 26, 3, 3},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        if (c.bTold)
+            headless::SetFrameExtents(c.nLeft, c.nTop, c.nRight, c.nBottom);
+        else
+            headless::ClearFrameExtents();
+        std::string title = UniqueTitle() + std::to_string(i);
+        ASSERT_TRUE(test::Initialize(title.c_str()));
+        RECT rcWindow, rcClient;
+        GetWindowRect(test::MainWindow(), &rcWindow);
+        GetClientRect(test::MainWindow(), &rcClient);
+        POINT corner = {0, 0};
+        ClientToScreen(test::MainWindow(), &corner);
+        EXPECT_EQ(rcClient.right, 640);
+        EXPECT_EQ(rcClient.bottom, 480);
+        EXPECT_EQ(corner.x - rcWindow.left, c.nLeft) << "the client area lies inside the told frame";
+        EXPECT_EQ(corner.y - rcWindow.top, c.nTop);
+        EXPECT_EQ(rcWindow.right - (corner.x + 640), c.nRight);
+        EXPECT_EQ(rcWindow.bottom - (corner.y + 480), c.nBottom);
+        EXPECT_EQ(rcWindow.left, 1024 - rcWindow.right);
+        EXPECT_LE(std::abs(rcWindow.top - (768 - rcWindow.bottom)), 1);
+        test::Uninitialize();
+    }
+    headless::ClearFrameExtents();
 }
 
 TEST_F(HostDisplay, FullScreenModeIsABorderlessPopupOverA16BitMode)

@@ -1,7 +1,8 @@
 // LoadImageA as only the host answers it: on a desktop that only the host's
 // controls can give a test, with the reasons its trace gives, and decoding
 // run lengths and colour masks the way its own decoder does, where Wine loads
-// run-length files blank and widens masks otherwise.
+// run-length files blank and widens masks otherwise; and the class icon that
+// the host gives a window for the window manager to show.
 
 #include "BitmapLoadingTest.h"
 #include "host/HostControl.h"
@@ -188,6 +189,36 @@ TEST_F(HostBitmapLoading, FailedLoadsAreTracedOnlyWhenAskedFor)
     EXPECT_EQ(output, "quorvel trace: user32 LoadImageA: \"missing.bmp\": there is no such file\n"
                       "quorvel trace: user32 LoadImageA: \"cut.bmp\": the pixel rows end before the last one\n"
                       "quorvel trace: user32 LoadImageA: \"text.bmp\": the file does not begin with \"BM\"\n");
+}
+
+TEST_F(HostBitmapLoading, AWindowShowsItsClassIcon)
+{
+    // The world's window class carries the program's icon "MAIN": one red
+    // pixel, opaque, at 32 bits.
+    ASSERT_TRUE(Open());
+    const host::SImage icon = host::GetWindowIcon(test::MainWindow());
+    ASSERT_EQ(icon.m_nWidth, 1);
+    ASSERT_EQ(icon.m_nHeight, 1);
+    EXPECT_EQ(icon.At(0, 0), 0xFFFF0000u);
+    Close();
+
+    // A class with the stock icon, or none, leaves the window manager's own.
+    for (bool bStock : {false, true}) {
+        SCOPED_TRACE(bStock);
+        const std::string name = std::string("icon-") + (bStock ? "stock" : "none");
+        WNDCLASSA windowClass;
+        std::memset(&windowClass, 0, sizeof windowClass);
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hIcon = bStock ? LoadIconA(nullptr, IDI_APPLICATION) : nullptr;
+        windowClass.lpszClassName = name.c_str();
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        const HWND hWnd = CreateWindowExA(0, name.c_str(), name.c_str(), WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
+                                          GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(hWnd, nullptr);
+        EXPECT_EQ(host::GetWindowIcon(hWnd).m_nWidth, 0);
+        DestroyWindow(hWnd);
+    }
 }
 
 }  // namespace

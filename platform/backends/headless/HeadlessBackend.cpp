@@ -101,6 +101,32 @@ void CHeadlessBackend::CreateNativeWindow(const SNativeWindow& window)
     m_windows[window.m_id].m_native = window;
 }
 
+bool CHeadlessBackend::GetFrameExtents(SFrameExtents& extents)
+{
+    if (m_bFrameExtentsTold)
+        extents = m_frameExtents;
+    return m_bFrameExtentsTold;
+}
+
+void CHeadlessBackend::SetFrameExtents(const SFrameExtents* pExtents)
+{
+    m_bFrameExtentsTold = pExtents != nullptr;
+    m_frameExtents = pExtents != nullptr ? *pExtents : SFrameExtents();
+}
+
+void CHeadlessBackend::SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon)
+{
+    auto it = m_windows.find(window.m_id);
+    if (it != m_windows.end())
+        it->second.m_icon = icon;
+}
+
+SIcon CHeadlessBackend::GetWindowIcon(WindowId window) const
+{
+    auto it = m_windows.find(window);
+    return it != m_windows.end() ? it->second.m_icon : SIcon();
+}
+
 void CHeadlessBackend::DestroyNativeWindow(const SNativeWindow& window)
 {
     m_windows.erase(window.m_id);

@@ -31,7 +31,9 @@ public:
     unsigned GetDesktopChanges() override { return m_nDesktopChanges; }
     unsigned GetDisplayLosses() override { return m_nDisplayLosses; }
     void SetScreen(const SPixelView& screen) override { m_screen = screen; }
+    bool GetFrameExtents(SFrameExtents& extents) override;
     void CreateNativeWindow(const SNativeWindow& window) override;
+    void SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon) override;
     void DestroyNativeWindow(const SNativeWindow& window) override;
     bool ShowNativeWindow(const SNativeWindow& window) override;
     void HideNativeWindow(const SNativeWindow& window) override;
@@ -60,6 +62,7 @@ public:
     uint64_t GetSleptMilliseconds() const override { return m_nSlept; }
     void SetDesktop(const SRect& rcDesktop, const SRect& rcWorkArea, EPixelFormat format) override;
     void SetSixteenBitFormat(EPixelFormat format) override { m_sixteenBitFormat = format; }
+    void SetFrameExtents(const SFrameExtents* pExtents) override;
     void MoveFocusTo(WindowId window) override;
     void RequestClose(WindowId window) override;
     void LoseDisplay() override { ++m_nDisplayLosses; }
@@ -68,6 +71,7 @@ public:
     unsigned GetEventWaits() const override { return m_nEventWaits; }
     SCapture CaptureScreen() const override;
     SCapture CaptureWindow(WindowId window) const override;
+    SIcon GetWindowIcon(WindowId window) const override;
     std::string TakeDebugOutput() override;
     void SetKey(int nScanCode, uint8_t nState) override;
     void ReleaseAllKeys() override;
@@ -90,6 +94,7 @@ private:
     struct SWindow {
         SNativeWindow m_native;
         bool m_bVisible = false;
+        SIcon m_icon;
     };
     struct SJoystick {
         SJoystickInfo m_info;
@@ -111,6 +116,8 @@ private:
     EPixelFormat m_desktopFormat = EPixelFormat::kXrgb8888;
     EPixelFormat m_sixteenBitFormat = EPixelFormat::kRgb565;
     unsigned m_nDesktopChanges = 0;
+    bool m_bFrameExtentsTold = false;
+    SFrameExtents m_frameExtents;
     unsigned m_nDisplayLosses = 0;
     SPixelView m_screen;
     // By id, which is the order the host made them in.

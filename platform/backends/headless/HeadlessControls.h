@@ -33,6 +33,8 @@ public:
     virtual uint64_t GetSleptMilliseconds() const = 0;
 
     virtual void SetDesktop(const SRect& rcDesktop, const SRect& rcWorkArea, EPixelFormat format) = 0;
+    // The frame a window manager tells of, or (null) none told, as without one.
+    virtual void SetFrameExtents(const SFrameExtents* pExtents) = 0;
     virtual void SetSixteenBitFormat(EPixelFormat format) = 0;
 
     // The keyboard focus moves to the window, or (0) from the window that has
@@ -51,6 +53,8 @@ public:
     // full-screen mode); empty without a screen or such a window.
     virtual SCapture CaptureScreen() const = 0;
     virtual SCapture CaptureWindow(WindowId window) const = 0;
+    // The icon the host gave the window; empty for none.
+    virtual SIcon GetWindowIcon(WindowId window) const = 0;
 
     // Everything written to the debugger output since the last call.
     virtual std::string TakeDebugOutput() = 0;

@@ -3,6 +3,10 @@
 #include "backends/Backends.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -20,6 +24,8 @@ namespace {
 // How long ShowWindow waits for the window manager to hand the new window
 // the keyboard focus before it goes on without.
 const Uint32 kFocusWaitMilliseconds = 250;
+// How long the window manager has to tell the size of its frame.
+const Uint32 kFrameWaitMilliseconds = 250;
 
 // The backend's key codes are SDL's scan codes.
 static_assert(int(SDL_SCANCODE_A) == int(kKeyA) && int(SDL_SCANCODE_0) == int(kKey0) &&
@@ -53,6 +59,13 @@ Uint32 SdlFormatOf(EPixelFormat format)
 std::unique_ptr<CBackend> CreateSdlBackend()
 {
     return std::make_unique<CSdlBackend>();
+}
+
+CSdlBackend::CSdlBackend()
+{
+    // SDL would turn SIGINT and SIGTERM into a quit event that no window
+    // hears, and the program would run on; as any program, it ends on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 CSdlBackend::~CSdlBackend()
@@ -124,25 +137,35 @@ bool CSdlBackend::OpenDisplay()
         // SDL's OpenGL path costs four times the software one for a present.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Without a desktop to talk to, only a console's own display can serve;
-        // SDL would otherwise settle for an invisible offscreen one.
+        // SDL would otherwise settle for an invisible offscreen one. An X
+        // display named alone is the one to use, without trying Wayland first.
+        const char* szX11 = std::getenv("DISPLAY");
+        const char* szWayland = std::getenv("WAYLAND_DISPLAY");
         const bool bDriverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-        if (!bDriverChosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        if (!bDriverChosen && szX11 == nullptr && szWayland == nullptr)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
-        std::string why;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-        } else if (!bDriverChosen && (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 ||
-                                      std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)) {
-            why = std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() + " driver";
+        else if (!bDriverChosen && szWayland == nullptr)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        bool bOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (bOpen && !bDriverChosen &&
+            (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 ||
+             std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            bOpen = false;
         }
+        // What a user can act on, not SDL's own words: where no display was
+        // named there is none, else the one named cannot be reached.
+        std::string why;
+        if (!bOpen && bDriverChosen)
+            why = std::string("the video driver \"") + std::getenv("SDL_VIDEODRIVER") + "\" cannot open a display";
+        else if (!bOpen && (szX11 != nullptr || szWayland != nullptr))
+            why = std::string("the display \"") + (szWayland != nullptr ? szWayland : szX11) + "\" cannot be opened";
+        else if (!bOpen)
+            why = "there is no display (start it from a graphical desktop)";
         if (why.empty()) {
             m_state = kOpen;
         } else {
-            std::fprintf(stderr,
-                         "quorvel host: no display for the windowed backend (%s); "
-                         "set QUORVEL_BACKEND=headless to run without one\n",
-                         why.c_str());
+            std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, why.c_str());
             m_state = kUnavailable;
         }
     }
@@ -196,6 +219,106 @@ WindowId CSdlBackend::FindId(unsigned nSdlWindowId) const
     return 0;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The _NET_FRAME_EXTENTS of an X window: left, right, top and bottom.
+bool ReadFrameExtents(Display* pDisplay, Window window, Atom extentsAtom, SFrameExtents& extents)
+{
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0;
+    unsigned long nAfter = 0;
+    unsigned char* pData = nullptr;
+    if (XGetWindowProperty(pDisplay, window, extentsAtom, 0, 4, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter,
+                           &pData) != Success)
+        return false;
+    bool bRead = type == XA_CARDINAL && nFormat == 32 && nItems == 4 && pData != nullptr;
+    if (bRead) {
+        // Xlib hands 32-bit items over as longs.
+        const long* pValues = reinterpret_cast<const long*>(pData);
+        for (int i = 0; i < 4; ++i)
+            bRead = bRead && pValues[i] >= 0 && pValues[i] < 1000;
+        if (bRead)
+            extents = SFrameExtents{int32_t(pValues[0]), int32_t(pValues[2]), int32_t(pValues[1]), int32_t(pValues[3])};
+    }
+    if (pData != nullptr)
+        XFree(pData);
+    return bRead;
+}
+
+bool AskX11FrameExtents(Display* pDisplay, Window window, SFrameExtents& extents)
+{
+    const Window root = DefaultRootWindow(pDisplay);
+    // A window manager that keeps the desktop's conventions names itself on
+    // the root window; without one nothing frames a window at all.
+    const Atom checkAtom = XInternAtom(pDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0;
+    unsigned long nAfter = 0;
+    unsigned char* pData = nullptr;
+    const bool bManaged = XGetWindowProperty(pDisplay, root, checkAtom, 0, 1, False, XA_WINDOW, &type, &nFormat,
+                                             &nItems, &nAfter, &pData) == Success &&
+                          type == XA_WINDOW && nItems == 1;
+    if (pData != nullptr)
+        XFree(pData);
+    if (!bManaged)
+        return false;
+    // The window manager sets the extents it would give the window, which
+    // is not mapped and never shows.
+    const Atom extentsAtom = XInternAtom(pDisplay, "_NET_FRAME_EXTENTS", False);
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(pDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(pDisplay, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    const Uint32 nStart = SDL_GetTicks();
+    do {
+        XSync(pDisplay, False);
+        if (ReadFrameExtents(pDisplay, window, extentsAtom, extents))
+            return true;
+        SDL_Delay(2);
+    } while (SDL_GetTicks() - nStart < kFrameWaitMilliseconds);
+    return false;
+}
+
+}  // namespace
+#endif
+
+bool CSdlBackend::AskFrameExtents(SFrameExtents& extents)
+{
+    bool bKnown = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
+        return false;
+    // A window made as the host's framed windows are, so that the window
+    // manager decorates it alike.
+    SDL_Window* pProbe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    if (pProbe == nullptr)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(pProbe, &info) && info.subsystem == SDL_SYSWM_X11)
+        bKnown = AskX11FrameExtents(info.info.x11.display, info.info.x11.window, extents);
+    SDL_DestroyWindow(pProbe);
+#else
+    (void)extents;
+#endif
+    return bKnown;
+}
+
+bool CSdlBackend::GetFrameExtents(SFrameExtents& extents)
+{
+    if (m_frameState == kClosed)
+        m_frameState = OpenDisplay() && AskFrameExtents(m_frameExtents) ? kOpen : kUnavailable;
+    if (m_frameState != kOpen)
+        return false;
+    extents = m_frameExtents;
+    return true;
+}
+
 void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
 {
     if (!OpenDisplay())
@@ -205,13 +328,37 @@ void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
     if (!window.m_bFramed)
         nFlags |= SDL_WINDOW_BORDERLESS;
     const SRect& rc = window.m_rcClient;
-    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), rc.m_nLeft, rc.m_nTop, rc.GetWidth(), rc.GetHeight(),
-                                           nFlags);
+    // A window manager puts the frame's corner where the window asks to be,
+    // so a window that knows its frame asks for the frame's place.
+    int32_t x = rc.m_nLeft;
+    int32_t y = rc.m_nTop;
+    SFrameExtents extents;
+    if (window.m_bFramed && GetFrameExtents(extents)) {
+        x -= extents.m_nLeft;
+        y -= extents.m_nTop;
+    }
+    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), x, y, rc.GetWidth(), rc.GetHeight(), nFlags);
     if (pWindow == nullptr) {
         std::fprintf(stderr, "quorvel host: SDL could not make a window (%s)\n", SDL_GetError());
         return;
     }
     m_windows[window.m_id] = pWindow;
+}
+
+void CSdlBackend::SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon)
+{
+    SDL_Window* pWindow = Find(window.m_id);
+    if (pWindow == nullptr || icon.m_nWidth <= 0 || icon.m_nHeight <= 0 ||
+        icon.m_pixels.size() != size_t(icon.m_nWidth) * size_t(icon.m_nHeight))
+        return;
+    // SDL copies the pixels into the window's icon property.
+    SDL_Surface* pIcon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.m_pixels.data()), icon.m_nWidth,
+                                                            icon.m_nHeight, 32, icon.m_nWidth * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+    if (pIcon == nullptr)
+        return;
+    SDL_SetWindowIcon(pWindow, pIcon);
+    SDL_FreeSurface(pIcon);
 }
 
 void CSdlBackend::DestroyNativeWindow(const SNativeWindow& window)

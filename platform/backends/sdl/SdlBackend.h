@@ -18,6 +18,7 @@ namespace host {
 
 class CSdlBackend final : public CBackend {
 public:
+    CSdlBackend();
     ~CSdlBackend() override;
 
     const char* GetName() const override { return "windowed"; }
@@ -30,7 +31,9 @@ public:
     SRect GetWorkArea() override;
     void SetScreen(const SPixelView& screen) override;
 
+    bool GetFrameExtents(SFrameExtents& extents) override;
     void CreateNativeWindow(const SNativeWindow& window) override;
+    void SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon) override;
     void DestroyNativeWindow(const SNativeWindow& window) override;
     bool ShowNativeWindow(const SNativeWindow& window) override;
     void HideNativeWindow(const SNativeWindow& window) override;
@@ -57,6 +60,8 @@ private:
     static constexpr unsigned kTightReadsInARow = 8;
 
     static uint64_t Now();
+    // Asks the window manager how large its frame of a window like the host's is.
+    static bool AskFrameExtents(SFrameExtents& extents);
     SDL_Window* Find(WindowId id) const;
     // Copies the rows of the window's part of the screen that changed since
     // the last frame into the window, and shows those alone; false where the
@@ -74,6 +79,9 @@ private:
     enum EState { kClosed, kOpen, kUnavailable };
     EState m_state = kClosed;
     std::map<WindowId, SDL_Window*> m_windows;
+    // Asked once: the window manager's frame, or that it tells nothing.
+    EState m_frameState = kClosed;
+    SFrameExtents m_frameExtents;
     // The screen's pixels, and as a surface of SDL's that blits can read from.
     SPixelView m_screen;
     SDL_Surface* m_pScreen = nullptr;

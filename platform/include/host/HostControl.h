@@ -45,6 +45,10 @@ struct SImage {
 // elsewhere an empty picture.
 HOST_API SImage CaptureScreen();
 HOST_API SImage CaptureWindow(HWND hWnd);
+// On the headless backend, the icon the host gave the window for the window
+// manager to show, as 0xAARRGGBB pixels (alpha 0 is see-through); empty for
+// none, and elsewhere.
+HOST_API SImage GetWindowIcon(HWND hWnd);
 HOST_API bool SavePng(const SImage& image, const char* szPath);
 
 namespace headless {
@@ -77,6 +81,13 @@ HOST_API void ClearFailures();
 // The virtual desktop: its size, work area and format (32 for XRGB, 16 for
 // 5-6-5); it takes effect while no program holds a display mode.
 HOST_API void SetDesktop(const RECT& rcDesktop, const RECT& rcWorkArea, int nBitsPerPixel);
+// The frame that the desktop's window manager says it draws around a captioned
+// window, which AdjustWindowRect then gives; ClearFrameExtents stands for a
+// window manager that tells nothing (the default), where the host's fixed
+// metrics hold. It counts from the next AdjustWindowRect, and for a window
+// from the next time it is made or moved.
+HOST_API void SetFrameExtents(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom);
+HOST_API void ClearFrameExtents();
 // Whether a 16-bit display mode is 5-5-5 rather than 5-6-5.
 HOST_API void SetSixteenBitFormat555(bool b555);
 // The keyboard focus moves to the window, or (null) to another program, and

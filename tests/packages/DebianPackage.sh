@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The Debian package as a player meets it. It installs with dpkg -i; the
+# `vandrel` on the PATH runs from the installed files alone, in the player's
+# data folder: headless with a scripted player, its title and ranking view
+# match the native frames and the default table lands in the data folder
+# ($XDG_DATA_HOME/vandrel, else ~/.local/share/vandrel), nothing anywhere
+# else. The menu entry starts `vandrel` with the installed icon. Windowed
+# under openbox, the window carries the 32 x 32 icon and its frame is centred
+# on the screen. dpkg -r then removes every file it installed.
+# Run as root (or with sudo) on an X display of 1024 x 768 without a window
+# manager, as make test-package runs it in xvfb-run.
+#   DebianPackage.sh <package.deb> <golden> <shots> <icon.ico>
+set -euo pipefail
+deb=$(readlink -f "$1")
+golden=$(readlink -f "$2")
+mkdir -p "$3"
+shots=$(readlink -f "$3")
+icon=$(readlink -f "$4")
+work=$(mktemp -d)
+chmod 0755 "$work"
+pid=
+openbox=
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
+  [[ -n $openbox ]] && kill "$openbox" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+wait_until() {
+  local tenths=$1
+  shift
+  for ((i = 0; i < tenths; ++i)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+installed() { [[ $(dpkg-query -W -f='${Status}' vandrel 2>/dev/null) == "install ok installed" ]]; }
+
+# A package left from an earlier run goes first: the install must be a fresh one.
+installed && "${as_root[@]}" dpkg -r vandrel >/dev/null
+"${as_root[@]}" dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"
+installed || fail "vandrel is not installed after dpkg -i"
+[[ $(command -v vandrel) == /usr/bin/vandrel ]] || fail "vandrel is not on the PATH"
+mapfile -t files < <(dpkg-query -L vandrel | while read -r path; do [[ -f $path ]] && echo "$path"; done)
+for path in "${files[@]}"; do
+  [[ $path == /usr/* ]] || fail "the package installs $path outside /usr"
+done
+ldd /usr/lib/vandrel/bin/vandrel | grep -Eq '=> /usr/lib/vandrel/(bin/\.\./)?lib/libquorvelHost\.so ' \
+  || fail "the installed program does not load the installed host library"
+
+# The menu entry: the program on the PATH, and the icon in the theme.
+entry=/usr/share/applications/vandrel.desktop
+desktop-file-validate "$entry" || fail "the menu entry is not a valid desktop entry"
+grep -qx 'Exec=vandrel' "$entry" || fail "the menu entry does not start vandrel"
+grep -qx 'Icon=vandrel' "$entry" || fail "the menu entry names no icon vandrel"
+[[ $(identify -format '%wx%h' /usr/share/icons/hicolor/32x32/apps/vandrel.png) == 32x32 ]] \
+  || fail "the menu's icon is not a 32 x 32 picture"
+
+# A player with a home of their own and nothing else: the title, X for the
+# ranking view (which writes the default table), the window closed.
+play() {
+  local data_home=$1 script=$work/player.script
+  cat >"$script" <<SCRIPT
+clock 1000
+at 2 capture $work/title.png
+at 2 key down 0x2D
+at 4 key up 0x2D
+at 5 capture $work/ranking.png
+at 6 close
+SCRIPT
+  rm -rf "$work/home" "$work/elsewhere" "$work/title.png" "$work/ranking.png"
+  mkdir -p "$work/home" "$work/elsewhere"
+  chmod 0777 "$work/home" "$work/elsewhere"
+  local environment=(HOME="$work/home" PATH=/usr/bin:/bin QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$script")
+  [[ -n $data_home ]] && environment+=(XDG_DATA_HOME="$data_home")
+  (cd "$work/elsewhere" && env -i "${environment[@]}" vandrel) || fail "vandrel ended with status $?"
+  local data=${data_home:-$work/home/.local/share}/vandrel
+  [[ $(od -An -v -t d4 "$data/ranking.dat" 2>/dev/null | xargs) == "1200 1100 1000 900 800 700 600 500 400 300" ]] \
+    || fail "the default table is not in $data/ranking.dat"
+  [[ -z $(ls -A "$work/elsewhere") ]] || fail "vandrel wrote into the folder it was started from"
+  for name in title ranking; do
+    local golden_name=$name.png
+    [[ $name == ranking ]] && golden_name=ranking-default.png
+    [[ $(compare -metric AE "$work/$name.png" "$golden/$golden_name" null: 2>&1) == 0 ]] \
+      || fail "the installed game's $name differs from the native $golden_name"
+  done
+}
+play ""
+cp "$work/title.png" "$shots/installed-title.png"
+play "$work/home/data"
+[[ ! -e $work/home/.local ]] || fail "with XDG_DATA_HOME set, vandrel still used ~/.local/share"
+
+# Windowed under openbox: the icon, and the frame centred within 2 pixels.
+openbox --sm-disable >/dev/null 2>&1 &
+openbox=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 100 wm_ready || fail "openbox did not start"
+mkdir -p "$work/home"
+HOME="$work/home" QUORVEL_BACKEND=windowed vandrel &
+pid=$!
+window=$(timeout 10 xdotool search --sync --name '^VANDREL$' | head -1) || fail "no window titled VANDREL"
+has_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
+wait_until 50 has_extents || fail "openbox gave the window no frame"
+# The icon's pixels as 0xAARRGGBB, each see-through one as 0, as the window
+# has them and as ImageMagick reads the icon resource.
+window_icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g' |
+  awk 'NR <= 2 { print; next } { print ($1 < 16777216 ? 0 : $1) }')
+file_icon=$({ echo 32; echo 32; convert "$icon" -depth 8 RGBA:- | od -An -v -t u1 |
+  xargs -n 4 | awk '{ printf "%.0f\n", ($4 == 0 ? 0 : $4 * 16777216 + $1 * 65536 + $2 * 256 + $3) }'; })
+[[ $(wc -l <<<"$window_icon") == $((2 + 32 * 32)) ]] || fail "the window's icon is not one 32 x 32 picture"
+if [[ $window_icon != "$file_icon" ]]; then
+  echo "$window_icon" >"$shots/icon-window.txt"
+  echo "$file_icon" >"$shots/icon-file.txt"
+  fail "the window's icon is not the MAIN picture (both in $shots/icon-*.txt)"
+fi
+read -r left right top bottom < <(xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed 's/^[^=]*= //; s/,//g')
+geometry=$(xwininfo -id "$window")
+x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+width=$(sed -n 's/.*Width: *//p' <<<"$geometry")
+height=$(sed -n 's/.*Height: *//p' <<<"$geometry")
+gap_left=$((x - left))
+gap_right=$((1024 - (x + width + right)))
+gap_top=$((y - top))
+gap_bottom=$((768 - (y + height + bottom)))
+echo "windowed: client ${width}x$height at $x,$y; frame $left,$right,$top,$bottom; gaps left $gap_left right $gap_right top $gap_top bottom $gap_bottom"
+[[ $width == 640 && $height == 480 ]] || fail "the client area is not 640 x 480"
+((${gap_left#-} - ${gap_right#-} <= 2 && ${gap_right#-} - ${gap_left#-} <= 2)) || fail "the frame is not centred across"
+((gap_top - gap_bottom <= 2 && gap_bottom - gap_top <= 2)) || fail "the frame is not centred down"
+import -window root "$shots/installed-windowed.png"
+# A player's Ctrl+C or kill ends it, as any program.
+kill -TERM "$pid"
+wait_until 50 eval '! kill -0 "$pid" 2>/dev/null' || fail "vandrel did not end on SIGTERM"
+pid=
+
+"${as_root[@]}" dpkg -r vandrel >/dev/null || fail "dpkg -r failed"
+! installed || fail "vandrel is still installed after dpkg -r"
+for path in "${files[@]}"; do
+  [[ ! -e $path ]] || fail "dpkg -r left $path"
+done
+[[ ! -e /usr/lib/vandrel ]] || fail "dpkg -r left /usr/lib/vandrel"
+echo "Debian package: installed, played headless from the data folder (title and ranking as native), icon and centred frame under openbox, removed without a trace"
