@@ -230,6 +230,28 @@ async function main() {
     ({ browser, page } = await openGame(profile, url, errors));
     const title = await page.evaluate('document.title');
     if (title !== 'VANDREL') fail(`the page's title is "${title}", not the window's VANDREL`);
+    // The window's icon (the game's MAIN icon) is the page's.
+    const icon = await page.evaluate(`new Promise((resolve) => {
+      const link = document.querySelector('link[rel~="icon"]');
+      if (!link || !link.href.startsWith('data:image/png')) { resolve(null); return; }
+      const image = new Image();
+      image.onload = () => {
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const d = context.getImageData(0, 0, image.width, image.height).data;
+        let opaque = 0;
+        for (let i = 3; i < d.length; i += 4) if (d[i] === 255) ++opaque;
+        resolve({ width: image.width, height: image.height, opaque });
+      };
+      image.onerror = () => resolve(null);
+      image.src = link.href;
+    })`);
+    if (!icon || icon.width !== icon.height || icon.width < 16 || icon.opaque < icon.width)
+      fail(`the page's icon is not the window's: ${JSON.stringify(icon)}`);
+    console.log(`the page's icon: the window's, ${icon.width} x ${icon.height}, ${icon.opaque} opaque pixels`);
     const first = await page.evaluate('Module.quorvelStats.firstPresent');
     console.log(`first frame ${first.toFixed(0)} ms after the page's start`);
 

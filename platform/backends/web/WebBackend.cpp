@@ -23,6 +23,7 @@ void quorvel_web_desktop(int32_t* pWidth, int32_t* pHeight);
 void quorvel_web_wait(double dMilliseconds, int bOnEvents);
 int quorvel_web_set_window(const char* szTitle, int32_t nWidth, int32_t nHeight, int bVisible);
 int quorvel_web_has_focus(void);
+void quorvel_web_set_icon(const uint32_t* pPixels, int32_t nWidth, int32_t nHeight);
 void quorvel_web_present(const uint8_t* pRgba, int32_t nWidth, int32_t nHeight, int32_t nTop, int32_t nBottom);
 void quorvel_web_read_keys(uint8_t* pKeys, int32_t nCount);
 int quorvel_web_next_event(void);
@@ -59,6 +60,12 @@ public:
 
     void SetScreen(const SPixelView& screen) override { m_screen = screen; }
     void CreateNativeWindow(const SNativeWindow& window) override { m_windows[window.m_id] = window; }
+    // The page's icon is the window's, as its title is.
+    void SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon) override
+    {
+        (void)window;
+        quorvel_web_set_icon(icon.m_pixels.data(), icon.m_nWidth, icon.m_nHeight);
+    }
     void DestroyNativeWindow(const SNativeWindow& window) override;
     bool ShowNativeWindow(const SNativeWindow& window) override;
     void HideNativeWindow(const SNativeWindow& window) override;

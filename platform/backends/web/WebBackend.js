@@ -153,6 +153,36 @@ mergeInto(LibraryManager.library, {
     return cleared ? 1 : 0;
   },
 
+  // 0xAARRGGBB pixels, row by row from the top; none leaves the page's own.
+  quorvel_web_set_icon: function (pPixels, nWidth, nHeight) {
+    var link = document.querySelector('link[rel~="icon"]');
+    if (!link) {
+      link = document.createElement('link');
+      link.rel = 'icon';
+      document.head.appendChild(link);
+    }
+    if (nWidth <= 0 || nHeight <= 0) {
+      link.href = 'data:,';
+      return;
+    }
+    var canvas = document.createElement('canvas');
+    canvas.width = nWidth;
+    canvas.height = nHeight;
+    var context = canvas.getContext('2d');
+    var picture = context.createImageData(nWidth, nHeight);
+    var pixels = HEAPU32.subarray(pPixels >> 2, (pPixels >> 2) + nWidth * nHeight);
+    for (var i = 0; i < pixels.length; ++i) {
+      var p = pixels[i];
+      picture.data[4 * i] = (p >>> 16) & 0xff;
+      picture.data[4 * i + 1] = (p >>> 8) & 0xff;
+      picture.data[4 * i + 2] = p & 0xff;
+      picture.data[4 * i + 3] = p >>> 24;
+    }
+    context.putImageData(picture, 0, 0);
+    link.type = 'image/png';
+    link.href = canvas.toDataURL('image/png');
+  },
+
   quorvel_web_has_focus: function () {
     return document.hasFocus() ? 1 : 0;
   },
