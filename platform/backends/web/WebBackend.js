@@ -236,6 +236,8 @@ mergeInto(LibraryManager.library, {
       }
     };
     node.connect(context.destination);
+    // A page that has had its first key or click already may play at once.
+    if (navigator.userActivation && navigator.userActivation.hasBeenActive) context.resume();
     quorvelWeb.audio = { context: context, node: node };
     // For the page and its tests: the sound's context and its node.
     Module['quorvelAudio'] = quorvelWeb.audio;
