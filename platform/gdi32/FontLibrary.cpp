@@ -56,9 +56,9 @@ void CFontLibrary::Start()
     FT_Library pFreeType = nullptr;
     if (FT_Init_FreeType(&pFreeType) == 0)
         m_pFreeType = std::shared_ptr<FT_LibraryRec_>(pFreeType, FT_Done_FreeType);
-    if (m_preparation.joinable())
-        m_preparation.join();
-    else
+    // The resolver the preparation made, whether or not it has been joined yet.
+    FinishPreparing();
+    if (m_pResolver == nullptr)
         m_pResolver = std::make_unique<CFontResolver>(m_eFonts == EFonts::System);
 }
 
