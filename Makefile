@@ -11,12 +11,15 @@
 #   make test-package   both packages checked as a player meets them
 #   make crash-test     the game killed while it saves, CRASH_ROUNDS rounds
 #   make fuzz           every fuzz target for FUZZ_SECONDS, with clang's libFuzzer
+#   make web            the game as a browser page in build-web/, with emscripten
+#   make test-web       the page played in headless Chromium
+#   make bench-web      the page beside a plain emscripten program in headless Chromium
 
 BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps game build run test test-sanitize windows test-windows bench screenshots check package test-package crash-test fuzz clean
+.PHONY: deps game build run test test-sanitize windows test-windows bench screenshots check package test-package crash-test fuzz web test-web bench-web clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -109,8 +112,22 @@ test-package: package
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/packages/WindowsZip.sh build-package/vandrel-*-windows.zip tests/game/golden build-package/screenshots
 
+# FreeType for the page is built once into WEB_CACHE and found there afterwards.
+WEB_CACHE ?= build-web-deps
+
+web:
+	@bash tools/install-deps.sh web
+	bash tools/web-build.sh build-web $(WEB_CACHE)
+
+test-web: web
+	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots
+	node tests/web/WebProbe.js build-web
+
+bench-web: web
+	node bench/web/RendererBench.js build-web 10 3
+
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-windows build-package build-fuzz
+	rm -rf build build-sanitize build-windows build-package build-fuzz build-web

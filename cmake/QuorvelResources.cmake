@@ -102,7 +102,10 @@ function(quorvel_add_resources target)
       VERBATIM)
     target_sources(${target} PRIVATE ${source})
     set_source_files_properties(${source} PROPERTIES INCLUDE_DIRECTORIES ${QUORVEL_RESOURCE_INCLUDE})
-    # Only the table leaves the executable; the host looks it up by name.
-    target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=quorvelResourceTable")
+    # Only the table leaves the executable; the host looks it up by name. A
+    # page is linked whole, and its host finds the table by the linker.
+    if(NOT EMSCRIPTEN)
+      target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=quorvelResourceTable")
+    endif()
   endif()
 endfunction()

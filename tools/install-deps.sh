@@ -18,6 +18,9 @@
 #     package  the packages' own tools: zip, and ImageMagick for the menu's icon;
 #            Python, desktop-file-validate, unzip and the locales (the Japanese
 #            one that sets a Wine prefix's code page) for their checks
+#     web    the browser build: emscripten, the build machine's compiler and iconv
+#            for the code page table, the gothic face, Chromium and Node for the
+#            tests, and the source packages' index that FreeType's sources come from
 set -euo pipefail
 
 game="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
@@ -30,7 +33,16 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip unzip imagemagick python3 desktop-file-utils locales"
+  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs"
 )
+
+# apt-get source needs the source packages' index, which a fresh machine lacks:
+# the system's own sources again, as deb-src, in a file of their own.
+deb_src=/etc/apt/sources.list.d/quorvel-deb-src.sources
+needs_deb_src=false
+if [[ " $* " == *" web "* ]] && [[ ! -e $deb_src ]] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  needs_deb_src=true
+fi
 
 wanted=()
 for group in "${@:-build}"; do
@@ -47,7 +59,7 @@ for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+[[ ${#missing[@]} -eq 0 && $needs_deb_src == false ]] && exit 0
 
 if [[ $(id -u) -eq 0 ]]; then
   as_root=()
@@ -59,10 +71,16 @@ else
   exit 1
 fi
 
-echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [[ $needs_deb_src == true ]]; then
+  echo "install-deps: adding the source packages of /etc/apt/sources.list.d/debian.sources as $deb_src"
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${as_root[@]}" tee "$deb_src" >/dev/null
+fi
 "${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "install-deps: installing ${missing[*]}"
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 # fontconfig finds a newly installed font only once its caches are rebuilt.
 if [[ " ${missing[*]} " == *" fonts-"* ]]; then
   "${as_root[@]}" fc-cache -f

@@ -19,6 +19,10 @@ public:
 
     // Debugger output as the program wrote it, in code page 932.
     virtual void WriteDebugOutput(const char* szText) { (void)szText; }
+
+    // The program closed a file it wrote, moved or deleted one: a machine
+    // whose files live in memory until stored elsewhere stores them now.
+    virtual void OnFilesChanged() {}
 };
 
 // The backend of this process, chosen at the first call and kept for its life.

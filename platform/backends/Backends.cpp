@@ -15,10 +15,17 @@ struct SBackendChoice {
 };
 
 // The first is the default.
+#ifdef __EMSCRIPTEN__
+// A page is the only machine there is.
+const SBackendChoice kBackends[] = {
+    {"web", CreateWebBackend},
+};
+#else
 const SBackendChoice kBackends[] = {
     {"windowed", CreateSdlBackend},
     {"headless", CreateHeadlessBackend},
 };
+#endif
 
 std::unique_ptr<CBackend> CreateBackend()
 {

@@ -11,6 +11,9 @@ namespace host {
 std::unique_ptr<CBackend> CreateSdlBackend();
 // A scripted machine for tests: a virtual desktop, clock, keyboard and joysticks.
 std::unique_ptr<CBackend> CreateHeadlessBackend();
+// A browser page, built with emscripten: a canvas, the page's keyboard,
+// gamepads and sound, its clock.
+std::unique_ptr<CBackend> CreateWebBackend();
 // The template for a new backend: compiled with the others, but not in the table.
 std::unique_ptr<CBackend> CreateStubBackend();
 

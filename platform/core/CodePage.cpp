@@ -1,13 +1,95 @@
 #include "CodePage.h"
 
+#ifdef QUORVEL_CP932_TABLE
+// Generated at build time from the build machine's iconv, in the build folder.
+#include <Cp932Table.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace host {
 
 namespace {
+
+#ifdef QUORVEL_CP932_TABLE
+
+// Where the C library has no code page 932, tables written from another
+// machine's iconv decode it the same way, byte for byte and failure for failure.
+class CConverter {
+public:
+    explicit CConverter(const char* pTarget) : m_bUtf8(std::strcmp(pTarget, "UTF-8") == 0) {}
+
+    template <typename FPut>
+    bool Convert(const char* pText, size_t nBytes, const std::string& replacement, FPut put)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(pText);
+        size_t i = 0;
+        while (i < nBytes) {
+            int32_t nChar = cp932::kSingle[p[i]];
+            size_t nTaken = 1;
+            if (nChar == -2) {
+                nChar = i + 1 < nBytes ? cp932::kPairs[cp932::kLeadRow[p[i]]][p[i + 1]] : 0;
+                nTaken = 2;
+                if (nChar == 0)
+                    nChar = -1;
+            }
+            if (nChar < 0) {
+                // As iconv is used: the byte that does not decode is skipped alone.
+                if (!put(replacement.data(), replacement.size()))
+                    return false;
+                ++i;
+                continue;
+            }
+            char out[4];
+            if (!put(out, Encode(char32_t(nChar), out)))
+                return false;
+            i += nTaken;
+        }
+        return true;
+    }
+
+    std::string Convert(const char* pText, size_t nBytes, const std::string& replacement)
+    {
+        std::string out;
+        Convert(pText, nBytes, replacement, [&out](const char* p, size_t n) {
+            out.append(p, n);
+            return true;
+        });
+        return out;
+    }
+
+private:
+    // The table's characters are all below U+10000.
+    size_t Encode(char32_t c, char* pOut) const
+    {
+        if (!m_bUtf8) {
+            for (int b = 0; b < 4; ++b)
+                pOut[b] = char(uint32_t(c) >> (8 * b) & 0xFF);
+            return 4;
+        }
+        if (c < 0x80) {
+            pOut[0] = char(c);
+            return 1;
+        }
+        if (c < 0x800) {
+            pOut[0] = char(0xC0 | c >> 6);
+            pOut[1] = char(0x80 | (c & 0x3F));
+            return 2;
+        }
+        pOut[0] = char(0xE0 | c >> 12);
+        pOut[1] = char(0x80 | (c >> 6 & 0x3F));
+        pOut[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+
+    bool m_bUtf8;
+};
+
+#else
 
 // iconv converters are costly to open and cheap to reuse; the host is used from
 // the program's one thread, so one of each kind serves every call.
@@ -65,6 +147,8 @@ public:
 private:
     iconv_t m_cd;
 };
+
+#endif
 
 CConverter& Utf32Converter()
 {

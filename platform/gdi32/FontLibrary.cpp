@@ -39,6 +39,10 @@ void CFontLibrary::Prepare()
 {
     if (m_bStarted || m_preparation.joinable())
         return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads makes the resolver when it is first needed.
+    return;
+#endif
     // Only the thread writes the resolver until Start joins it.
     m_preparation = std::thread([this] { m_pResolver = std::make_unique<CFontResolver>(m_eFonts == EFonts::System); });
 }

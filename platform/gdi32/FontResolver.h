@@ -40,7 +40,12 @@ public:
     std::vector<CFontMatch> Resolve(const CFontDescription& description) const;
 
 private:
+#ifdef __EMSCRIPTEN__
+    // The face comes packaged with the page: whether it is there.
+    bool m_bPackagedFace = false;
+#else
     _FcConfig* m_pConfig;
+#endif
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "win32/FileApi.h"
 
+#include "backend/Backend.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
 #include "win32/Kernel32.h"
@@ -330,8 +331,13 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
     // The handle is gone whether or not the close reports an error, as with
     // close(2), so a failing close leaks nothing.
     bool bInjected = host::ShouldFail("CloseHandle");
-    if (close(file.fd) != 0 && errno != EINTR)
-        return Fail("CloseHandle", nullptr, ErrorFromErrno(errno, nullptr));
+    const bool bClosed = close(file.fd) == 0 || errno == EINTR;
+    const int nErrno = errno;
+    // What was written is handed on even when the close reports an error.
+    if (file.bWrite)
+        host::GetBackend().OnFilesChanged();
+    if (!bClosed)
+        return Fail("CloseHandle", nullptr, ErrorFromErrno(nErrno, nullptr));
     if (bInjected)
         return Fail("CloseHandle", nullptr, ERROR_IO_DEVICE);
     return TRUE;
@@ -358,7 +364,13 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
             return Fail("MoveFileExA", lpNewFileName, ERROR_ACCESS_DENIED);
         nResult = rename(lpExistingFileName, lpNewFileName);
     } else {
+#ifdef RENAME_NOREPLACE
         nResult = renameat2(AT_FDCWD, lpExistingFileName, AT_FDCWD, lpNewFileName, RENAME_NOREPLACE);
+#else
+        // A C library without the call takes the path of a file system without it.
+        nResult = -1;
+        errno = EINVAL;
+#endif
         // A file system without the atomic form gets the check and the rename
         // one after the other.
         if (nResult != 0 && errno == EINVAL) {
@@ -377,6 +389,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
         return Fail("MoveFileExA", lpExistingFileName,
                     ErrorFromErrno(nErrno, bSourceThere ? lpNewFileName : lpExistingFileName));
     }
+    host::GetBackend().OnFilesChanged();
 
     // The new name is on the disk once its folder is; the move has happened
     // even when that fails, but the caller learns that it may not last.
@@ -398,5 +411,6 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
         return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
     if (unlink(lpFileName) != 0)
         return Fail("DeleteFileA", lpFileName, ErrorFromErrno(errno, lpFileName));
+    host::GetBackend().OnFilesChanged();
     return TRUE;
 }

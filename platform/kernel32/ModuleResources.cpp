@@ -2,15 +2,44 @@
 
 #include "win32/Kernel32.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cstdint>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+// A page holds one program, linked whole: its table, where it has one, is
+// linked in with it, and its handle is a value of its own.
+extern "C" const SQuorvelResource quorvelResourceTable[] __attribute__((weak));
+#endif
+
 namespace host {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+
+HMODULE ProgramHandle()
+{
+    static char s_program;
+    return reinterpret_cast<HMODULE>(&s_program);
+}
+
+const SQuorvelResource* FindModuleTable(HMODULE hModule, DWORD& dwError)
+{
+    if (hModule == nullptr || hModule != ProgramHandle()) {
+        dwError = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if (quorvelResourceTable == nullptr)
+        dwError = ERROR_RESOURCE_DATA_NOT_FOUND;
+    return quorvelResourceTable;
+}
+
+#else
 
 // A module handle is the dynamic loader's record of a loaded object; only a
 // record the loader still holds is looked into, so a stale or made-up handle
@@ -44,6 +73,22 @@ const SQuorvelResource* FindTable(link_map* pModule)
     return static_cast<const SQuorvelResource*>(pSymbol);
 }
 
+// The table of a module the loader holds.
+const SQuorvelResource* FindModuleTable(HMODULE hModule, DWORD& dwError)
+{
+    link_map* pModule = FindLoadedModule(hModule);
+    if (pModule == nullptr) {
+        dwError = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    const SQuorvelResource* pTable = FindTable(pModule);
+    if (pTable == nullptr)
+        dwError = ERROR_RESOURCE_DATA_NOT_FOUND;
+    return pTable;
+}
+
+#endif
+
 char Upper(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -61,6 +106,29 @@ bool SameName(const char* pA, const char* pB)
 
 }  // namespace
 
+}  // namespace host
+
+extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
+{
+#ifdef __EMSCRIPTEN__
+    // No other module is ever loaded.
+    return lpModuleName == nullptr ? host::ProgramHandle() : nullptr;
+#else
+    // The handle of the program itself is the dynamic loader's handle of the
+    // main executable, so that its embedded resources can be found through it.
+    static HMODULE s_hProgram = reinterpret_cast<HMODULE>(dlopen(nullptr, RTLD_LAZY));
+    if (lpModuleName == nullptr)
+        return s_hProgram;
+    // Asking must not keep a module loaded, so the loader's count goes back.
+    void* pModule = dlopen(lpModuleName, RTLD_LAZY | RTLD_NOLOAD);
+    if (pModule != nullptr)
+        dlclose(pModule);
+    return reinterpret_cast<HMODULE>(pModule);
+#endif
+}
+
+namespace host {
+
 const SQuorvelResource* FindModuleResource(HMODULE hModule, const char* szType, LPCSTR lpName, DWORD* pdwError)
 {
     DWORD dwIgnored = 0;
@@ -69,16 +137,9 @@ const SQuorvelResource* FindModuleResource(HMODULE hModule, const char* szType, 
         dwError = ERROR_RESOURCE_NAME_NOT_FOUND;
         return nullptr;
     }
-    link_map* pModule = FindLoadedModule(hModule);
-    if (pModule == nullptr) {
-        dwError = ERROR_INVALID_HANDLE;
+    const SQuorvelResource* pTable = FindModuleTable(hModule, dwError);
+    if (pTable == nullptr)
         return nullptr;
-    }
-    const SQuorvelResource* pTable = FindTable(pModule);
-    if (pTable == nullptr) {
-        dwError = ERROR_RESOURCE_DATA_NOT_FOUND;
-        return nullptr;
-    }
 
     // A number travels in the pointer itself and is named "#number".
     std::string name;

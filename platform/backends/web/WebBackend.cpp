@@ -1,0 +1,425 @@
+// The machine of a browser page, built with emscripten: a canvas for the
+// window, the page's keyboard, gamepads and sound, its monotonic clock. The
+// program's loop runs on the page's own thread, so every wait is a yield to
+// the page (Asyncify), and a frame that did not wait yields once on its own.
+// The page's side is in WebBackend.js.
+
+#include "backends/Backends.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+extern "C" {
+// WebBackend.js.
+int quorvel_web_open(void);
+void quorvel_web_desktop(int32_t* pWidth, int32_t* pHeight);
+void quorvel_web_wait(double dMilliseconds, int bOnEvents);
+int quorvel_web_set_window(const char* szTitle, int32_t nWidth, int32_t nHeight, int bVisible);
+int quorvel_web_has_focus(void);
+void quorvel_web_set_icon(const uint32_t* pPixels, int32_t nWidth, int32_t nHeight);
+void quorvel_web_present(const uint8_t* pRgba, int32_t nWidth, int32_t nHeight, int32_t nTop, int32_t nBottom);
+void quorvel_web_read_keys(uint8_t* pKeys, int32_t nCount);
+int quorvel_web_next_event(void);
+int quorvel_web_open_audio(uint32_t nFramesPerSecond);
+void quorvel_web_close_audio(void);
+void quorvel_web_store_files(void);
+
+// Called by the page's sound processing for each block it plays.
+EMSCRIPTEN_KEEPALIVE const int16_t* quorvel_web_render_audio(int32_t nFrames);
+}
+
+namespace host {
+
+namespace {
+
+class CWebBackend;
+CWebBackend* g_pAudioBackend = nullptr;
+
+class CWebBackend final : public CBackend {
+public:
+    ~CWebBackend() override { CloseAudio(); }
+
+    const char* GetName() const override { return "web"; }
+
+    uint32_t ReadClock() override;
+    void Sleep(uint32_t nMilliseconds) override
+    {
+        m_bSlept = true;
+        quorvel_web_wait(nMilliseconds, false);
+    }
+
+    bool OpenDisplay() override;
+    SRect GetDesktopRect() override { return m_rcDesktop; }
+
+    void SetScreen(const SPixelView& screen) override { m_screen = screen; }
+    void CreateNativeWindow(const SNativeWindow& window) override { m_windows[window.m_id] = window; }
+    // The page's icon is the window's, as its title is.
+    void SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon) override
+    {
+        (void)window;
+        quorvel_web_set_icon(icon.m_pixels.data(), icon.m_nWidth, icon.m_nHeight);
+    }
+    void DestroyNativeWindow(const SNativeWindow& window) override;
+    bool ShowNativeWindow(const SNativeWindow& window) override;
+    void HideNativeWindow(const SNativeWindow& window) override;
+    void MoveNativeWindow(const SNativeWindow& window) override;
+    void SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight) override;
+    void PresentNativeWindow(const SNativeWindow& window) override;
+    void OnScreenPresented() override;
+    void WaitForEvents(uint32_t nMilliseconds) override
+    {
+        m_bSlept = true;
+        quorvel_web_wait(nMilliseconds, true);
+    }
+    void PumpEvents(std::vector<SBackendEvent>& events) override;
+
+    void ReadKeyboard(uint8_t* pKeys) override { quorvel_web_read_keys(pKeys, kKeyCodeCount); }
+    void ListJoysticks(std::vector<SJoystickInfo>& joysticks) override;
+    bool OpenJoystick(uint32_t nId) override { return FindPad(nId) >= 0; }
+    bool ReadJoystick(uint32_t nId, SJoystickReading& reading) override;
+
+    bool OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
+    void CloseAudio() override;
+    const int16_t* RenderAudio(int32_t nFrames);
+
+    void OnFilesChanged() override { quorvel_web_store_files(); }
+
+private:
+    struct SPad {
+        uint32_t m_nId = 0;
+        std::string m_name;
+    };
+
+    // The window the canvas shows: the last one shown.
+    void ShowOnCanvas(const SNativeWindow& window, bool bVisible);
+    // The slot of a gamepad by its id, or -1 once it has gone.
+    int FindPad(uint32_t nId);
+    void SamplePads();
+
+    bool m_bOpen = false;
+    SRect m_rcDesktop;
+    SPixelView m_screen;
+    std::map<WindowId, SNativeWindow> m_windows;
+    WindowId m_canvasWindow = 0;
+    int32_t m_nFullScreenWidth = 0;
+    int32_t m_nFullScreenHeight = 0;
+    // The canvas's pixels as last shown, and the screen's rows they came
+    // from, so that a present converts and shows only the rows that changed.
+    std::vector<uint8_t> m_rgba;
+    std::vector<uint8_t> m_shown;
+    bool m_bCanvasCleared = true;
+    bool m_bSlept = false;
+    // The last clock reads, to tell a loop spinning on the clock.
+    double m_dLastRead = -1;
+    int m_nTightReads = 0;
+
+    // Gamepads by their slot in the page; each plugging-in gets an id of its own.
+    std::vector<SPad> m_pads;
+    uint32_t m_nNextPadId = 1;
+
+    AudioRenderFn m_pfnRender = nullptr;
+    void* m_pRenderContext = nullptr;
+    std::vector<int16_t> m_audio;
+};
+
+uint32_t CWebBackend::ReadClock()
+{
+    double dNow = emscripten_get_now();
+    // A loop that reads the clock again and again within one millisecond,
+    // waiting for the next, gives the page the rest of that millisecond
+    // instead of spinning: it reads the same values, and the processor
+    // rests. One or two reads after real work return at once.
+    const bool bTight = m_dLastRead >= 0 && dNow - m_dLastRead < 0.1 && uint64_t(dNow) == uint64_t(m_dLastRead);
+    m_nTightReads = bTight ? m_nTightReads + 1 : 0;
+    if (m_nTightReads >= 2) {
+        m_bSlept = true;
+        quorvel_web_wait(double(uint64_t(dNow) + 1) - dNow, false);
+        dNow = emscripten_get_now();
+        m_nTightReads = 0;
+    }
+    m_dLastRead = dNow;
+    return uint32_t(uint64_t(dNow));
+}
+
+bool CWebBackend::OpenDisplay()
+{
+    if (m_bOpen)
+        return true;
+    if (!quorvel_web_open()) {
+        static bool s_bSaid = false;
+        if (!s_bSaid)
+            std::fprintf(stderr, "quorvel host: the page has no canvas to show windows on\n");
+        s_bSaid = true;
+        return false;
+    }
+    quorvel_web_desktop(&m_rcDesktop.m_nRight, &m_rcDesktop.m_nBottom);
+    m_bOpen = true;
+    return true;
+}
+
+void CWebBackend::DestroyNativeWindow(const SNativeWindow& window)
+{
+    if (window.m_id == m_canvasWindow) {
+        m_bCanvasCleared = quorvel_web_set_window(window.m_title.c_str(), 0, 0, false) != 0 || m_bCanvasCleared;
+        m_canvasWindow = 0;
+    }
+    m_windows.erase(window.m_id);
+}
+
+bool CWebBackend::ShowNativeWindow(const SNativeWindow& window)
+{
+    m_windows[window.m_id] = window;
+    ShowOnCanvas(window, true);
+    return quorvel_web_has_focus() != 0;
+}
+
+void CWebBackend::HideNativeWindow(const SNativeWindow& window)
+{
+    m_windows[window.m_id] = window;
+    if (window.m_id == m_canvasWindow)
+        ShowOnCanvas(window, false);
+}
+
+void CWebBackend::MoveNativeWindow(const SNativeWindow& window)
+{
+    m_windows[window.m_id] = window;
+    if (window.m_id == m_canvasWindow)
+        ShowOnCanvas(window, true);
+}
+
+void CWebBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight)
+{
+    // The page is the display: a full-screen mode is the canvas at the
+    // mode's size, scaled to the page like any window.
+    m_windows[window.m_id] = window;
+    m_nFullScreenWidth = window.m_bFullScreen ? nWidth : 0;
+    m_nFullScreenHeight = window.m_bFullScreen ? nHeight : 0;
+    ShowOnCanvas(window, true);
+}
+
+void CWebBackend::ShowOnCanvas(const SNativeWindow& window, bool bVisible)
+{
+    m_canvasWindow = window.m_id;
+    const bool bFull = window.m_bFullScreen && m_nFullScreenWidth > 0;
+    const int32_t nWidth = bFull ? m_nFullScreenWidth : window.m_rcClient.GetWidth();
+    const int32_t nHeight = bFull ? m_nFullScreenHeight : window.m_rcClient.GetHeight();
+    if (quorvel_web_set_window(window.m_title.c_str(), nWidth, nHeight, bVisible))
+        m_bCanvasCleared = true;
+}
+
+void CWebBackend::PresentNativeWindow(const SNativeWindow& window)
+{
+    if (window.m_id != m_canvasWindow || m_screen.m_pPixels == nullptr)
+        return;
+    SRect rc = window.m_rcClient;
+    if (window.m_bFullScreen)
+        rc = SRect{0, 0, m_screen.m_nWidth, m_screen.m_nHeight};
+    const int32_t nWidth = rc.GetWidth();
+    const int32_t nHeight = rc.GetHeight();
+    if (nWidth <= 0 || nHeight <= 0)
+        return;
+    const size_t nRowBytes = size_t(nWidth) * 4;
+    const size_t nSourceBytes = size_t(nWidth) * size_t(BytesPerPixel(m_screen.m_format));
+    if (m_rgba.size() != nRowBytes * size_t(nHeight) || m_shown.size() != nSourceBytes * size_t(nHeight)) {
+        m_rgba.assign(nRowBytes * size_t(nHeight), 0);
+        m_shown.assign(nSourceBytes * size_t(nHeight), 0);
+        m_bCanvasCleared = true;
+    }
+    // What lies outside the screen shows black, as a window dragged off it would.
+    const int32_t nLeft = std::max(rc.m_nLeft, 0);
+    const int32_t nRight = std::min(rc.m_nRight, m_screen.m_nWidth);
+    int32_t nTop = nHeight;
+    int32_t nBottom = 0;
+    for (int32_t y = 0; y < nHeight; ++y) {
+        const int32_t nScreenY = rc.m_nTop + y;
+        const bool bOnScreen = nScreenY >= 0 && nScreenY < m_screen.m_nHeight && nLeft < nRight;
+        uint8_t* pShown = m_shown.data() + size_t(y) * nSourceBytes;
+        const size_t nOffset = size_t(nLeft - rc.m_nLeft) * size_t(BytesPerPixel(m_screen.m_format));
+        const size_t nBytes = bOnScreen ? size_t(nRight - nLeft) * size_t(BytesPerPixel(m_screen.m_format)) : 0;
+        const uint8_t* pIn = bOnScreen ? m_screen.Row(nScreenY) + ptrdiff_t(nLeft) * BytesPerPixel(m_screen.m_format)
+                                       : nullptr;
+        if (!m_bCanvasCleared && (!bOnScreen || std::memcmp(pShown + nOffset, pIn, nBytes) == 0))
+            continue;
+        nTop = std::min(nTop, y);
+        nBottom = y + 1;
+        uint32_t* pOut = reinterpret_cast<uint32_t*>(m_rgba.data() + size_t(y) * nRowBytes);
+        if (!bOnScreen) {
+            std::fill(pOut, pOut + nWidth, 0xFF000000u);
+            continue;
+        }
+        std::memcpy(pShown + nOffset, pIn, nBytes);
+        std::fill(pOut, pOut + (nLeft - rc.m_nLeft), 0xFF000000u);
+        std::fill(pOut + (nRight - rc.m_nLeft), pOut + nWidth, 0xFF000000u);
+        uint32_t* pRow = pOut + (nLeft - rc.m_nLeft);
+        if (m_screen.m_format == EPixelFormat::kXrgb8888) {
+            for (int32_t x = 0; x < nRight - nLeft; ++x) {
+                uint32_t nPixel;
+                std::memcpy(&nPixel, pIn + ptrdiff_t(x) * 4, 4);
+                // 0x00RRGGBB to the canvas's bytes R, G, B, A.
+                pRow[x] = 0xFF000000u | (nPixel >> 16 & 0xFF) | (nPixel & 0xFF00) | (nPixel & 0xFF) << 16;
+            }
+        } else {
+            for (int32_t x = 0; x < nRight - nLeft; ++x) {
+                const uint32_t nRgb = RgbOfPixel(m_screen.m_format, m_screen.PixelAt(nLeft + x, nScreenY));
+                pRow[x] = 0xFF000000u | (nRgb >> 16 & 0xFF) | (nRgb & 0xFF00) | (nRgb & 0xFF) << 16;
+            }
+        }
+    }
+    m_bCanvasCleared = false;
+    quorvel_web_present(m_rgba.data(), nWidth, nHeight, nTop, nBottom);
+}
+
+void CWebBackend::OnScreenPresented()
+{
+    // The page draws, takes input and runs its timers only while the program
+    // waits; a loop that never sleeps still gives it every frame.
+    if (!m_bSlept)
+        quorvel_web_wait(0, false);
+    m_bSlept = false;
+}
+
+void CWebBackend::PumpEvents(std::vector<SBackendEvent>& events)
+{
+    for (int nEvent = quorvel_web_next_event(); nEvent >= 0; nEvent = quorvel_web_next_event()) {
+        if (m_canvasWindow == 0)
+            continue;
+        SBackendEvent event{};
+        event.m_kind = nEvent == 0 ? SBackendEvent::kFocusGained : SBackendEvent::kFocusLost;
+        event.m_window = m_canvasWindow;
+        events.push_back(event);
+    }
+}
+
+void CWebBackend::SamplePads()
+{
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    const int nCount = std::max(emscripten_get_num_gamepads(), 0);
+    if (m_pads.size() < size_t(nCount))
+        m_pads.resize(size_t(nCount));
+    for (size_t i = 0; i < m_pads.size(); ++i) {
+        EmscriptenGamepadEvent state;
+        const bool bThere = int(i) < nCount &&
+                            emscripten_get_gamepad_status(int(i), &state) == EMSCRIPTEN_RESULT_SUCCESS &&
+                            state.connected;
+        if (!bThere) {
+            m_pads[i] = SPad();
+        } else if (m_pads[i].m_nId == 0 || m_pads[i].m_name != state.id) {
+            // A slot that was empty or holds another gamepad is a new plugging-in.
+            m_pads[i].m_nId = m_nNextPadId++;
+            m_pads[i].m_name = state.id;
+        }
+    }
+}
+
+int CWebBackend::FindPad(uint32_t nId)
+{
+    SamplePads();
+    for (size_t i = 0; i < m_pads.size(); ++i) {
+        if (m_pads[i].m_nId == nId && nId != 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void CWebBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
+{
+    SamplePads();
+    for (size_t i = 0; i < m_pads.size(); ++i) {
+        EmscriptenGamepadEvent state;
+        if (m_pads[i].m_nId == 0 || emscripten_get_gamepad_status(int(i), &state) != EMSCRIPTEN_RESULT_SUCCESS)
+            continue;
+        SJoystickInfo info;
+        info.m_nId = m_pads[i].m_nId;
+        info.m_name = m_pads[i].m_name;
+        // The page names a model only by its text, which is the same for
+        // every gamepad of one kind: its bytes, folded into the product.
+        for (size_t b = 0; b < info.m_name.size(); ++b)
+            info.m_product[b % 16] = uint8_t(info.m_product[b % 16] * 31 + uint8_t(info.m_name[b]));
+        const bool bStandard = std::strcmp(state.mapping, "standard") == 0;
+        info.m_nAxes = std::min(state.numAxes, SJoystickReading::kAxes);
+        info.m_nButtons = std::min(state.numButtons, SJoystickReading::kButtons);
+        info.m_nHats = bStandard ? 1 : 0;
+        joysticks.push_back(info);
+    }
+}
+
+bool CWebBackend::ReadJoystick(uint32_t nId, SJoystickReading& reading)
+{
+    const int nSlot = FindPad(nId);
+    EmscriptenGamepadEvent state;
+    if (nSlot < 0 || emscripten_get_gamepad_status(nSlot, &state) != EMSCRIPTEN_RESULT_SUCCESS)
+        return false;
+    std::memset(&reading, 0, sizeof reading);
+    for (int i = 0; i < std::min(state.numAxes, SJoystickReading::kAxes); ++i) {
+        const double dValue = std::clamp(state.axis[i], -1.0, 1.0);
+        reading.m_axes[i] = dValue < 0 ? int32_t(dValue * 32768) : int32_t(dValue * 32767);
+    }
+    for (int i = 0; i < std::min(state.numButtons, SJoystickReading::kButtons); ++i)
+        reading.m_buttons[i] = state.digitalButton[i] || state.analogButton[i] > 0.5 ? 0x80 : 0;
+    // The standard layout's pad is buttons 12 to 15: up, down, left, right.
+    if (std::strcmp(state.mapping, "standard") == 0 && state.numButtons >= 16) {
+        const uint8_t bits[4] = {SJoystickReading::kHatUp, SJoystickReading::kHatDown, SJoystickReading::kHatLeft,
+                                 SJoystickReading::kHatRight};
+        for (int i = 0; i < 4; ++i) {
+            if (state.digitalButton[12 + i])
+                reading.m_hats[0] |= bits[i];
+        }
+    }
+    return true;
+}
+
+bool CWebBackend::OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext)
+{
+    if (m_pfnRender != nullptr || pfnRender == nullptr)
+        return false;
+    m_pfnRender = pfnRender;
+    m_pRenderContext = pContext;
+    g_pAudioBackend = this;
+    if (!quorvel_web_open_audio(nFramesPerSecond)) {
+        g_pAudioBackend = nullptr;
+        m_pfnRender = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CWebBackend::CloseAudio()
+{
+    if (m_pfnRender == nullptr)
+        return;
+    quorvel_web_close_audio();
+    g_pAudioBackend = nullptr;
+    m_pfnRender = nullptr;
+}
+
+const int16_t* CWebBackend::RenderAudio(int32_t nFrames)
+{
+    m_audio.resize(size_t(std::max(nFrames, 0)) * 2);
+    if (m_pfnRender != nullptr && nFrames > 0)
+        m_pfnRender(m_pRenderContext, m_audio.data(), size_t(nFrames));
+    return m_audio.data();
+}
+
+}  // namespace
+
+std::unique_ptr<CBackend> CreateWebBackend()
+{
+    return std::make_unique<CWebBackend>();
+}
+
+}  // namespace host
+
+const int16_t* quorvel_web_render_audio(int32_t nFrames)
+{
+    if (host::g_pAudioBackend == nullptr)
+        return nullptr;
+    return host::g_pAudioBackend->RenderAudio(nFrames);
+}

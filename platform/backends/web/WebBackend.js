@@ -1,0 +1,261 @@
+// The page's side of the web backend (WebBackend.cpp): the canvas, the
+// keyboard, focus, sound and the stored files. Linked with --js-library.
+
+mergeInto(LibraryManager.library, {
+  $quorvelWeb__postset: 'quorvelWeb.init();',
+  $quorvelWeb: {
+    canvas: null,
+    keys: null,
+    events: [],
+    audio: null,
+    // For the page and its tests: frames shown, and when the first one was.
+    stats: { presents: 0, firstPresent: -1, waits: 0 },
+    // The keys of the keyboard by KeyboardEvent.code, as USB usages.
+    usages: (function () {
+      var map = {};
+      var letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+      for (var i = 0; i < 26; ++i) map['Key' + letters[i]] = 4 + i;
+      for (var d = 1; d <= 9; ++d) map['Digit' + d] = 29 + d;
+      map['Digit0'] = 39;
+      for (var f = 1; f <= 12; ++f) map['F' + f] = 57 + f;
+      for (var n = 1; n <= 9; ++n) map['Numpad' + n] = 88 + n;
+      var named = {
+        Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46,
+        BracketLeft: 47, BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52,
+        Backquote: 53, Comma: 54, Period: 55, Slash: 56, CapsLock: 57, PrintScreen: 70,
+        ScrollLock: 71, Pause: 72, Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77,
+        PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82,
+        NumLock: 83, NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86,
+        NumpadAdd: 87, NumpadEnter: 88, Numpad0: 98, NumpadDecimal: 99,
+        IntlBackslash: 100, ContextMenu: 101, NumpadEqual: 103, F13: 104, F14: 105,
+        F15: 106, AudioVolumeMute: 127, AudioVolumeUp: 128, AudioVolumeDown: 129,
+        NumpadComma: 133, IntlRo: 135, KanaMode: 136, IntlYen: 137, Convert: 138,
+        NonConvert: 139, ControlLeft: 224, ShiftLeft: 225, AltLeft: 226, MetaLeft: 227,
+        ControlRight: 228, ShiftRight: 229, AltRight: 230, MetaRight: 231,
+        MediaTrackNext: 258, MediaTrackPrevious: 259, MediaStop: 260, MediaPlayPause: 261,
+        LaunchMail: 265, BrowserSearch: 268, BrowserHome: 269, BrowserBack: 270,
+        BrowserForward: 271, BrowserStop: 272, BrowserRefresh: 273, BrowserFavorites: 274,
+        Sleep: 282
+      };
+      for (var name in named) map[name] = named[name];
+      return map;
+    })(),
+    // Keys that would scroll or leave the page instead of reaching the program.
+    pageKeys: { Space: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1, PageUp: 1,
+                PageDown: 1, Home: 1, End: 1, Tab: 1, Backspace: 1 },
+    // Wakes the program after a time: a timer, whose end is handed on as a
+    // message, so that the program resumes outside any timer and the
+    // browser's clamping of timers set from timers never lengthens its waits.
+    waking: null,
+    channel: null,
+    wake: function () {
+      var wakeUp = quorvelWeb.waking;
+      quorvelWeb.waking = null;
+      if (wakeUp) wakeUp();
+    },
+    wakeAfter: function (milliseconds, wakeUp, onEvents) {
+      var web = quorvelWeb;
+      if (!web.channel) {
+        web.channel = new MessageChannel();
+        web.channel.port1.onmessage = web.wake;
+      }
+      web.waking = wakeUp;
+      web.wakeOnEvents = onEvents;
+      ++web.stats.waits;
+      // Timers count whole milliseconds: a part of one is waited as one, or
+      // the wait would end before its time.
+      if (milliseconds <= 0) web.channel.port2.postMessage(0);
+      else setTimeout(function () { web.channel.port2.postMessage(0); }, Math.ceil(milliseconds));
+    },
+    // Something happened that a program waiting for events wants to know now.
+    event: function (kind) {
+      var web = quorvelWeb;
+      if (kind >= 0) web.events.push(kind);
+      if (web.waking && web.wakeOnEvents) web.wake();
+    },
+    init: function () {
+      if (typeof window === 'undefined') return;
+      var web = quorvelWeb;
+      web.keys = new Uint8Array(512);
+      Module['quorvelStats'] = web.stats;
+      var key = function (down) {
+        return function (e) {
+          var usage = web.usages[e.code];
+          if (usage !== undefined) {
+            web.keys[usage] = down ? 1 : 0;
+            web.event(-1);
+          }
+          if (web.pageKeys[e.code]) e.preventDefault();
+          // The first key or click lets the page's sound start.
+          if (down && web.audio && web.audio.context.state !== 'running') web.audio.context.resume();
+        };
+      };
+      window.addEventListener('keydown', key(true), true);
+      window.addEventListener('keyup', key(false), true);
+      window.addEventListener('pointerdown', function () {
+        if (web.audio && web.audio.context.state !== 'running') web.audio.context.resume();
+      }, true);
+      // Keys held when the page loses the keyboard never come up there.
+      window.addEventListener('blur', function () { web.keys.fill(0); web.event(1); });
+      window.addEventListener('focus', function () { web.event(0); });
+      window.addEventListener('resize', function () { web.fit(); });
+    },
+    // The canvas shown whole and as large as the page allows, its pixels
+    // scaled to the nearest.
+    fit: function () {
+      var canvas = quorvelWeb.canvas;
+      if (!canvas || !canvas.width || !canvas.height) return;
+      var scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
+      canvas.style.width = Math.floor(canvas.width * scale) + 'px';
+      canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+    }
+  },
+
+  // Gives the page the thread for that long (fractions of a millisecond
+  // too), or until something happens when onEvents is set.
+  quorvel_web_wait__deps: ['$quorvelWeb'],
+  quorvel_web_wait: function (milliseconds, onEvents) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      quorvelWeb.wakeAfter(milliseconds, wakeUp, onEvents);
+    });
+  },
+
+  quorvel_web_open__deps: ['$quorvelWeb'],
+  quorvel_web_open: function () {
+    if (typeof document === 'undefined') return 0;
+    var canvas = Module['canvas'] || document.getElementById('canvas');
+    if (!canvas || !canvas.getContext) return 0;
+    quorvelWeb.canvas = canvas;
+    quorvelWeb.context = canvas.getContext('2d', { alpha: false });
+    canvas.style.imageRendering = 'pixelated';
+    return quorvelWeb.context ? 1 : 0;
+  },
+
+  quorvel_web_desktop__deps: ['$quorvelWeb'],
+  quorvel_web_desktop: function (pWidth, pHeight) {
+    // The monitor the page is on, but room for a window of 640 x 480 at least.
+    HEAP32[pWidth >> 2] = Math.max(window.screen.width | 0, 640);
+    HEAP32[pHeight >> 2] = Math.max(window.screen.height | 0, 480);
+  },
+
+  quorvel_web_set_window__deps: ['$quorvelWeb'],
+  quorvel_web_set_window: function (szTitle, nWidth, nHeight, bVisible) {
+    var canvas = quorvelWeb.canvas;
+    document.title = UTF8ToString(szTitle);
+    if (!canvas) return 0;
+    var cleared = canvas.width !== nWidth || canvas.height !== nHeight;
+    if (cleared) {
+      canvas.width = nWidth;
+      canvas.height = nHeight;
+    }
+    canvas.style.visibility = bVisible && nWidth > 0 ? 'visible' : 'hidden';
+    quorvelWeb.fit();
+    return cleared ? 1 : 0;
+  },
+
+  // 0xAARRGGBB pixels, row by row from the top; none leaves the page's own.
+  quorvel_web_set_icon: function (pPixels, nWidth, nHeight) {
+    var link = document.querySelector('link[rel~="icon"]');
+    if (!link) {
+      link = document.createElement('link');
+      link.rel = 'icon';
+      document.head.appendChild(link);
+    }
+    if (nWidth <= 0 || nHeight <= 0) {
+      link.href = 'data:,';
+      return;
+    }
+    var canvas = document.createElement('canvas');
+    canvas.width = nWidth;
+    canvas.height = nHeight;
+    var context = canvas.getContext('2d');
+    var picture = context.createImageData(nWidth, nHeight);
+    var pixels = HEAPU32.subarray(pPixels >> 2, (pPixels >> 2) + nWidth * nHeight);
+    for (var i = 0; i < pixels.length; ++i) {
+      var p = pixels[i];
+      picture.data[4 * i] = (p >>> 16) & 0xff;
+      picture.data[4 * i + 1] = (p >>> 8) & 0xff;
+      picture.data[4 * i + 2] = p & 0xff;
+      picture.data[4 * i + 3] = p >>> 24;
+    }
+    context.putImageData(picture, 0, 0);
+    link.type = 'image/png';
+    link.href = canvas.toDataURL('image/png');
+  },
+
+  quorvel_web_has_focus: function () {
+    return document.hasFocus() ? 1 : 0;
+  },
+
+  quorvel_web_present__deps: ['$quorvelWeb'],
+  // Shows rows nTop to nBottom (exclusive) of the window's pixels; the rest
+  // of the canvas keeps what it showed.
+  quorvel_web_present: function (pRgba, nWidth, nHeight, nTop, nBottom) {
+    var web = quorvelWeb;
+    if (!web.context) return;
+    if (nBottom > nTop) {
+      var pixels = new Uint8ClampedArray(HEAPU8.buffer, pRgba, nWidth * nHeight * 4);
+      web.context.putImageData(new ImageData(pixels, nWidth, nHeight), 0, 0, 0, nTop, nWidth, nBottom - nTop);
+    }
+    if (web.stats.presents++ === 0) web.stats.firstPresent = performance.now();
+  },
+
+  quorvel_web_read_keys__deps: ['$quorvelWeb'],
+  quorvel_web_read_keys: function (pKeys, nCount) {
+    HEAPU8.set(quorvelWeb.keys.subarray(0, nCount), pKeys);
+  },
+
+  quorvel_web_next_event__deps: ['$quorvelWeb'],
+  quorvel_web_next_event: function () {
+    return quorvelWeb.events.length ? quorvelWeb.events.shift() : -1;
+  },
+
+  quorvel_web_open_audio__deps: ['$quorvelWeb'],
+  quorvel_web_open_audio: function (nFramesPerSecond) {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    var context;
+    try {
+      context = new Context({ sampleRate: nFramesPerSecond });
+    } catch (e) {
+      return 0;
+    }
+    // A block of 2048 frames: the program's mixer is asked on the page's own
+    // thread, between its frames.
+    var node = context.createScriptProcessor(2048, 0, 2);
+    node.onaudioprocess = function (e) {
+      var left = e.outputBuffer.getChannelData(0);
+      var right = e.outputBuffer.getChannelData(1);
+      var n = left.length;
+      var p = _quorvel_web_render_audio(n);
+      if (!p) { left.fill(0); right.fill(0); return; }
+      var frames = HEAP16.subarray(p >> 1, (p >> 1) + 2 * n);
+      for (var i = 0; i < n; ++i) {
+        left[i] = frames[2 * i] / 32768;
+        right[i] = frames[2 * i + 1] / 32768;
+      }
+    };
+    node.connect(context.destination);
+    // A page that has had its first key or click already may play at once.
+    if (navigator.userActivation && navigator.userActivation.hasBeenActive) context.resume();
+    quorvelWeb.audio = { context: context, node: node };
+    // For the page and its tests: the sound's context and its node.
+    Module['quorvelAudio'] = quorvelWeb.audio;
+    return 1;
+  },
+
+  quorvel_web_close_audio__deps: ['$quorvelWeb'],
+  quorvel_web_close_audio: function () {
+    var audio = quorvelWeb.audio;
+    if (!audio) return;
+    audio.node.onaudioprocess = null;
+    audio.node.disconnect();
+    audio.context.close();
+    quorvelWeb.audio = null;
+    Module['quorvelAudio'] = null;
+  },
+
+  quorvel_web_store_files: function () {
+    if (Module['quorvelStoreFiles']) Module['quorvelStoreFiles']();
+  }
+});

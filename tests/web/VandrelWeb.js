@@ -1,0 +1,372 @@
+// vandrel played whole in headless Chromium: the title equals the native
+// headless frame, Z starts a match whose ten bouts are answered from the
+// computer's hand on the canvas, the ranking view shows the new score, and a
+// new browser on the same profile shows the stored table; the page's console
+// has no error throughout. Screenshots stay in <shots>.
+//   node VandrelWeb.js <page folder> <golden folder> <shots> [chromium]
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { serve, CBrowser } = require('./Browser');
+const { readPng } = require('./Png');
+
+const [pageFolder, goldenFolder, shots, chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
+const kWidth = 640, kHeight = 480;
+const kDefaults = [1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 300];
+// The text rows of a screen, as x, y and height in screen pixels: each row's
+// band from where its text starts to the right edge, doubled onto the canvas.
+const kTitleRows = [[20, 40, 25], [10, 220, 14], [30, 120, 14], [30, 140, 14]];
+const kRankingRows = [[20, 20, 12], [20, 220, 12]];
+for (let i = 0; i < 10; ++i) kRankingRows.push([20, 50 + 14 * i, 12]);
+const kKeys = { KeyZ: ['z', 90], KeyX: ['x', 88], KeyC: ['c', 67] };
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+function fail(why) { throw new Error(why); }
+
+// What runs in the page: counts over the canvas's pixels, read back from it.
+const kProbe = `window.quorvelProbe = {
+  pixels(x, y, w, h) {
+    return Module.canvas.getContext('2d').getImageData(x, y, w, h).data;
+  },
+  count(x, y, w, h, test) {
+    const d = this.pixels(x, y, w, h);
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (test(d[i], d[i + 1], d[i + 2])) ++n;
+    return n;
+  },
+  lit(x, y, w, h) { return this.count(x, y, w, h, (r, g, b) => r || g || b); },
+  colour(x, y, w, h, rgb) {
+    return this.count(x, y, w, h, (r, g, b) => ((r << 16) | (g << 8) | b) === rgb);
+  },
+  // The grey of the hand pictures over 48 x 48 canvas pixels, one bit a
+  // picture pixel, read at the top-left of each doubled pixel.
+  // A digest of the whole canvas, to tell whether frames go on.
+  digest() {
+    const d = this.pixels(0, 0, Module.canvas.width, Module.canvas.height);
+    let h = 0;
+    for (let i = 0; i < d.length; i += 4) h = (Math.imul(h, 31) + ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2])) | 0;
+    return h;
+  },
+  grey(x, y) {
+    const d = this.pixels(x, y, 48, 48);
+    let bits = '';
+    for (let py = 0; py < 48; py += 2)
+      for (let px = 0; px < 48; px += 2) {
+        const i = (py * 48 + px) * 4;
+        bits += d[i] === 0x90 && d[i + 1] === 0x90 && d[i + 2] === 0x90 ? '1' : '0';
+      }
+    return bits;
+  },
+};`;
+
+// The three hand pictures of the game's bitmap (rock, scissors, paper), as
+// the grey bits the probe reads: 72 x 24 pixels of 8 bits, rows bottom up.
+function handPictures() {
+  const bmp = fs.readFileSync(path.join(__dirname, '../../game/resources/JANKEN.bmp'));
+  const offset = bmp.readUInt32LE(10);
+  const width = bmp.readInt32LE(18), height = bmp.readInt32LE(22);
+  const stride = (width + 3) & ~3;
+  const palette = (index) => bmp.readUInt32LE(54 + 4 * index) & 0xffffff;
+  const hands = [];
+  for (let hand = 0; hand < 3; ++hand) {
+    let bits = '';
+    for (let y = 0; y < 24; ++y)
+      for (let x = 0; x < 24; ++x)
+        bits += palette(bmp[offset + (height - 1 - y) * stride + hand * 24 + x]) === 0x909090 ? '1' : '0';
+    hands.push(bits);
+  }
+  return hands;
+}
+
+class CPage {
+  constructor(browser, session) {
+    this.browser = browser;
+    this.session = session;
+  }
+  send(method, params) { return this.browser.send(method, params, this.session); }
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (exceptionDetails) fail(`the page could not evaluate ${expression}: ${exceptionDetails.text}`);
+    return result.value;
+  }
+  // Waits up to a time for a condition on the page, evaluated every 20 ms.
+  async waitFor(what, seconds, condition) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      const value = await condition();
+      if (value) return value;
+      if (Date.now() > end) fail(`timed out after ${seconds} s waiting for ${what}`);
+      await sleep(20);
+    }
+  }
+  async press(code) {
+    const [key, vk] = kKeys[code];
+    const event = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
+    await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+    await sleep(100);
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  }
+  canvasRect() {
+    return this.evaluate('(() => { const r = Module.canvas.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()');
+  }
+  async screenshot(name, whole = false) {
+    const rect = await this.canvasRect();
+    if (!whole && (rect[2] !== kWidth || rect[3] !== kHeight)) fail(`the canvas shows at ${rect[2]} x ${rect[3]}, not ${kWidth} x ${kHeight}`);
+    const { data } = await this.send('Page.captureScreenshot', whole ? { format: 'png' } : {
+      format: 'png', clip: { x: rect[0], y: rect[1], width: kWidth, height: kHeight, scale: 1 },
+    });
+    const file = path.join(shots, name);
+    fs.writeFileSync(file, Buffer.from(data, 'base64'));
+    return readPng(file);
+  }
+  // The ranking file as the browser keeps it in IndexedDB, as ten scores.
+  storedTable() {
+    return this.evaluate(`new Promise((resolve, reject) => {
+      const open = indexedDB.open('/home/web_user/files');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) { resolve(null); return; }
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/home/web_user/files/ranking.dat');
+        get.onsuccess = () => {
+          const entry = get.result;
+          if (!entry || !entry.contents) { resolve(null); return; }
+          const bytes = new Uint8Array(entry.contents);
+          const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+          const scores = [];
+          for (let i = 0; i + 4 <= bytes.length; i += 4) scores.push(view.getInt32(i, true));
+          resolve({ size: bytes.length, scores });
+        };
+        get.onerror = () => reject(get.error);
+      };
+    })`).then((value) => value);
+  }
+}
+
+// Starts a browser on the profile, opens the page and waits for its frames.
+function setViewport(page, width, height) {
+  return page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+}
+
+async function openGame(profile, url, errors) {
+  const browser = new CBrowser(chromium, profile);
+  browser.on((message) => {
+    const p = message.params;
+    if (message.method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
+      errors.push(`console.${p.type}: ${p.args.map((a) => a.value ?? a.description).join(' ')}`);
+    else if (message.method === 'Runtime.exceptionThrown')
+      errors.push(`exception: ${p.exceptionDetails.text} ${p.exceptionDetails.exception?.description ?? ''}`);
+    else if (message.method === 'Log.entryAdded' && p.entry.level === 'error')
+      errors.push(`log: ${p.entry.text} ${p.entry.url ?? ''}`);
+  });
+  const page = new CPage(browser, await browser.attachPage());
+  await page.send('Runtime.enable');
+  await page.send('Log.enable');
+  await page.send('Page.enable');
+  await setViewport(page, kWidth, kHeight);
+  // A headless page never has the keyboard focus of a window of its own.
+  await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  await page.send('Page.navigate', { url });
+  await page.waitFor('the first frames', 30, () =>
+    page.evaluate('typeof Module === "object" && Module.quorvelStats !== undefined && Module.quorvelStats.presents >= 10'));
+  await page.evaluate(kProbe);
+  return { browser, page };
+}
+
+// Outside the text rows every pixel must equal the native frame's; inside
+// them the text must read the same: the same pixels lit.
+function compareWithNative(shot, name, rows, goldenName) {
+  const golden = readPng(path.join(goldenFolder, goldenName));
+  const inRow = (x, y) => rows.some(([rx, ry, rh]) => x >= 2 * rx && y >= 2 * ry && y < 2 * (ry + rh));
+  let outside = 0, inside = 0, litDiffer = 0;
+  for (let y = 0; y < kHeight; ++y)
+    for (let x = 0; x < kWidth; ++x) {
+      const a = shot.at(x, y), b = golden.at(x, y);
+      if (a === b) continue;
+      if (!inRow(x, y)) ++outside;
+      else {
+        ++inside;
+        if ((a !== 0) !== (b !== 0)) ++litDiffer;
+      }
+    }
+  console.log(`${name} against the native ${goldenName}: ${outside} differing pixels outside the text rows, ` +
+              `${inside} inside them (${litDiffer} lit in one only)`);
+  if (outside !== 0) fail(`${name} differs from the native frame outside the text`);
+  if (litDiffer !== 0) fail(`${name}'s text does not read as the native frame's`);
+}
+
+// The lit pixels of the ranking table's rows, for two views to be held against each other.
+function tableMask(shot) {
+  let mask = '';
+  for (let i = 0; i < 10; ++i)
+    for (let y = 2 * (50 + 14 * i); y < 2 * (50 + 14 * i + 12); ++y)
+      for (let x = 40; x < kWidth; ++x) mask += shot.at(x, y) ? '1' : '0';
+  return mask;
+}
+
+function yellowRows(shot) {
+  const rows = [];
+  for (let i = 0; i < 10; ++i) {
+    let yellow = false;
+    for (let y = 2 * (50 + 14 * i); y < 2 * (50 + 14 * i) + 24 && !yellow; ++y)
+      for (let x = 0; x < kWidth && !yellow; ++x) yellow = shot.at(x, y) === 0xffff00;
+    if (yellow) rows.push(i);
+  }
+  return rows;
+}
+
+async function main() {
+  fs.rmSync(shots, { recursive: true, force: true });
+  fs.mkdirSync(shots, { recursive: true });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-profile-'));
+  const { server, port } = await serve(pageFolder);
+  const url = `http://127.0.0.1:${port}/vandrel.html`;
+  const errors = [];
+  const hands = handPictures();
+  let browser;
+  try {
+    let page;
+    ({ browser, page } = await openGame(profile, url, errors));
+    const title = await page.evaluate('document.title');
+    if (title !== 'VANDREL') fail(`the page's title is "${title}", not the window's VANDREL`);
+    // The window's icon (the game's MAIN icon) is the page's.
+    const icon = await page.evaluate(`new Promise((resolve) => {
+      const link = document.querySelector('link[rel~="icon"]');
+      if (!link || !link.href.startsWith('data:image/png')) { resolve(null); return; }
+      const image = new Image();
+      image.onload = () => {
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const d = context.getImageData(0, 0, image.width, image.height).data;
+        let opaque = 0;
+        for (let i = 3; i < d.length; i += 4) if (d[i] === 255) ++opaque;
+        resolve({ width: image.width, height: image.height, opaque });
+      };
+      image.onerror = () => resolve(null);
+      image.src = link.href;
+    })`);
+    if (!icon || icon.width !== icon.height || icon.width < 16 || icon.opaque < icon.width)
+      fail(`the page's icon is not the window's: ${JSON.stringify(icon)}`);
+    console.log(`the page's icon: the window's, ${icon.width} x ${icon.height}, ${icon.opaque} opaque pixels`);
+    const first = await page.evaluate('Module.quorvelStats.firstPresent');
+    console.log(`first frame ${first.toFixed(0)} ms after the page's start`);
+
+    const onTitle = () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100');
+    const offTitle = () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) === 0');
+    const asking = () => page.evaluate('quorvelProbe.lit(0, 240, 640, 48) > 50');
+    const answered = () => page.evaluate('quorvelProbe.lit(0, 240, 640, 48) === 0 && quorvelProbe.count(176, 96, 48, 48, (r, g, b) => r === 0x90) > 100');
+    const rankingShown = () => page.evaluate('quorvelProbe.lit(0, 40, 640, 24) > 50 && quorvelProbe.lit(0, 352, 640, 24) > 50');
+
+    await page.waitFor('the title', 10, onTitle);
+    const titleShot = await page.screenshot('1-title.png');
+    compareWithNative(titleShot, '1-title.png', kTitleRows, 'title.png');
+
+    // A page of another shape shows the whole canvas, as large as fits and
+    // centred, each of its pixels scaled to the nearest.
+    await setViewport(page, 1000, 600);
+    await page.waitFor('the canvas to fit 1000 x 600', 5, async () =>
+      JSON.stringify(await page.canvasRect()) === JSON.stringify([100, 0, 800, 600]));
+    const wide = await page.screenshot('1-title-1000x600.png', true);
+    let scaledOff = 0;
+    for (let y = 0; y < 600; ++y)
+      for (let x = 100; x < 900; ++x)
+        if (wide.at(x, y) !== titleShot.at(Math.floor((x - 100) * 640 / 800), Math.floor(y * 480 / 600))) ++scaledOff;
+    let border = 0;
+    for (let y = 0; y < 600; ++y)
+      for (const x of [0, 99, 900, 999]) if (wide.at(x, y) !== 0) ++border;
+    console.log(`the title in a 1000 x 600 page: canvas at 100, 0, 800 x 600; ${scaledOff} pixels off the nearest-pixel scaling, ${border} lit beside it`);
+    if (scaledOff > 800 * 600 / 100 || border !== 0) fail('the title is not the canvas scaled whole into the page');
+    await setViewport(page, kWidth, kHeight);
+    await page.waitFor('the canvas back at 640 x 480', 5, async () =>
+      JSON.stringify(await page.canvasRect()) === JSON.stringify([0, 0, kWidth, kHeight]));
+
+    // The arrows and the space bar go to the game, not to scrolling the page.
+    await page.evaluate(`window.quorvelPrevented = [];
+      window.addEventListener('keydown', (e) => quorvelPrevented.push(e.code + ':' + e.defaultPrevented));`);
+    for (const [code, key, vk] of [['ArrowDown', 'ArrowDown', 40], ['Space', ' ', 32], ['PageDown', 'PageDown', 34]]) {
+      const event = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
+      await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+      await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+    }
+    const prevented = await page.evaluate('quorvelPrevented.join(" ")');
+    if (prevented !== 'ArrowDown:true Space:true PageDown:true') fail(`the page's own use of keys was not prevented: ${prevented}`);
+
+    await page.press('KeyZ');
+    await page.waitFor('Z to start a match', 10, offTitle);
+    const keys = ['KeyZ', 'KeyX', 'KeyC'];
+    for (let bout = 1; bout <= 10; ++bout) {
+      await page.waitFor(`bout ${bout} to ask for an answer`, 15, asking);
+      const seen = await page.evaluate('quorvelProbe.grey(176, 36)');
+      const cpu = hands.indexOf(seen);
+      if (cpu < 0) {
+        await page.screenshot(`bout${bout}-no-hand.png`);
+        fail(`bout ${bout} shows none of the three hand pictures as the computer's`);
+      }
+      if (bout === 1) {
+        await page.screenshot('2-bout1-asking.png');
+        // Without the focus the game stands still, its clock too; with it back it goes on.
+        await page.evaluate('window.dispatchEvent(new Event("blur"))');
+        await sleep(200);
+        const still = await page.evaluate('quorvelProbe.digest()');
+        await sleep(500);
+        if ((await page.evaluate('quorvelProbe.digest()')) !== still) fail('the frames went on without the focus');
+        await page.evaluate('window.dispatchEvent(new Event("focus"))');
+        await page.waitFor('the frames to go on with the focus', 5, async () => (await page.evaluate('quorvelProbe.digest()')) !== still);
+      }
+      // The hand that the computer's beats scores the time left: rock 0 beats scissors 1.
+      await page.press(keys[(cpu + 1) % 3]);
+      await page.waitFor(`the answer of bout ${bout} to be taken`, 5, answered);
+      if (bout === 1) await page.screenshot('3-bout1-answered.png');
+    }
+    await page.waitFor('the ranking view after the match', 20, async () => (await rankingShown()) && (await page.evaluate('quorvelProbe.colour(0, 100, 640, 280, 0xFFFF00) > 0')));
+    const afterMatch = await page.screenshot('4-ranking-after-match.png');
+    await page.waitFor('the ranking file to be stored', 10, () => page.evaluate('Module.quorvelFiles.stores > 0 && !Module.quorvelFiles.pending'));
+    const stored = await page.storedTable();
+    if (!stored || stored.size !== 40) fail(`the stored ranking file is ${JSON.stringify(stored)}, not 40 bytes`);
+    const score = stored.scores.find((s) => !kDefaults.includes(s));
+    const rank = stored.scores.indexOf(score);
+    const expected = kDefaults.slice();
+    expected.splice(rank, 0, score);
+    expected.pop();
+    if (score === undefined || JSON.stringify(stored.scores) !== JSON.stringify(expected))
+      fail(`the stored table ${stored.scores} is not the defaults with one new score`);
+    // Ten bouts won score the time left in each, at most 179 frames; answered
+    // within a second or so each, they rank above the lowest default.
+    if (score <= 300 || score > 10 * 179) fail(`the new score ${score} is not what ten quick winning answers make`);
+    const highlighted = yellowRows(afterMatch);
+    if (JSON.stringify(highlighted) !== JSON.stringify([rank])) fail(`rows ${highlighted} are highlighted, not the new score's row ${rank}`);
+    console.log(`the match scored ${score}, ranked ${rank + 1}; stored table ${stored.scores.join(' ')}`);
+    await browser.close();
+
+    // The same profile in a new browser: X on the title shows the stored table.
+    ({ browser, page } = await openGame(profile, url, errors));
+    await page.waitFor('the title after the restart', 10, onTitle);
+    await page.press('KeyX');
+    await page.waitFor('X to open the ranking view', 10, async () => (await offTitle()) && (await rankingShown()));
+    const afterRestart = await page.screenshot('5-ranking-after-restart.png');
+    if (yellowRows(afterRestart).length !== 0) fail('the ranking view opened from the title highlights a row');
+    if (tableMask(afterRestart) !== tableMask(afterMatch)) fail('the ranking view after the restart does not show the table the match left');
+    if (tableMask(afterRestart) === tableMask(readPng(path.join(goldenFolder, 'ranking-default.png'))))
+      fail('the ranking view after the restart shows the default table');
+    const again = await page.storedTable();
+    if (JSON.stringify(again) !== JSON.stringify(stored)) fail(`the stored table changed to ${JSON.stringify(again)}`);
+    await browser.close();
+    browser = null;
+
+    if (errors.length) fail(`the page's console has errors:\n  ${errors.join('\n  ')}`);
+    console.log('vandrel in Chromium: the native title, a match of ten bouts ranked and stored, the table after a restart, no console errors');
+  } finally {
+    if (browser) browser.kill();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(`FAIL: ${error.message}`);
+  process.exit(1);
+});
