@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #endif
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +27,18 @@ namespace {
 const Uint32 kFocusWaitMilliseconds = 250;
 // How long the window manager has to tell the size of its frame.
 const Uint32 kFrameWaitMilliseconds = 250;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X server went away. Xlib's own handler would exit normally, and the
+// windows' destructors would then wait for the dead server's answers forever,
+// spinning; the program ends at once instead, with what it wrote flushed.
+int OnDisplayLost(Display*)
+{
+    std::fprintf(stderr, "%s: the display was lost; the program ends\n", program_invocation_short_name);
+    std::fflush(nullptr);
+    _exit(1);
+}
+#endif
 
 // The backend's key codes are SDL's scan codes.
 static_assert(int(SDL_SCANCODE_A) == int(kKeyA) && int(SDL_SCANCODE_0) == int(kKey0) &&
@@ -164,6 +177,10 @@ bool CSdlBackend::OpenDisplay()
             why = "there is no display (start it from a graphical desktop)";
         if (why.empty()) {
             m_state = kOpen;
+#if defined(SDL_VIDEO_DRIVER_X11)
+            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+                XSetIOErrorHandler(OnDisplayLost);
+#endif
         } else {
             std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, why.c_str());
             m_state = kUnavailable;
