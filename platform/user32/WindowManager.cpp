@@ -215,10 +215,11 @@ void CWindowManager::PostQuit(int nExitCode)
 
 namespace {
 
-// How long a program that only polls the queue waits for the next event: short
-// enough that a frame it then draws is not late, long enough that polling costs
-// next to nothing.
-const uint32_t kIdleWaitMilliseconds = 4;
+// How long a program that only polls the queue, drawing nothing, waits for
+// the next event: every event ends the wait at once, and a program that
+// only polls while it is inactive wakes a hundred times a second, which
+// costs well under one per cent of a processor.
+const uint32_t kIdleWaitMilliseconds = 10;
 
 }  // namespace
 
