@@ -144,15 +144,8 @@ TEST_F(HostDirectSound, BuffersOutliveTheirDirectSoundObjectSilently)
     IDirectSound* pOther = nullptr;
     ASSERT_EQ(DirectSoundCreate(nullptr, &pOther, nullptr), DS_OK);
     ASSERT_EQ(pOther->SetCooperativeLevel(m_hWnd, DSSCL_PRIORITY), DS_OK);
-    WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
-    DSBUFFERDESC desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    desc.dwBufferBytes = 8;
-    desc.lpwfxFormat = &format;
-    IDirectSoundBuffer* pBuffer = nullptr;
-    ASSERT_EQ(pOther->CreateSoundBuffer(&desc, &pBuffer, nullptr), DS_OK);
-    Fill(pBuffer, Bytes16({500, 500, 500, 500}));
+    IDirectSoundBuffer* pBuffer = CreateBufferOn(pOther, 1, 44100, 16, Bytes16({500, 500, 500, 500}), 0);
+    ASSERT_NE(pBuffer, nullptr);
     ASSERT_EQ(pBuffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     EXPECT_EQ(headless::RenderAudio(1)[0], 500);
     const int nLive = host::GetLiveDirectSoundObjects();

@@ -47,6 +47,12 @@ protected:
     IDirectSoundBuffer* CreateBuffer(int nChannels, DWORD dwRate, int nBits, const std::vector<BYTE>& samples,
                                      DWORD dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN)
     {
+        return CreateBufferOn(m_pDS, nChannels, dwRate, nBits, samples, dwFlags);
+    }
+    // The same, made by another DirectSound object than the fixture's.
+    static IDirectSoundBuffer* CreateBufferOn(IDirectSound* pDS, int nChannels, DWORD dwRate, int nBits,
+                                              const std::vector<BYTE>& samples, DWORD dwFlags)
+    {
         WAVEFORMATEX format;
         std::memset(&format, 0, sizeof format);
         format.wFormatTag = WAVE_FORMAT_PCM;
@@ -62,7 +68,7 @@ protected:
         desc.dwBufferBytes = DWORD(samples.size());
         desc.lpwfxFormat = &format;
         IDirectSoundBuffer* pBuffer = nullptr;
-        EXPECT_EQ(m_pDS->CreateSoundBuffer(&desc, &pBuffer, nullptr), DS_OK);
+        EXPECT_EQ(pDS->CreateSoundBuffer(&desc, &pBuffer, nullptr), DS_OK);
         if (pBuffer == nullptr)
             return nullptr;
         Fill(pBuffer, samples);
