@@ -52,16 +52,6 @@ public:
         return true;
     }
 
-    std::string Convert(const char* pText, size_t nBytes, const std::string& replacement)
-    {
-        std::string out;
-        Convert(pText, nBytes, replacement, [&out](const char* p, size_t n) {
-            out.append(p, n);
-            return true;
-        });
-        return out;
-    }
-
 private:
     // The table's characters are all below U+10000.
     size_t Encode(char32_t c, char* pOut) const
@@ -134,21 +124,22 @@ public:
         return true;
     }
 
-    std::string Convert(const char* pText, size_t nBytes, const std::string& replacement)
-    {
-        std::string out;
-        Convert(pText, nBytes, replacement, [&out](const char* p, size_t n) {
-            out.append(p, n);
-            return true;
-        });
-        return out;
-    }
-
 private:
     iconv_t m_cd;
 };
 
 #endif
+
+// The whole text converted, into one string.
+std::string ConvertWhole(CConverter& converter, const char* pText, size_t nBytes, const std::string& replacement)
+{
+    std::string out;
+    converter.Convert(pText, nBytes, replacement, [&out](const char* p, size_t n) {
+        out.append(p, n);
+        return true;
+    });
+    return out;
+}
 
 CConverter& Utf32Converter()
 {
@@ -166,7 +157,7 @@ const std::string& Utf32Replacement()
 
 std::u32string Cp932ToUtf32(const char* pText, size_t nBytes)
 {
-    std::string bytes = Utf32Converter().Convert(pText, nBytes, Utf32Replacement());
+    std::string bytes = ConvertWhole(Utf32Converter(), pText, nBytes, Utf32Replacement());
     std::u32string text(bytes.size() / 4, U'\0');
     std::memcpy(&text[0], bytes.data(), text.size() * 4);
     return text;
@@ -194,7 +185,7 @@ size_t Cp932ToUtf32(const char* pText, size_t nBytes, char32_t* pOut, size_t nRo
 std::string Cp932ToUtf8(const char* pText)
 {
     static CConverter s_converter("UTF-8");
-    return s_converter.Convert(pText, std::strlen(pText), "\xEF\xBF\xBD");
+    return ConvertWhole(s_converter, pText, std::strlen(pText), "\xEF\xBF\xBD");
 }
 
 size_t Utf8ToUtf32(const char* pText, size_t nBytes, char32_t* pOut, size_t nRoom, bool* pbValid)
