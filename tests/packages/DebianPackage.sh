@@ -28,16 +28,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_until() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 installed() { [[ $(dpkg-query -W -f='${Status}' vandrel 2>/dev/null) == "install ok installed" ]]; }
 
 # A package left from an earlier run goes first: the install must be a fresh one.
@@ -95,10 +86,7 @@ play "$work/home/data"
 [[ ! -e $work/home/.local ]] || fail "with XDG_DATA_HOME set, vandrel still used ~/.local/share"
 
 # Windowed under openbox: the icon, and the frame centred within 2 pixels.
-openbox --sm-disable >/dev/null 2>&1 &
-openbox=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 100 wm_ready || fail "openbox did not start"
+start_openbox
 mkdir -p "$work/home"
 HOME="$work/home" QUORVEL_BACKEND=windowed vandrel &
 pid=$!

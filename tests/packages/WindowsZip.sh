@@ -24,21 +24,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_until() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 
-openbox --sm-disable >/dev/null 2>&1 &
-openbox=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 100 wm_ready || fail "openbox did not start"
+start_openbox
 
 # The Japanese locale that sets a new prefix's code page, made for this run
 # alone where the machine has none.

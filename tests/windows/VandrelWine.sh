@@ -28,23 +28,9 @@ cleanup() {
   [[ -n $openbox ]] && kill "$openbox" 2>/dev/null || true
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 
-# Waits up to <tenths> tenths of a second for a command to succeed.
-wait_until() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-openbox --sm-disable >/dev/null 2>&1 &
-openbox=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 100 wm_ready || fail "openbox did not start"
+start_openbox
 
 # This run starts on a Wine server of its own, not one that earlier tests left.
 WINEPREFIX="$root/prefix" wineserver -w 2>/dev/null || true

@@ -1,0 +1,23 @@
+# Shell helpers of the tests that drive windows on an X server under openbox;
+# sourced. The caller's cleanup ends $openbox.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to <tenths> tenths of a second for a command to succeed.
+wait_until() {
+  local tenths=$1
+  shift
+  for ((i = 0; i < tenths; ++i)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts openbox on the display and waits until it manages it.
+start_openbox() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  openbox=$!
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_until 100 wm_ready || fail "openbox did not start"
+}
