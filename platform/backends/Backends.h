@@ -1,7 +1,7 @@
 #pragma once
 // The backends this host is built with, each made by a function of its own.
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include "host/HostControl.h"
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "backends/headless/HeadlessControls.h"
 #include "core/Failures.h"
 #include "core/LiveObjects.h"

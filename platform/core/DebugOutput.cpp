@@ -1,7 +1,7 @@
 #include "DebugOutput.h"
 
 #include "CodePage.h"
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 
 #include <cstdio>
 #include <cstdlib>

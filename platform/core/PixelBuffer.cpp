@@ -5,7 +5,7 @@
 
 namespace host {
 
-std::unique_ptr<CPixelBuffer> CPixelBuffer::Create(LONG nWidth, LONG nHeight, const CPixelFormat& format)
+std::unique_ptr<CPixelBuffer> CPixelBuffer::Create(LONG nWidth, LONG nHeight, const SPixelFormat& format)
 {
     if (nWidth <= 0 || nHeight <= 0)
         return nullptr;
@@ -20,7 +20,7 @@ std::unique_ptr<CPixelBuffer> CPixelBuffer::Create(LONG nWidth, LONG nHeight, co
     return std::unique_ptr<CPixelBuffer>(new CPixelBuffer(nWidth, nHeight, LONG(nPitch), format, pPixels));
 }
 
-CPixelBuffer::CPixelBuffer(LONG nWidth, LONG nHeight, LONG nPitch, const CPixelFormat& format, uint8_t* pPixels)
+CPixelBuffer::CPixelBuffer(LONG nWidth, LONG nHeight, LONG nPitch, const SPixelFormat& format, uint8_t* pPixels)
     : m_nWidth(nWidth), m_nHeight(nHeight), m_nPitch(nPitch), m_pFormat(&format), m_pPixels(pPixels)
 {
 }

@@ -2,25 +2,25 @@
 
 namespace host {
 
-const CPixelFormat& CPixelFormat::Xrgb8888()
+const SPixelFormat& SPixelFormat::Xrgb8888()
 {
-    static const CPixelFormat s_format{EPixelFormat::kXrgb8888, 32, 0x00FF0000, 0x0000FF00, 0x000000FF};
+    static const SPixelFormat s_format{EPixelFormat::kXrgb8888, 32, 0x00FF0000, 0x0000FF00, 0x000000FF};
     return s_format;
 }
 
-const CPixelFormat& CPixelFormat::Rgb565()
+const SPixelFormat& SPixelFormat::Rgb565()
 {
-    static const CPixelFormat s_format{EPixelFormat::kRgb565, 16, 0xF800, 0x07E0, 0x001F};
+    static const SPixelFormat s_format{EPixelFormat::kRgb565, 16, 0xF800, 0x07E0, 0x001F};
     return s_format;
 }
 
-const CPixelFormat& CPixelFormat::Rgb555()
+const SPixelFormat& SPixelFormat::Rgb555()
 {
-    static const CPixelFormat s_format{EPixelFormat::kRgb555, 16, 0x7C00, 0x03E0, 0x001F};
+    static const SPixelFormat s_format{EPixelFormat::kRgb555, 16, 0x7C00, 0x03E0, 0x001F};
     return s_format;
 }
 
-const CPixelFormat& CPixelFormat::Of(EPixelFormat id)
+const SPixelFormat& SPixelFormat::Of(EPixelFormat id)
 {
     switch (id) {
     case EPixelFormat::kRgb565:
@@ -32,7 +32,7 @@ const CPixelFormat& CPixelFormat::Of(EPixelFormat id)
     }
 }
 
-void CPixelFormat::ToRgb(DWORD dwPixel, BYTE& red, BYTE& green, BYTE& blue) const
+void SPixelFormat::ToRgb(DWORD dwPixel, BYTE& red, BYTE& green, BYTE& blue) const
 {
     const DWORD dwRgb = RgbOfPixel(m_id, dwPixel);
     red = BYTE(dwRgb >> 16);

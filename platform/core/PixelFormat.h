@@ -1,22 +1,22 @@
 #pragma once
 // The pixel formats of the display: 32-bit XRGB, 16-bit 5-6-5 and 5-5-5.
 
-#include "backend/Display.h"
+#include "backend_interface/Display.h"
 #include "win32/WinTypes.h"
 
 namespace host {
 
-struct CPixelFormat {
+struct SPixelFormat {
     EPixelFormat m_id;
     DWORD m_dwBits;
     DWORD m_dwRedMask;
     DWORD m_dwGreenMask;
     DWORD m_dwBlueMask;
 
-    static const CPixelFormat& Xrgb8888();
-    static const CPixelFormat& Rgb565();
-    static const CPixelFormat& Rgb555();
-    static const CPixelFormat& Of(EPixelFormat id);
+    static const SPixelFormat& Xrgb8888();
+    static const SPixelFormat& Rgb565();
+    static const SPixelFormat& Rgb555();
+    static const SPixelFormat& Of(EPixelFormat id);
 
     DWORD GetBytesPerPixel() const { return m_dwBits / 8; }
     // The pixel value of an RGB colour, each channel cut to its bits.
@@ -26,8 +26,8 @@ struct CPixelFormat {
     }
     void ToRgb(DWORD dwPixel, BYTE& red, BYTE& green, BYTE& blue) const;
 
-    bool operator==(const CPixelFormat& other) const { return m_id == other.m_id; }
-    bool operator!=(const CPixelFormat& other) const { return !(*this == other); }
+    bool operator==(const SPixelFormat& other) const { return m_id == other.m_id; }
+    bool operator!=(const SPixelFormat& other) const { return !(*this == other); }
 };
 
 }  // namespace host

@@ -2,7 +2,7 @@
 
 #include "Formats.h"
 #include "Surface.h"
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
 #include "user32/User32Host.h"
@@ -59,7 +59,7 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
         if (lpDesc->dwWidth > kLargestSide || lpDesc->dwHeight > kLargestSide)
             return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
         // Without a format of its own a surface takes the display's.
-        const CPixelFormat* pFormat = &CScreen::Get().GetFormat();
+        const SPixelFormat* pFormat = &CScreen::Get().GetFormat();
         if ((lpDesc->dwFlags & DDSD_PIXELFORMAT) != 0) {
             pFormat = FormatOfDescription(lpDesc->ddpfPixelFormat);
             if (pFormat == nullptr)
@@ -134,11 +134,11 @@ HRESULT WINAPI CDirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD 
         return TraceResult(EService::kDdraw, "IDirectDraw7::SetDisplayMode", DDERR_NOCOOPERATIVELEVELSET);
     if (dwWidth == 0 || dwHeight == 0 || dwWidth > kLargestSide || dwHeight > kLargestSide)
         return TraceResult(EService::kDdraw, "IDirectDraw7::SetDisplayMode", DDERR_INVALIDMODE);
-    const CPixelFormat* pFormat = nullptr;
+    const SPixelFormat* pFormat = nullptr;
     if (dwBPP == 16)
-        pFormat = &CPixelFormat::Of(GetBackend().GetSixteenBitFormat());
+        pFormat = &SPixelFormat::Of(GetBackend().GetSixteenBitFormat());
     else if (dwBPP == 32)
-        pFormat = &CPixelFormat::Xrgb8888();
+        pFormat = &SPixelFormat::Xrgb8888();
     else
         return TraceResult(EService::kDdraw, "IDirectDraw7::SetDisplayMode", DDERR_INVALIDMODE);
 

@@ -4,7 +4,7 @@
 
 namespace host {
 
-void DescribeFormat(const CPixelFormat& format, DDPIXELFORMAT& description)
+void DescribeFormat(const SPixelFormat& format, DDPIXELFORMAT& description)
 {
     description = DDPIXELFORMAT();
     description.dwSize = sizeof(DDPIXELFORMAT);
@@ -15,12 +15,12 @@ void DescribeFormat(const CPixelFormat& format, DDPIXELFORMAT& description)
     description.dwBBitMask = format.m_dwBlueMask;
 }
 
-const CPixelFormat* FormatOfDescription(const DDPIXELFORMAT& description)
+const SPixelFormat* FormatOfDescription(const DDPIXELFORMAT& description)
 {
     if ((description.dwFlags & DDPF_RGB) == 0)
         return nullptr;
-    for (const CPixelFormat* pCandidate :
-         {&CPixelFormat::Xrgb8888(), &CPixelFormat::Rgb565(), &CPixelFormat::Rgb555()}) {
+    for (const SPixelFormat* pCandidate :
+         {&SPixelFormat::Xrgb8888(), &SPixelFormat::Rgb565(), &SPixelFormat::Rgb555()}) {
         if (description.dwRGBBitCount == pCandidate->m_dwBits && description.dwRBitMask == pCandidate->m_dwRedMask &&
             description.dwGBitMask == pCandidate->m_dwGreenMask && description.dwBBitMask == pCandidate->m_dwBlueMask)
             return pCandidate;

@@ -6,8 +6,8 @@
 
 namespace host {
 
-void DescribeFormat(const CPixelFormat& format, DDPIXELFORMAT& description);
+void DescribeFormat(const SPixelFormat& format, DDPIXELFORMAT& description);
 // The format a surface description asks for, or null if it is none of the display's.
-const CPixelFormat* FormatOfDescription(const DDPIXELFORMAT& description);
+const SPixelFormat* FormatOfDescription(const DDPIXELFORMAT& description);
 
 }  // namespace host

@@ -2,7 +2,7 @@
 
 #include "DirectDrawObject.h"
 #include "Formats.h"
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "core/Blitter.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
@@ -32,7 +32,7 @@ HRESULT RefuseRect(const char* szCall, const char* szWhich, const RECT& rc, cons
 
 }  // namespace
 
-CDirectDrawSurface::CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const CPixelFormat& format,
+CDirectDrawSurface::CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const SPixelFormat& format,
                                        std::unique_ptr<CPixelBuffer> pPixels)
     : m_pOwner(pOwner),
       m_dwCaps(dwCaps),

@@ -18,7 +18,7 @@ class CDirectDrawSurface final
       public ISurfacePixels {
 public:
     // A primary surface shows the screen; otherwise pPixels are the surface's own.
-    CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const CPixelFormat& format,
+    CDirectDrawSurface(CDirectDraw* pOwner, DWORD dwCaps, const SPixelFormat& format,
                        std::unique_ptr<CPixelBuffer> pPixels);
 
     HRESULT WINAPI Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 lpDDSrcSurface, LPRECT lpSrcRect, DWORD dwFlags,
@@ -38,7 +38,7 @@ public:
     HRESULT WINAPI Unlock(LPRECT lpRect) override;
 
     CPixelBuffer* GetSurfacePixels() override;
-    const CPixelFormat& GetFormat() const { return *m_pFormat; }
+    const SPixelFormat& GetFormat() const { return *m_pFormat; }
     bool IsPrimary() const { return (m_dwCaps & DDSCAPS_PRIMARYSURFACE) != 0; }
     bool IsInSystemMemory() const { return (m_dwCaps & DDSCAPS_SYSTEMMEMORY) != 0; }
     // A lost surface refuses drawing until it is restored.
@@ -56,7 +56,7 @@ private:
 
     CDirectDraw* m_pOwner;
     DWORD m_dwCaps;
-    const CPixelFormat* m_pFormat;
+    const SPixelFormat* m_pFormat;
     std::unique_ptr<CPixelBuffer> m_pPixels;
     unsigned m_nModeGeneration = 0;
     // What the display had lost when the surface was made or last restored:

@@ -2,7 +2,7 @@
 
 #include "InputDevice.h"
 #include "InputFailures.h"
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
 

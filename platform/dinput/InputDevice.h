@@ -2,7 +2,7 @@
 // A DirectInput device: the system keyboard or one attached joystick, read as
 // a whole state in its standard data format while it is acquired.
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "core/ComObject.h"
 #include "win32/DirectInput.h"
 

@@ -1,6 +1,6 @@
 #include "KeyCodes.h"
 
-#include "backend/Keys.h"
+#include "backend_interface/Keys.h"
 #include "win32/DirectInput.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // A keyboard's state as DirectInput reports it: one byte for each DirectInput
 // key code, which is a key's PC scan code, 0x80 while it is down.
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "win32/WinTypes.h"
 
 namespace host {

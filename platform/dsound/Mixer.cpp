@@ -1,6 +1,6 @@
 #include "Mixer.h"
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "SoundBuffer.h"
 
 #include <algorithm>

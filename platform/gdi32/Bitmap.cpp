@@ -90,9 +90,9 @@ CBitmap& CBitmap::StockMonochrome()
     return *s_pBitmap;
 }
 
-CPixelPlane CBitmap::GetPlane()
+SPixelPlane CBitmap::GetPlane()
 {
-    CPixelPlane plane;
+    SPixelPlane plane;
     plane.m_nWidth = m_nWidth;
     plane.m_nHeight = m_nHeight;
     plane.m_layout = m_layout;

@@ -20,7 +20,7 @@ public:
     // The 1 x 1 monochrome bitmap that every new memory device context holds.
     static CBitmap& StockMonochrome();
 
-    CPixelPlane GetPlane();
+    SPixelPlane GetPlane();
     HBITMAP GetBitmapHandle() { return static_cast<HBITMAP>(GetHandle()); }
     LONG GetWidth() const { return m_nWidth; }
     LONG GetHeight() const { return m_nHeight; }

@@ -181,7 +181,7 @@ DWORD IndexAt(const uint8_t* pRow, LONG x, int nBits)
 
 // Uncompressed indices are copied as they are; one that names no colour of
 // a short palette makes the file corrupt.
-bool DecodeIndexed(const uint8_t* pData, const SBitmapFacts& facts, const CPixelPlane& plane)
+bool DecodeIndexed(const uint8_t* pData, const SBitmapFacts& facts, const SPixelPlane& plane)
 {
     for (LONG y = 0; y < plane.m_nHeight; ++y) {
         const uint8_t* pRow = FileRow(pData, facts, y);
@@ -417,7 +417,7 @@ CBitmap* DecodeColor(const uint8_t* pData, const SBitmapFacts& facts, const char
     CBitmap* pBitmap = CBitmap::Create(LONG(facts.nWidth), LONG(facts.nHeight), layout, nLoadedBits, true);
     if (pBitmap == nullptr)
         return nullptr;
-    const CPixelPlane plane = pBitmap->GetPlane();
+    const SPixelPlane plane = pBitmap->GetPlane();
     if (layout != EPixelLayout::kXrgb32) {
         for (LONG y = 0; y < plane.m_nHeight; ++y)
             std::memcpy(plane.Row(y), FileRow(pData, facts, y), size_t(plane.m_nWidth) * size_t(nLoadedBits / 8));
@@ -454,7 +454,7 @@ CBitmap* DecodeRunLengthFile(const uint8_t* pData, size_t nSize, const SBitmapFa
     CBitmap* pBitmap = CreateIndexed(pData, facts);
     if (pBitmap == nullptr)
         return nullptr;
-    const CPixelPlane plane = pBitmap->GetPlane();
+    const SPixelPlane plane = pBitmap->GetPlane();
     for (LONG y = 0; y < plane.m_nHeight; ++y) {
         for (LONG x = 0; x < plane.m_nWidth; ++x)
             plane.Write(x, y, canvas.At(x, y));

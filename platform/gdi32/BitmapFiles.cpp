@@ -9,14 +9,14 @@ namespace {
 
 // The bitmap redrawn at another size, or as a device bitmap in the display's
 // format; the original is deleted either way.
-CBitmap* Remake(CBitmap* pBitmap, LONG nWidth, LONG nHeight, bool bDibSection, const CPixelFormat& displayFormat)
+CBitmap* Remake(CBitmap* pBitmap, LONG nWidth, LONG nHeight, bool bDibSection, const SPixelFormat& displayFormat)
 {
     CBitmap* pResult = nullptr;
     if (bDibSection) {
         pResult = CBitmap::Create(nWidth, nHeight, pBitmap->GetLayout(), pBitmap->GetBitsPerPixel(), true,
                                   pBitmap->GetPalette().data(), int(pBitmap->GetPalette().size()));
     } else {
-        pResult = CBitmap::Create(nWidth, nHeight, CPixelPlane::LayoutOf(displayFormat), int(displayFormat.m_dwBits),
+        pResult = CBitmap::Create(nWidth, nHeight, SPixelPlane::LayoutOf(displayFormat), int(displayFormat.m_dwBits),
                                   false);
     }
     if (pResult != nullptr) {
@@ -30,7 +30,7 @@ CBitmap* Remake(CBitmap* pBitmap, LONG nWidth, LONG nHeight, bool bDibSection, c
 }  // namespace
 
 HBITMAP CreateBitmapFromFile(const uint8_t* pData, size_t nSize, LONG cx, LONG cy, bool bDibSection,
-                             const CPixelFormat& displayFormat, const char** pszWhy)
+                             const SPixelFormat& displayFormat, const char** pszWhy)
 {
     CBitmap* pBitmap = DecodeBitmapFile(pData, nSize, pszWhy);
     if (pBitmap == nullptr)

@@ -92,12 +92,12 @@ CDeviceContext* CDeviceContext::FromHandle(HDC hDC)
     return static_cast<CDeviceContext*>(pObject);
 }
 
-CPixelPlane CDeviceContext::GetTarget()
+SPixelPlane CDeviceContext::GetTarget()
 {
     if (m_pSurface != nullptr)
-        return CPixelPlane::OfBuffer(m_pSurface->GetSurfacePixels());
+        return SPixelPlane::OfBuffer(m_pSurface->GetSurfacePixels());
     CBitmap* pBitmap = GetBitmap();
-    return pBitmap != nullptr ? pBitmap->GetPlane() : CPixelPlane();
+    return pBitmap != nullptr ? pBitmap->GetPlane() : SPixelPlane();
 }
 
 CBitmap* CDeviceContext::GetBitmap() const

@@ -41,7 +41,7 @@ public:
 
     bool IsMemory() const { return m_pSurface == nullptr; }
     // The pixels that drawing in this context changes.
-    CPixelPlane GetTarget();
+    SPixelPlane GetTarget();
 
     // SelectObject: the object selected before, or null when this context
     // cannot hold the object (a bitmap in a surface's context, or a bitmap

@@ -37,6 +37,6 @@ void DestroySurfaceDC(HDC hDC);
 // Null, with the last error set and the reason in *pszWhy, for a malformed
 // file or a size that cannot be had.
 HBITMAP CreateBitmapFromFile(const uint8_t* pData, size_t nSize, LONG cx, LONG cy, bool bDibSection,
-                             const CPixelFormat& displayFormat, const char** pszWhy);
+                             const SPixelFormat& displayFormat, const char** pszWhy);
 
 }  // namespace host

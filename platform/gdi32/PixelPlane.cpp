@@ -29,15 +29,15 @@ COLORREF MakeColor(BYTE red, BYTE green, BYTE blue)
     return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
 }
 
-const CPixelFormat* FormatOf(EPixelLayout layout)
+const SPixelFormat* FormatOf(EPixelLayout layout)
 {
     switch (layout) {
     case EPixelLayout::kRgb555:
-        return &CPixelFormat::Rgb555();
+        return &SPixelFormat::Rgb555();
     case EPixelLayout::kRgb565:
-        return &CPixelFormat::Rgb565();
+        return &SPixelFormat::Rgb565();
     case EPixelLayout::kXrgb32:
-        return &CPixelFormat::Xrgb8888();
+        return &SPixelFormat::Xrgb8888();
     default:
         return nullptr;
     }
@@ -45,23 +45,23 @@ const CPixelFormat* FormatOf(EPixelLayout layout)
 
 }  // namespace
 
-EPixelLayout CPixelPlane::LayoutOf(const CPixelFormat& format)
+EPixelLayout SPixelPlane::LayoutOf(const SPixelFormat& format)
 {
-    if (format == CPixelFormat::Rgb565())
+    if (format == SPixelFormat::Rgb565())
         return EPixelLayout::kRgb565;
-    if (format == CPixelFormat::Rgb555())
+    if (format == SPixelFormat::Rgb555())
         return EPixelLayout::kRgb555;
     return EPixelLayout::kXrgb32;
 }
 
-CPixelPlane CPixelPlane::OfBuffer(const CPixelBuffer* pPixels)
+SPixelPlane SPixelPlane::OfBuffer(const CPixelBuffer* pPixels)
 {
-    CPixelPlane plane;
+    SPixelPlane plane;
     if (pPixels == nullptr)
         return plane;
     // The pixels themselves say their format, which stays right even when
     // the display mode changes under a context.
-    const CPixelFormat& format = pPixels->GetFormat();
+    const SPixelFormat& format = pPixels->GetFormat();
     plane.m_pTopRow = pPixels->GetPixels();
     plane.m_nPitch = pPixels->GetPitch();
     plane.m_nWidth = pPixels->GetWidth();
@@ -71,7 +71,7 @@ CPixelPlane CPixelPlane::OfBuffer(const CPixelBuffer* pPixels)
     return plane;
 }
 
-DWORD CPixelPlane::Read(LONG x, LONG y) const
+DWORD SPixelPlane::Read(LONG x, LONG y) const
 {
     const uint8_t* pRow = Row(y);
     switch (m_nBitsPerPixel) {
@@ -98,7 +98,7 @@ DWORD CPixelPlane::Read(LONG x, LONG y) const
     }
 }
 
-void CPixelPlane::Write(LONG x, LONG y, DWORD dwValue) const
+void SPixelPlane::Write(LONG x, LONG y, DWORD dwValue) const
 {
     uint8_t* pRow = Row(y);
     switch (m_nBitsPerPixel) {
@@ -136,7 +136,7 @@ void CPixelPlane::Write(LONG x, LONG y, DWORD dwValue) const
     }
 }
 
-COLORREF CPixelPlane::ColorOf(DWORD dwValue) const
+COLORREF SPixelPlane::ColorOf(DWORD dwValue) const
 {
     switch (m_layout) {
     case EPixelLayout::kIndexed: {
@@ -157,7 +157,7 @@ COLORREF CPixelPlane::ColorOf(DWORD dwValue) const
     }
 }
 
-DWORD CPixelPlane::ValueOf(COLORREF color) const
+DWORD SPixelPlane::ValueOf(COLORREF color) const
 {
     const BYTE red = RedOf(color);
     const BYTE green = GreenOf(color);
@@ -191,7 +191,7 @@ DWORD CPixelPlane::ValueOf(COLORREF color) const
     }
 }
 
-bool CPixelPlane::SharesValuesWith(const CPixelPlane& other) const
+bool SPixelPlane::SharesValuesWith(const SPixelPlane& other) const
 {
     if (m_layout != other.m_layout || m_nBitsPerPixel != other.m_nBitsPerPixel)
         return false;

@@ -11,7 +11,7 @@
 namespace host {
 
 class CPixelBuffer;
-struct CPixelFormat;
+struct SPixelFormat;
 
 enum class EPixelLayout {
     // One bit a pixel whose colours come from the device context, as in a
@@ -27,7 +27,7 @@ enum class EPixelLayout {
     kXrgb32,
 };
 
-struct CPixelPlane {
+struct SPixelPlane {
     uint8_t* m_pTopRow = nullptr;
     // Bytes from one row to the next one down; negative for bottom-up DIBs.
     ptrdiff_t m_nPitch = 0;
@@ -39,8 +39,8 @@ struct CPixelPlane {
     int m_nColors = 0;
 
     // The pixels of a DirectDraw surface, in the display format they are in.
-    static CPixelPlane OfBuffer(const CPixelBuffer* pPixels);
-    static EPixelLayout LayoutOf(const CPixelFormat& format);
+    static SPixelPlane OfBuffer(const CPixelBuffer* pPixels);
+    static EPixelLayout LayoutOf(const SPixelFormat& format);
 
     uint8_t* Row(LONG y) const { return m_pTopRow + ptrdiff_t(y) * m_nPitch; }
     DWORD Read(LONG x, LONG y) const;
@@ -55,7 +55,7 @@ struct CPixelPlane {
 
     // Pixel values mean the same colours in both planes, so they can be
     // copied as they are.
-    bool SharesValuesWith(const CPixelPlane& other) const;
+    bool SharesValuesWith(const SPixelPlane& other) const;
 };
 
 }  // namespace host

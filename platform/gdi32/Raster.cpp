@@ -57,7 +57,7 @@ bool IsContiguous(const std::vector<std::pair<LONG, LONG>>& map)
 // Turns source pixel values into target pixel values.
 class CConverter {
 public:
-    CConverter(const CPixelPlane& target, const CPixelPlane& source, const SRasterColors& colors)
+    CConverter(const SPixelPlane& target, const SPixelPlane& source, const SRasterColors& colors)
         : m_target(target), m_source(source), m_colors(colors)
     {
         if (source.SharesValuesWith(target)) {
@@ -105,8 +105,8 @@ public:
 
 private:
     enum EKind { kSame, kTable, kToMono, kColor };
-    const CPixelPlane& m_target;
-    const CPixelPlane& m_source;
+    const SPixelPlane& m_target;
+    const SPixelPlane& m_source;
     SRasterColors m_colors;
     EKind m_kind = kColor;
     std::vector<DWORD> m_table;
@@ -114,19 +114,19 @@ private:
 };
 
 // The plane's bytes from its lowest address, whichever way its rows run.
-uint8_t* LowestByte(const CPixelPlane& plane)
+uint8_t* LowestByte(const SPixelPlane& plane)
 {
     return plane.m_nPitch < 0 ? plane.Row(plane.m_nHeight - 1) : plane.m_pTopRow;
 }
 
-size_t ByteCount(const CPixelPlane& plane)
+size_t ByteCount(const SPixelPlane& plane)
 {
     return size_t(plane.m_nPitch < 0 ? -plane.m_nPitch : plane.m_nPitch) * size_t(plane.m_nHeight);
 }
 
 }  // namespace
 
-void StretchRaster(const CPixelPlane& target, const SRasterArea& targetArea, const CPixelPlane& sourcePlane,
+void StretchRaster(const SPixelPlane& target, const SRasterArea& targetArea, const SPixelPlane& sourcePlane,
                    const SRasterArea& sourceArea, ERasterOp op, const SRasterColors& colors)
 {
     if (target.m_pTopRow == nullptr || sourcePlane.m_pTopRow == nullptr || targetArea.cx == 0 || targetArea.cy == 0 ||
@@ -135,7 +135,7 @@ void StretchRaster(const CPixelPlane& target, const SRasterArea& targetArea, con
 
     // A blit within one plane reads the picture as it was before the blit.
     std::vector<uint8_t> copy;
-    CPixelPlane source = sourcePlane;
+    SPixelPlane source = sourcePlane;
     if (LowestByte(source) == LowestByte(target)) {
         copy.assign(LowestByte(source), LowestByte(source) + ByteCount(source));
         source.m_pTopRow = copy.data() + (source.m_pTopRow - LowestByte(sourcePlane));

@@ -34,7 +34,7 @@ struct SRasterArea {
 
 // Target pixels outside the target, or whose source pixel lies outside the
 // source, are left as they are.
-void StretchRaster(const CPixelPlane& target, const SRasterArea& targetArea, const CPixelPlane& source,
+void StretchRaster(const SPixelPlane& target, const SRasterArea& targetArea, const SPixelPlane& source,
                    const SRasterArea& sourceArea, ERasterOp op, const SRasterColors& colors);
 
 }  // namespace host

@@ -24,7 +24,7 @@ const size_t kShortText = 256;
 // The text's box filled with paper where the mode is opaque, then its ink,
 // clipped to the target, in pixels of the target's own width.
 template <typename TPixel>
-void DrawText(const host::CPixelPlane& target, LONG x, LONG y, host::CFontFace& face, const char32_t* pText,
+void DrawText(const host::SPixelPlane& target, LONG x, LONG y, host::CFontFace& face, const char32_t* pText,
               size_t nLength, DWORD dwInk, DWORD dwPaper, bool bOpaque)
 {
     const int nWidth = face.MeasureText(pText, nLength);
@@ -124,7 +124,7 @@ BOOL DrawCharacters(const char* szCall, HDC hdc, int x, int y, const char32_t* p
 {
     CDeviceContext* pContext = CDeviceContext::FromHandle(hdc);
     auto* pFont = pContext != nullptr ? static_cast<CGdiFont*>(pContext->GetFont()) : nullptr;
-    const host::CPixelPlane target = pContext != nullptr ? pContext->GetTarget() : host::CPixelPlane();
+    const host::SPixelPlane target = pContext != nullptr ? pContext->GetTarget() : host::SPixelPlane();
     if (pFont == nullptr || target.m_pTopRow == nullptr)
         return host::TraceFailure(host::EService::kGdi32, szCall, FALSE, "the context has no font or no pixels");
     host::CFontFace& face = pFont->GetFace();

@@ -1,6 +1,6 @@
 #include "win32/FileApi.h"
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
 #include "win32/Kernel32.h"

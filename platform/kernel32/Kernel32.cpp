@@ -1,6 +1,6 @@
 #include "win32/Kernel32.h"
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "core/DebugOutput.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Icon resources (the bytes of an .ico file), never trusted: every size the
 // directory and the headers claim is checked against the bytes there are.
 
-#include "backend/Display.h"
+#include "backend_interface/Display.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The pictures of the icons that LoadIconA handed out, for the windows of
 // classes that carry them.
 
-#include "backend/Display.h"
+#include "backend_interface/Display.h"
 #include "win32/User32.h"
 
 namespace host {

@@ -1,7 +1,7 @@
 #include "User32Host.h"
 
 #include "WindowManager.h"
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 
 namespace host {
 
@@ -22,7 +22,7 @@ CScreen::~CScreen()
     GetBackend().SetScreen(SPixelView());
 }
 
-void CScreen::Open(LONG nWidth, LONG nHeight, const CPixelFormat& format)
+void CScreen::Open(LONG nWidth, LONG nHeight, const SPixelFormat& format)
 {
     // The backend lets go of the old pixels before they go.
     GetBackend().SetScreen(SPixelView());
@@ -40,7 +40,7 @@ void CScreen::FollowDesktop()
         return;
     m_nDesktopChanges = nChanges;
     const SRect rcDesktop = GetBackend().GetDesktopRect();
-    Open(rcDesktop.GetWidth(), rcDesktop.GetHeight(), CPixelFormat::Of(GetBackend().GetDesktopFormat()));
+    Open(rcDesktop.GetWidth(), rcDesktop.GetHeight(), SPixelFormat::Of(GetBackend().GetDesktopFormat()));
 }
 
 bool CScreen::IsModeSet()
@@ -48,7 +48,7 @@ bool CScreen::IsModeSet()
     return m_bModeSet;
 }
 
-void CScreen::SetMode(LONG nWidth, LONG nHeight, const CPixelFormat& format)
+void CScreen::SetMode(LONG nWidth, LONG nHeight, const SPixelFormat& format)
 {
     Open(nWidth, nHeight, format);
     m_bModeSet = true;
@@ -69,7 +69,7 @@ CPixelBuffer* CScreen::GetPixels()
     return m_pPixels.get();
 }
 
-const CPixelFormat& CScreen::GetFormat()
+const SPixelFormat& CScreen::GetFormat()
 {
     FollowDesktop();
     return *m_pFormat;
@@ -85,7 +85,7 @@ void CScreen::Present()
 {
     if (GetPixels() == nullptr)
         return;
-    CWindowManager::Get().ForEachWindow([](const CWindow& window) {
+    CWindowManager::Get().ForEachWindow([](const SWindow& window) {
         if (window.m_bVisible)
             GetBackend().PresentNativeWindow(window.m_native);
     });

@@ -17,12 +17,12 @@ public:
     static CScreen& Get();
 
     bool IsModeSet();
-    void SetMode(LONG nWidth, LONG nHeight, const CPixelFormat& format);
+    void SetMode(LONG nWidth, LONG nHeight, const SPixelFormat& format);
     void RestoreDesktopMode();
 
     // Null only when no memory could be had for it.
     CPixelBuffer* GetPixels();
-    const CPixelFormat& GetFormat();
+    const SPixelFormat& GetFormat();
     // Counts mode changes, so that surfaces made for an earlier mode know
     // that they are lost.
     unsigned GetModeGeneration();
@@ -37,10 +37,10 @@ private:
     ~CScreen();
     // Takes up a change of the desktop while no program holds a display mode.
     void FollowDesktop();
-    void Open(LONG nWidth, LONG nHeight, const CPixelFormat& format);
+    void Open(LONG nWidth, LONG nHeight, const SPixelFormat& format);
 
     std::unique_ptr<CPixelBuffer> m_pPixels;
-    const CPixelFormat* m_pFormat = nullptr;
+    const SPixelFormat* m_pFormat = nullptr;
     bool m_bModeSet = false;
     unsigned m_nGeneration = 0;
     unsigned m_nDesktopChanges = 0;

@@ -1,14 +1,14 @@
 #pragma once
 // One top-level window of the host, as the window manager keeps it.
 
-#include "backend/Display.h"
+#include "backend_interface/Display.h"
 #include "win32/User32.h"
 
 #include <string>
 
 namespace host {
 
-struct CWindow {
+struct SWindow {
     HWND m_hWnd = nullptr;
     std::string m_className;
     // As the program gave it, in code page 932.

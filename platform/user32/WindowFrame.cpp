@@ -1,7 +1,7 @@
 #include "WindowFrame.h"
 
 #include "User32Host.h"
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 #include "Icons.h"
 #include "User32Host.h"
 #include "WindowFrame.h"
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
 #include "gdi32/Gdi32Host.h"
@@ -69,7 +69,7 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
     if (nWidth == CW_USEDEFAULT)
         nWidth = nHeight = 0;
 
-    auto pWindow = std::make_unique<CWindow>();
+    auto pWindow = std::make_unique<SWindow>();
     pWindow->m_hWnd = reinterpret_cast<HWND>(m_nNextHandle);
     m_nNextHandle += 0x10;
     pWindow->m_className = pClass->m_name;
@@ -90,7 +90,7 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
     pWindow->m_native.m_bFramed = (dwStyle & WS_CAPTION) == WS_CAPTION;
 
     const HWND hWnd = pWindow->m_hWnd;
-    CWindow& window = *pWindow;
+    SWindow& window = *pWindow;
     m_windows[hWnd] = std::move(pWindow);
     GetBackend().CreateNativeWindow(window.m_native);
     // The window manager shows the class's icon, as the task bar and the
@@ -122,7 +122,7 @@ HWND CWindowManager::CreateWindow(DWORD dwExStyle, LPCSTR szClassName, LPCSTR sz
 
 bool CWindowManager::DestroyWindow(HWND hWnd)
 {
-    CWindow* pWindow = Find(hWnd);
+    SWindow* pWindow = Find(hWnd);
     if (pWindow == nullptr)
         return host::FailWithError(host::EService::kUser32, "DestroyWindow", ERROR_INVALID_WINDOW_HANDLE, false);
     if (m_hFocus == hWnd)
@@ -140,7 +140,7 @@ bool CWindowManager::DestroyWindow(HWND hWnd)
 
 bool CWindowManager::ShowWindow(HWND hWnd, int nCmdShow)
 {
-    CWindow* pWindow = Find(hWnd);
+    SWindow* pWindow = Find(hWnd);
     if (pWindow == nullptr)
         return false;
     const bool bWasVisible = pWindow->m_bVisible;
@@ -168,7 +168,7 @@ bool CWindowManager::ShowWindow(HWND hWnd, int nCmdShow)
 
 bool CWindowManager::MoveWindow(HWND hWnd, const RECT& rcWindow)
 {
-    CWindow* pWindow = Find(hWnd);
+    SWindow* pWindow = Find(hWnd);
     if (pWindow == nullptr)
         return host::FailWithError(host::EService::kUser32, "MoveWindow", ERROR_INVALID_WINDOW_HANDLE, false);
     pWindow->m_rcWindow = rcWindow;
@@ -180,7 +180,7 @@ bool CWindowManager::MoveWindow(HWND hWnd, const RECT& rcWindow)
     return true;
 }
 
-CWindow* CWindowManager::Find(HWND hWnd)
+SWindow* CWindowManager::Find(HWND hWnd)
 {
     auto it = m_windows.find(hWnd);
     return it != m_windows.end() ? it->second.get() : nullptr;
@@ -188,7 +188,7 @@ CWindow* CWindowManager::Find(HWND hWnd)
 
 LRESULT CWindowManager::Send(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam)
 {
-    CWindow* pWindow = Find(hWnd);
+    SWindow* pWindow = Find(hWnd);
     if (pWindow == nullptr)
         return 0;
     return pWindow->m_pfnWndProc(hWnd, uMessage, wParam, lParam);
@@ -277,7 +277,7 @@ bool CWindowManager::FindMessage(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, b
 void CWindowManager::HandleEvent(const SBackendEvent& event)
 {
     const HWND hWnd = reinterpret_cast<HWND>(event.m_window);
-    CWindow* pWindow = Find(hWnd);
+    SWindow* pWindow = Find(hWnd);
     if (pWindow == nullptr && event.m_kind != SBackendEvent::kFocusGained)
         return;
     switch (event.m_kind) {
@@ -345,7 +345,7 @@ bool OpenDisplay()
 
 void SetWindowFullScreen(HWND hWnd, LONG nWidth, LONG nHeight, bool bFullScreen)
 {
-    CWindow* pWindow = CWindowManager::Get().Find(hWnd);
+    SWindow* pWindow = CWindowManager::Get().Find(hWnd);
     // A new mode of a full-screen window takes the display again, at its size.
     if (pWindow == nullptr || (!bFullScreen && !pWindow->m_native.m_bFullScreen))
         return;

@@ -25,7 +25,7 @@ public:
     bool MoveWindow(HWND hWnd, const RECT& rcWindow);
 
     // The window of a handle, or null for a handle that is not (or no longer) a window.
-    CWindow* Find(HWND hWnd);
+    SWindow* Find(HWND hWnd);
     HWND GetFocus() const { return m_hFocus; }
     template <typename F>
     void ForEachWindow(F f)
@@ -53,7 +53,7 @@ private:
     const SClass* FindClass(const char* szName) const;
 
     std::map<std::string, SClass> m_classes;
-    std::map<HWND, std::unique_ptr<CWindow>> m_windows;
+    std::map<HWND, std::unique_ptr<SWindow>> m_windows;
     uintptr_t m_nNextHandle = 0x10010;
     HWND m_hFocus = nullptr;
     std::deque<MSG> m_queue;

@@ -3,7 +3,7 @@
 #include "WindowFrame.h"
 #include "User32Host.h"
 #include "WindowManager.h"
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"
 #include "core/Trace.h"
@@ -44,7 +44,7 @@ extern "C" BOOL WINAPI IsWindow(HWND hWnd)
 
 extern "C" BOOL WINAPI IsWindowVisible(HWND hWnd)
 {
-    host::CWindow* pWindow = CWindowManager::Get().Find(hWnd);
+    host::SWindow* pWindow = CWindowManager::Get().Find(hWnd);
     return pWindow != nullptr && pWindow->m_bVisible ? TRUE : FALSE;
 }
 
@@ -58,7 +58,7 @@ extern "C" BOOL WINAPI AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL)
 
 extern "C" BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    host::CWindow* pWindow = CWindowManager::Get().Find(hWnd);
+    host::SWindow* pWindow = CWindowManager::Get().Find(hWnd);
     if (pWindow == nullptr || lpPoint == nullptr)
         return FALSE;
     lpPoint->x += pWindow->m_rcClient.left;
@@ -68,7 +68,7 @@ extern "C" BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 
 extern "C" BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
 {
-    host::CWindow* pWindow = CWindowManager::Get().Find(hWnd);
+    host::SWindow* pWindow = CWindowManager::Get().Find(hWnd);
     if (pWindow == nullptr || lpRect == nullptr)
         return FALSE;
     *lpRect = RECT{0, 0, pWindow->m_rcClient.right - pWindow->m_rcClient.left,
@@ -78,7 +78,7 @@ extern "C" BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
 
 extern "C" BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
-    host::CWindow* pWindow = CWindowManager::Get().Find(hWnd);
+    host::SWindow* pWindow = CWindowManager::Get().Find(hWnd);
     if (pWindow == nullptr || lpRect == nullptr)
         return FALSE;
     *lpRect = pWindow->m_rcWindow;
@@ -92,7 +92,7 @@ extern "C" BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeig
 
 extern "C" int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
 {
-    host::CWindow* pWindow = CWindowManager::Get().Find(hWnd);
+    host::SWindow* pWindow = CWindowManager::Get().Find(hWnd);
     if (pWindow == nullptr || lpString == nullptr || nMaxCount <= 0)
         return 0;
     const size_t nLength = std::min(pWindow->m_title.size(), size_t(nMaxCount - 1));

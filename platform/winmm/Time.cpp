@@ -1,6 +1,6 @@
 #include "win32/WinMM.h"
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 #include "host/HostControl.h"
 
 #include <map>

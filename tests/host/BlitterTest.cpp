@@ -13,8 +13,8 @@
 namespace {
 
 using host::CPixelBuffer;
-using host::CPixelFormat;
 using host::SBlitOptions;
+using host::SPixelFormat;
 
 uint32_t PixelAt(const CPixelBuffer& buffer, LONG x, LONG y)
 {
@@ -119,10 +119,10 @@ class Blitter : public ::testing::TestWithParam<std::tuple<SCopyCase, int, int>>
 TEST_P(Blitter, FastPathsGiveThePixelsOfThePlainRule)
 {
     const SCopyCase& c = std::get<0>(GetParam());
-    const CPixelFormat& targetFormat = std::get<1>(GetParam()) == 16 ? CPixelFormat::Rgb565()
-                                                                     : CPixelFormat::Xrgb8888();
-    const CPixelFormat& sourceFormat = std::get<2>(GetParam()) == 16 ? CPixelFormat::Rgb565()
-                                                                     : CPixelFormat::Xrgb8888();
+    const SPixelFormat& targetFormat = std::get<1>(GetParam()) == 16 ? SPixelFormat::Rgb565()
+                                                                     : SPixelFormat::Xrgb8888();
+    const SPixelFormat& sourceFormat = std::get<2>(GetParam()) == 16 ? SPixelFormat::Rgb565()
+                                                                     : SPixelFormat::Xrgb8888();
     auto pTarget = CPixelBuffer::Create(c.nTargetWidth, c.nTargetHeight, targetFormat);
     auto pSource = CPixelBuffer::Create(c.nSourceWidth, c.nSourceHeight, sourceFormat);
     ASSERT_NE(pTarget, nullptr);
@@ -168,7 +168,7 @@ TEST(BlitterWithinOnePicture, ReadsThePictureAsItWasBefore)
         {{0, 0, 100, 60}, {10, 20, 110, 80}},
         {{5, 5, 205, 125}, {0, 0, 100, 60}},
     };
-    for (const CPixelFormat* pFormat : {&CPixelFormat::Xrgb8888(), &CPixelFormat::Rgb565()}) {
+    for (const SPixelFormat* pFormat : {&SPixelFormat::Xrgb8888(), &SPixelFormat::Rgb565()}) {
         for (const auto& move : moves) {
             for (bool bKeyed : {false, true}) {
                 auto pPicture = CPixelBuffer::Create(320, 240, *pFormat);
@@ -194,7 +194,7 @@ TEST(BlitterWithinOnePicture, ReadsThePictureAsItWasBefore)
 
 TEST(BlitterFill, FillsTheRectangleWithThePixelCutToItsBits)
 {
-    for (const CPixelFormat* pFormat : {&CPixelFormat::Xrgb8888(), &CPixelFormat::Rgb565()}) {
+    for (const SPixelFormat* pFormat : {&SPixelFormat::Xrgb8888(), &SPixelFormat::Rgb565()}) {
         for (DWORD dwPixel : {DWORD(0), DWORD(0x12345678), DWORD(0x00ABABAB), DWORD(0xFFFF)}) {
             auto pPicture = CPixelBuffer::Create(37, 11, *pFormat);
             ASSERT_NE(pPicture, nullptr);

@@ -3,7 +3,7 @@
 // interface: its virtual clock, desktop, keyboard, joysticks and sound card,
 // what the user does to the windows, and pictures of what they show.
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 
 #include <cstddef>
 #include <cstdint>

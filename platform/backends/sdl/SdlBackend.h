@@ -2,7 +2,7 @@
 // The real machine: the monotonic clock and, through SDL2, the display, its
 // windows and what the user does to them, the keyboard, joysticks and sound.
 
-#include "backend/Backend.h"
+#include "backend_interface/Backend.h"
 
 #include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_events.h>

@@ -12,7 +12,8 @@
 
 namespace host {
 
-// The name of the backend in use: "headless" or "windowed".
+// The name of the backend in use, as QUORVEL_BACKEND chooses it: "windowed",
+// "headless", "web" or "stub".
 HOST_API const char* GetBackendName();
 
 // Outstanding timeBeginPeriod requests, all periods together.

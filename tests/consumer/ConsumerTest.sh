@@ -4,7 +4,7 @@
 # (Tiles.cpp) built against the moved prefix twice, with find_package and with
 # pkg-config, and once more with the project's sources taken in by
 # add_subdirectory; each run headless from a script and its frame checked.
-#   PackageTest.sh <build folder> <source folder> [compiler and linker flags]
+#   ConsumerTest.sh <build folder> <source folder> [compiler and linker flags]
 set -euo pipefail
 build=$1
 source=$2

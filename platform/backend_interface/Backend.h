@@ -1,8 +1,9 @@
 #pragma once
 // What the host needs from the machine it runs on, in types of its own. The
 // services of platform/ are written once against this; a backend supplies a
-// real machine (SDL2) or a scripted one (headless). Where a backend has
-// nothing to offer, the defaults of each part stand for a machine without it.
+// real machine (SDL2), a scripted one (headless), a browser page (web) or
+// nothing at all (the stub a port starts from). Where a backend has nothing to
+// offer, the defaults of each part stand for a machine without it.
 
 #include "Audio.h"
 #include "Clock.h"
