@@ -8,6 +8,7 @@
 #include "core/Failures.h"
 #include "core/LiveObjects.h"
 #include "win32/User32.h"
+#include "winmm/WinmmHost.h"
 
 namespace host {
 
@@ -32,6 +33,11 @@ WindowId IdOf(HWND hWnd)
 const char* GetBackendName()
 {
     return GetBackend().GetName();
+}
+
+unsigned GetTimerPeriodRequests()
+{
+    return CountTimerPeriodRequests();
 }
 
 int GetLiveDirectDrawObjects()

@@ -11,8 +11,6 @@ namespace host {
 
 namespace {
 
-const char* const kServiceNames[] = {"kernel32", "user32", "gdi32", "ddraw", "dinput", "dsound", "winmm", "crt"};
-
 uint32_t ReadTracedServices()
 {
     const char* szSetting = std::getenv("QUORVEL_TRACE");
@@ -36,10 +34,8 @@ uint32_t ReadTracedServices()
             }
         }
         if (!bKnown && !name.empty())
-            std::fprintf(stderr,
-                         "quorvel host: QUORVEL_TRACE names no service '%s' (all, or any of kernel32, "
-                         "user32, gdi32, ddraw, dinput, dsound, winmm, crt)\n",
-                         name.c_str());
+            std::fprintf(stderr, "quorvel host: QUORVEL_TRACE names no service '%s' (all, or any of %s)\n",
+                         name.c_str(), kServiceList);
         nStart = nEnd + 1;
     }
     return nServices;

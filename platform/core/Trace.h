@@ -4,13 +4,12 @@
 // debugger output, naming the call and why it failed. Unset, a failure costs
 // one test of a flag.
 
+#include "Services.h"
 #include "win32/Kernel32.h"
 
 #include <cstdint>
 
 namespace host {
-
-enum class EService : uint8_t { kKernel32, kUser32, kGdi32, kDdraw, kDinput, kDsound, kWinmm, kCrt };
 
 // The services traced, one bit each, read from the environment at start.
 extern const uint32_t g_nTracedServices;

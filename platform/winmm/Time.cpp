@@ -1,7 +1,7 @@
 #include "win32/WinMM.h"
 
+#include "WinmmHost.h"
 #include "backend_interface/Backend.h"
-#include "host/HostControl.h"
 
 #include <map>
 
@@ -43,7 +43,7 @@ extern "C" MMRESULT WINAPI timeEndPeriod(UINT uPeriod)
 
 namespace host {
 
-unsigned GetTimerPeriodRequests()
+unsigned CountTimerPeriodRequests()
 {
     unsigned nTotal = 0;
     for (const auto& request : PeriodRequests())
