@@ -94,6 +94,7 @@ bench: build
 check:
 	@bash tools/install-deps.sh check
 	python3 tools/check-includes
+	python3 tests/includes/CheckIncludesCases.py
 	bash tools/check-format
 
 # The packages' native build is one of the game alone, for the prefix that
