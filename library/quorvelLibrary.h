@@ -92,10 +92,10 @@
 //   fixed interface, which the game and every program on the framework are
 //   written against: their names, their arguments, their access and the order
 //   of the data members and of the virtual operations stay as they are. The
-//   few declarations marked "one of the project's own additions" are not part
-//   of it: they make the framework easier to use from new code (a message
-//   loop, a UTF-8 text, a const or null name) or serve such an addition, and
-//   a program that keeps to the fixed interface needs none of them.
+//   few declarations marked as the project's own additions are not part of
+//   it: they make the framework easier to use from new code (a message loop,
+//   a UTF-8 text, a const or null name) or serve such an addition, and a
+//   program that keeps to the fixed interface needs none of them.
 
 #include "platform.h"
 
