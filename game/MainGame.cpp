@@ -96,7 +96,7 @@ void CMainGame::Exec()
         break;
     case kRank:
         // The frame that hands over to the ranking view draws no score: the
-        // scene is already removed.
+        // scene is already removed from the list and deleted.
         if (ExecRank())
             return;
         break;
