@@ -27,7 +27,7 @@ CMainGame::~CMainGame()
 
 void CMainGame::Init()
 {
-    m_nState = 0;
+    m_nState = kOpening;
     m_font.Create(24, 0xFFFFFF);
     srand(timeGetTime());
     m_pInput = static_cast<quorvelLibrary::CInput*>(FindObject("input"));
@@ -44,7 +44,7 @@ void CMainGame::Init()
 void CMainGame::StartBout()
 {
     nCpuHand = rand() % 3;
-    m_nState = 1;
+    m_nState = kAnswer;
     nWaitCount = 0;
     m_nRestTime = kAnswerFrames;
     m_sprite.SetFrame(nCpuHand);
@@ -75,129 +75,166 @@ int CMainGame::Judge()
 
 void CMainGame::Exec()
 {
-    char szText[128];
     switch (m_nState) {
-    case 0:
-        m_font.Draw(text::szMatchStart, 30, 30);
-        m_font.Draw(text::szClockFull, 30, 60);
-        if (nWaitCount > 120)
-            StartBout();
-        nWaitCount += 1;
+    case kOpening:
+        ExecOpening();
         break;
-
-    case 1:
-        DrawCpuHand();
-        m_sprite.Draw(100, 30, true);
-        sprintf_s(szText, sizeof szText, text::szClock, m_nRestTime / 60.0);
-        m_font.Draw(szText, 30, 60);
-        m_font.Draw(text::szKeyHint, 30, 120);
-        m_nRestTime -= 1;
-        if (m_nRestTime <= 0) {
-            m_nResult = -1;
-            m_nState = 3;
-        }
-        // A key that goes down as the clock runs out comes too late.
-        if (m_nState == 1) {
-            const int keys[] = {kKeyZ, kKeyX, kKeyC};
-            for (int nHand = 0; nHand < 3; ++nHand) {
-                if (m_pInput->IsKeyPressed(keys[nHand])) {
-                    nPlayerHand = nHand;
-                    m_nState = 2;
-                    break;
-                }
-            }
-        }
+    case kAnswer:
+        ExecAnswer();
         break;
-
-    case 2:
-        DrawCpuHand();
-        m_sprite.SetFrame(nCpuHand);
-        m_sprite.Draw(100, 30, true);
-        DrawPlayerHand();
-        m_sprite.SetFrame(nPlayerHand);
-        m_sprite.Draw(100, 60, true);
-        if (nWaitCount <= 60) {
-            nWaitCount += 1;
-        } else {
-            m_nState = 3;
-            m_nResult = Judge();
-            if (m_nResult == 1)
-                m_nScore += m_nRestTime;
-            else if (m_nResult == 0)
-                m_nScore += m_nRestTime - kAnswerFrames;
-            nWaitCount = 1;
-        }
+    case kBothHands:
+        ExecBothHands();
         break;
-
-    case 3:
-        switch (m_nResult) {
-        case 0:
-            m_font.Draw(text::szWon, 30, 30);
-            sprintf_s(szText, sizeof szText, text::szPointsLost, kAnswerFrames - m_nRestTime);
-            m_font.Draw(szText, 30, 60);
-            break;
-        case 1:
-            m_font.Draw(text::szLost, 30, 30);
-            sprintf_s(szText, sizeof szText, text::szPointsGained, m_nRestTime);
-            m_font.Draw(szText, 30, 60);
-            break;
-        case 2:
-            m_font.Draw(text::szDraw, 30, 30);
-            break;
-        case -1:
-            m_font.Draw(text::szTimeOut, 30, 30);
-            break;
-        }
-        if (nWaitCount > 120) {
-            m_nState = 4;
-            m_nBout += 1;
-            nWaitCount = 0;
-            if (m_nBout >= kBouts) {
-                m_nRank = m_pRanking->AddScore(m_nScore);
-                m_nState = 5;
-            }
-        }
-        nWaitCount += 1;
+    case kResult:
+        ExecResult();
         break;
-
-    case 4:
-        sprintf_s(szText, sizeof szText, text::szNextBout, kBouts - m_nBout);
-        m_font.Draw(szText, 30, 30);
-        m_font.Draw(text::szClockFull, 30, 60);
-        if (nWaitCount > 60)
-            StartBout();
-        nWaitCount += 1;
+    case kNextBout:
+        ExecNextBout();
         break;
-
-    case 5:
-        m_font.Draw(text::szMatchOver, 30, 30);
-        if (nWaitCount > 90) {
-            nWaitCount = 0;
-            m_nState = 6;
-        }
-        nWaitCount += 1;
+    case kMatchOver:
+        ExecMatchOver();
         break;
-
-    case 6:
-        if (m_nRank == -1) {
-            m_font.Draw(text::szNotRanked, 30, 30);
-        } else {
-            sprintf_s(szText, sizeof szText, text::szRankPlace, m_nRank + 1);
-            m_font.Draw(szText, 30, 30);
-            m_font.Draw(text::szRanked, 30, 60);
-        }
-        if (nWaitCount > 120) {
-            nWaitCount = 0;
-            // Saved before the view is made: the view reloads the file in its Init.
-            m_pRanking->SaveFile();
-            AppendObject(new CViewRanking, 2000, "viewranking", true);
-            RemoveObject(this);
+    case kRank:
+        // The frame that hands over to the ranking view draws no score: the
+        // scene is already removed from the list and deleted.
+        if (ExecRank())
             return;
-        }
-        nWaitCount += 1;
         break;
     }
 
+    char szText[128];
     sprintf_s(szText, sizeof szText, text::szScore, m_nScore);
     m_font.Draw(szText, 30, 200);
+}
+
+void CMainGame::ExecOpening()
+{
+    m_font.Draw(text::szMatchStart, 30, 30);
+    m_font.Draw(text::szClockFull, 30, 60);
+    if (nWaitCount > 120)
+        StartBout();
+    nWaitCount += 1;
+}
+
+void CMainGame::ExecAnswer()
+{
+    char szText[128];
+    DrawCpuHand();
+    m_sprite.Draw(100, 30, true);
+    sprintf_s(szText, sizeof szText, text::szClock, m_nRestTime / 60.0);
+    m_font.Draw(szText, 30, 60);
+    m_font.Draw(text::szKeyHint, 30, 120);
+    m_nRestTime -= 1;
+    if (m_nRestTime <= 0) {
+        m_nResult = -1;
+        m_nState = kResult;
+    }
+    // A key that goes down as the clock runs out comes too late.
+    if (m_nState == kAnswer) {
+        const int keys[] = {kKeyZ, kKeyX, kKeyC};
+        for (int nHand = 0; nHand < 3; ++nHand) {
+            if (m_pInput->IsKeyPressed(keys[nHand])) {
+                nPlayerHand = nHand;
+                m_nState = kBothHands;
+                break;
+            }
+        }
+    }
+}
+
+void CMainGame::ExecBothHands()
+{
+    DrawCpuHand();
+    m_sprite.SetFrame(nCpuHand);
+    m_sprite.Draw(100, 30, true);
+    DrawPlayerHand();
+    m_sprite.SetFrame(nPlayerHand);
+    m_sprite.Draw(100, 60, true);
+    if (nWaitCount <= 60) {
+        nWaitCount += 1;
+    } else {
+        m_nState = kResult;
+        m_nResult = Judge();
+        if (m_nResult == 1)
+            m_nScore += m_nRestTime;
+        else if (m_nResult == 0)
+            m_nScore += m_nRestTime - kAnswerFrames;
+        nWaitCount = 1;
+    }
+}
+
+void CMainGame::ExecResult()
+{
+    char szText[128];
+    switch (m_nResult) {
+    case 0:
+        m_font.Draw(text::szWon, 30, 30);
+        sprintf_s(szText, sizeof szText, text::szPointsLost, kAnswerFrames - m_nRestTime);
+        m_font.Draw(szText, 30, 60);
+        break;
+    case 1:
+        m_font.Draw(text::szLost, 30, 30);
+        sprintf_s(szText, sizeof szText, text::szPointsGained, m_nRestTime);
+        m_font.Draw(szText, 30, 60);
+        break;
+    case 2:
+        m_font.Draw(text::szDraw, 30, 30);
+        break;
+    case -1:
+        m_font.Draw(text::szTimeOut, 30, 30);
+        break;
+    }
+    if (nWaitCount > 120) {
+        m_nState = kNextBout;
+        m_nBout += 1;
+        nWaitCount = 0;
+        if (m_nBout >= kBouts) {
+            m_nRank = m_pRanking->AddScore(m_nScore);
+            m_nState = kMatchOver;
+        }
+    }
+    nWaitCount += 1;
+}
+
+void CMainGame::ExecNextBout()
+{
+    char szText[128];
+    sprintf_s(szText, sizeof szText, text::szNextBout, kBouts - m_nBout);
+    m_font.Draw(szText, 30, 30);
+    m_font.Draw(text::szClockFull, 30, 60);
+    if (nWaitCount > 60)
+        StartBout();
+    nWaitCount += 1;
+}
+
+void CMainGame::ExecMatchOver()
+{
+    m_font.Draw(text::szMatchOver, 30, 30);
+    if (nWaitCount > 90) {
+        nWaitCount = 0;
+        m_nState = kRank;
+    }
+    nWaitCount += 1;
+}
+
+bool CMainGame::ExecRank()
+{
+    char szText[128];
+    if (m_nRank == -1) {
+        m_font.Draw(text::szNotRanked, 30, 30);
+    } else {
+        sprintf_s(szText, sizeof szText, text::szRankPlace, m_nRank + 1);
+        m_font.Draw(szText, 30, 30);
+        m_font.Draw(text::szRanked, 30, 60);
+    }
+    if (nWaitCount > 120) {
+        nWaitCount = 0;
+        // Saved before the view is made: the view reloads the file in its Init.
+        m_pRanking->SaveFile();
+        AppendObject(new CViewRanking, 2000, "viewranking", true);
+        RemoveObject(this);
+        return true;
+    }
+    nWaitCount += 1;
+    return false;
 }

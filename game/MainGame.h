@@ -15,6 +15,27 @@ protected:
     void Exec() override;
 
 private:
+    // The states of the match, the values m_nState holds.
+    enum EState {
+        kOpening = 0,
+        kAnswer = 1,
+        kBothHands = 2,
+        kResult = 3,
+        kNextBout = 4,
+        kMatchOver = 5,
+        kRank = 6,
+    };
+
+    // One frame of each state, as the state's own steps; ExecRank is true in
+    // the frame in which the ranking view takes over and the scene is gone.
+    void ExecOpening();
+    void ExecAnswer();
+    void ExecBothHands();
+    void ExecResult();
+    void ExecNextBout();
+    void ExecMatchOver();
+    bool ExecRank();
+
     // The computer shows its hand and the answer clock starts.
     void StartBout();
     void DrawCpuHand();

@@ -86,6 +86,16 @@
 //   loads a PCM WAV file. A failed load draws or plays nothing; with the
 //   environment variable QUORVEL_TRACE=all and QUORVEL_DEBUG_OUTPUT=stderr
 //   the reason is written out.
+//
+// The fixed interface and the project's own additions
+//   The classes, operations and members declared here are the framework's
+//   fixed interface, which the game and every program on the framework are
+//   written against: their names, their arguments, their access and the order
+//   of the data members and of the virtual operations stay as they are. The
+//   few declarations marked as the project's own additions are not part of
+//   it: they make the framework easier to use from new code (a message loop,
+//   a UTF-8 text, a const or null name) or serve such an addition, and a
+//   program that keeps to the fixed interface needs none of them.
 
 #include "platform.h"
 
@@ -95,7 +105,8 @@
 #include <type_traits>
 #include <unordered_map>
 
-// One macro exports every class: from the Windows DLL when it is being built,
+// One of the project's own additions, which the classes are declared with:
+// one macro exports every class, from the Windows DLL when it is being built,
 // into the programs that use it, and with default visibility from the shared
 // library elsewhere.
 #if defined(_WIN32)
@@ -129,7 +140,8 @@ class CPrioEnum;
 class QUORVEL_API CFPS {
 public:
     CFPS();
-    // A copy holds its own timer-resolution request, like every CFPS.
+    // One of the project's own additions: a copy holds its own
+    // timer-resolution request, like every CFPS.
     CFPS(const CFPS& other);
     ~CFPS();
     CFPS& operator=(const CFPS& other);
@@ -167,10 +179,12 @@ public:
     // The first listed object, in pass order, whose name is exactly szName;
     // null when there is none.
     static CGameObject* FindObject(char* szName);
-    // The same search for a name that cannot be written to, such as a literal.
+    // One of the project's own additions: the same search for a name that
+    // cannot be written to, such as a literal.
     static CGameObject* FindObject(const char* szName);
-    // No name names no object: FindObject(nullptr) and FindObject(NULL) are
-    // null, where NULL would otherwise fit both overloads above alike.
+    // Two of the project's own additions, for the one above: no name names
+    // no object, FindObject(nullptr) and FindObject(NULL) are null, where NULL
+    // would otherwise fit both overloads above alike.
     static CGameObject* FindObject(std::nullptr_t) { return nullptr; }
     template <typename TNull, std::enable_if_t<std::is_integral<TNull>::value, int> = 0>
     static CGameObject* FindObject(TNull)
@@ -196,11 +210,12 @@ public:
     static RECT GetScreenSize();
     static RECT GetWindowSize();
 
-    // The message loop of a program's WinMain, between ShowWindow and
-    // Uninitialize: every waiting message is translated and dispatched, and
-    // when none is waiting one frame pass runs. Returns the exit code of the
-    // quit message that ends it (PostQuitMessage(0) when the window closes).
-    // Call it only after a successful Initialize.
+    // One of the project's own additions: the message loop of a program's
+    // WinMain, between ShowWindow and Uninitialize. Every waiting message is
+    // translated and dispatched, and when none is waiting one frame pass
+    // runs. Returns the exit code of the quit message that ends it
+    // (PostQuitMessage(0) when the window closes). Call it only after a
+    // successful Initialize.
     static int RunMessageLoop();
 
     static bool doTask;
@@ -258,15 +273,18 @@ public:
 
     void Create(int nHeight, unsigned long dwColor);
     void Draw(const char* szText, int x, int y);
-    // The same for a text in UTF-8, as a program written in UTF-8 has its
-    // literals; Draw takes code page 932.
+    // One of the project's own additions: the same for a text in UTF-8, as a
+    // program written in UTF-8 has its literals; Draw takes code page 932.
     void DrawUtf8(const char* szText, int x, int y);
 
 private:
+    // One of the project's own additions: what Draw and DrawUtf8 share.
     void DrawIn(UINT nCodePage, const char* szText, int x, int y);
 
     HFONT m_hFont;
     DWORD m_dwColor;
+    // One of the project's own additions: the height of the last Create,
+    // from which a copy makes a font of its own.
     int m_nHeight;
 };
 
@@ -367,6 +385,8 @@ protected:
 private:
     RECT Clip(int x, int y);
     void Reset();
+    // One of the project's own additions: the origin recomputed from the
+    // flags and the size.
     void UpdateCenter();
 };
 

@@ -33,6 +33,19 @@ const char kTextNoData[] =
 const DWORD kBufferFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY |
                            DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
 
+// The one owner of the file that Load reads: it closes the file whichever
+// way Load returns.
+class CFileOwner {
+public:
+    explicit CFileOwner(FILE* pFile) : m_pFile(pFile) {}
+    ~CFileOwner() { std::fclose(m_pFile); }
+    CFileOwner(const CFileOwner&) = delete;
+    CFileOwner& operator=(const CFileOwner&) = delete;
+
+private:
+    FILE* m_pFile;
+};
+
 bool ReadTag(FILE* pFile, const char* szTag, size_t nLength)
 {
     char buffer[8];
@@ -134,15 +147,14 @@ bool CSound::Load(const char* szFileName)
         OutputDebugStringA(kTextCannotOpen);
         return false;
     }
+    const CFileOwner owner(pFile);
     if (!ReadTag(pFile, "RIFF", 4)) {
         OutputDebugStringA(kTextNotRiff);
-        std::fclose(pFile);
         return false;
     }
     std::fseek(pFile, 4, SEEK_CUR);
     if (!ReadTag(pFile, "WAVEfmt ", 8)) {
         OutputDebugStringA(kTextNotWave);
-        std::fclose(pFile);
         return false;
     }
     std::fseek(pFile, 4, SEEK_CUR);
@@ -152,14 +164,11 @@ bool CSound::Load(const char* szFileName)
     format.cbSize = 0;
     if (!FindDataTag(pFile)) {
         OutputDebugStringA(kTextNoData);
-        std::fclose(pFile);
         return false;
     }
     DWORD dwSize = 0;
-    if (!ReadDataSize(pFile, dwSize)) {
-        std::fclose(pFile);
+    if (!ReadDataSize(pFile, dwSize))
         return false;
-    }
 
     DSBUFFERDESC desc;
     std::memset(&desc, 0, sizeof desc);
@@ -175,13 +184,10 @@ bool CSound::Load(const char* szFileName)
     }
     if (m_pDS == nullptr)
         CreateDirectSound(GetHWnd());
-    if (m_pDS == nullptr) {
-        std::fclose(pFile);
+    if (m_pDS == nullptr)
         return false;
-    }
     if (FAILED(m_pDS->CreateSoundBuffer(&desc, &m_pBuffer, nullptr))) {
         m_pBuffer = nullptr;
-        std::fclose(pFile);
         return false;
     }
     void* pSamples = nullptr;
@@ -189,12 +195,10 @@ bool CSound::Load(const char* szFileName)
     if (FAILED(m_pBuffer->Lock(0, 0, &pSamples, &dwLocked, nullptr, nullptr, DSBLOCK_ENTIREBUFFER))) {
         m_pBuffer->Release();
         m_pBuffer = nullptr;
-        std::fclose(pFile);
         return false;
     }
     std::fread(pSamples, 1, dwLocked, pFile);
     m_pBuffer->Unlock(pSamples, dwLocked, nullptr, 0);
-    std::fclose(pFile);
     return true;
 }
 

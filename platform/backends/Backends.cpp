@@ -24,6 +24,7 @@ const SBackendChoice kBackends[] = {
 const SBackendChoice kBackends[] = {
     {"windowed", CreateSdlBackend},
     {"headless", CreateHeadlessBackend},
+    {"stub", CreateStubBackend},
 };
 #endif
 

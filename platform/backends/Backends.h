@@ -14,7 +14,8 @@ std::unique_ptr<CBackend> CreateHeadlessBackend();
 // A browser page, built with emscripten: a canvas, the page's keyboard,
 // gamepads and sound, its clock.
 std::unique_ptr<CBackend> CreateWebBackend();
-// The template for a new backend: compiled with the others, but not in the table.
+// The template for a new backend: a machine with a clock and a display that
+// shows nothing, chosen by name like the others so that it is run as a new one is.
 std::unique_ptr<CBackend> CreateStubBackend();
 
 }  // namespace host

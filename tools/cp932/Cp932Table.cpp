@@ -1,5 +1,5 @@
 // Writes code page 932 as the build machine's iconv decodes it, as tables for
-// hosts whose C library has no such converter (the browser build):
+// machines whose C library has no such converter (the browser build):
 //   cp932-table <header to write>
 // Every byte and every pair after a lead byte is asked of iconv one at a
 // time, so the tables give exactly what iconv gives, failures included.

@@ -1,6 +1,6 @@
 #pragma once
 // The bounds-checked C runtime calls the framework and the game use, which the
-// C library of this host does not have: fopen_s and sprintf_s.
+// C libraries the host is built on do not have: fopen_s and sprintf_s.
 
 #include "WinTypes.h"
 

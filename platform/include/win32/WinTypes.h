@@ -1,5 +1,5 @@
 #pragma once
-// The basic Windows types, declared for hosts that are not Windows. Sizes follow
+// The basic Windows types, declared for machines that are not Windows. Sizes follow
 // the Windows data model (LLP64): DWORD and LONG are 32 bits even where the C
 // types long and unsigned long are 64.
 
