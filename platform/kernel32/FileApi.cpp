@@ -1,5 +1,7 @@
 #include "win32/FileApi.h"
 
+#include "OpenFileRecord.h"
+
 #include "backend_interface/Backend.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
@@ -15,15 +17,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
-struct OpenFile {
+struct SOpenFile {
     int fd;
     bool bWrite;
+    host::COpenFileRecord record;
 };
 
 std::mutex& HandleLock()
@@ -34,13 +38,13 @@ std::mutex& HandleLock()
 
 // Open files by handle value. Values are never reused, so a handle that has
 // been closed stays invalid instead of reaching a later file.
-std::unordered_map<uintptr_t, OpenFile>& OpenFiles()
+std::unordered_map<uintptr_t, std::shared_ptr<SOpenFile>>& OpenFiles()
 {
-    static std::unordered_map<uintptr_t, OpenFile> s_files;
+    static std::unordered_map<uintptr_t, std::shared_ptr<SOpenFile>> s_files;
     return s_files;
 }
 
-HANDLE AddOpenFile(const OpenFile& file)
+HANDLE AddOpenFile(const std::shared_ptr<SOpenFile>& file)
 {
     static uintptr_t s_nNext = 0x100;
     std::lock_guard<std::mutex> lock(HandleLock());
@@ -51,16 +55,16 @@ HANDLE AddOpenFile(const OpenFile& file)
 }
 
 // Finds the open file of a handle, and forgets it when the handle is closed.
-bool FindOpenFile(HANDLE hFile, OpenFile& file, bool bForget = false)
+std::shared_ptr<SOpenFile> FindOpenFile(HANDLE hFile, bool bForget = false)
 {
     std::lock_guard<std::mutex> lock(HandleLock());
     auto it = OpenFiles().find(reinterpret_cast<uintptr_t>(hFile));
     if (it == OpenFiles().end())
-        return false;
-    file = it->second;
+        return nullptr;
+    std::shared_ptr<SOpenFile> file = it->second;
     if (bForget)
         OpenFiles().erase(it);
-    return true;
+    return file;
 }
 
 BOOL Fail(const char* szCall, const char* szPath, DWORD dwError)
@@ -262,11 +266,24 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.
     struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (fstat(fd, &status) != 0) {
+        const DWORD dwError = ErrorFromErrno(errno, nullptr);
+        close(fd);
+        return FailOpen(lpFileName, dwError);
+    }
+    if (S_ISDIR(status.st_mode)) {
         close(fd);
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
     }
-    HANDLE hFile = AddOpenFile({fd, bWrite});
+    auto file = std::make_shared<SOpenFile>();
+    file->fd = fd;
+    file->bWrite = bWrite;
+    const DWORD dwRecorded = file->record.Open(status, 0, 0);
+    if (dwRecorded != ERROR_SUCCESS) {
+        close(fd);
+        return FailOpen(lpFileName, dwRecorded);
+    }
+    HANDLE hFile = AddOpenFile(file);
     SetLastError(bExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return hFile;
 }
@@ -281,10 +298,10 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     if (lpNumberOfBytesWritten == nullptr)
         return Fail("WriteFile", nullptr, ERROR_INVALID_PARAMETER);
     *lpNumberOfBytesWritten = 0;
-    OpenFile file;
-    if (!FindOpenFile(hFile, file))
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
         return Fail("WriteFile", nullptr, ERROR_INVALID_HANDLE);
-    if (!file.bWrite)
+    if (!file->bWrite)
         return Fail("WriteFile", nullptr, ERROR_ACCESS_DENIED);
     if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0)
         return Fail("WriteFile", nullptr, ERROR_INVALID_PARAMETER);
@@ -294,7 +311,7 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     const char* pBytes = static_cast<const char*>(lpBuffer);
     DWORD dwDone = 0;
     while (dwDone < nNumberOfBytesToWrite) {
-        ssize_t nWritten = write(file.fd, pBytes + dwDone, nNumberOfBytesToWrite - dwDone);
+        ssize_t nWritten = write(file->fd, pBytes + dwDone, nNumberOfBytesToWrite - dwDone);
         if (nWritten < 0 && errno == EINTR)
             continue;
         if (nWritten <= 0) {
@@ -310,14 +327,14 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
 extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 {
     CFileStep step;
-    OpenFile file;
-    if (!FindOpenFile(hFile, file))
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
         return Fail("FlushFileBuffers", nullptr, ERROR_INVALID_HANDLE);
-    if (!file.bWrite)
+    if (!file->bWrite)
         return Fail("FlushFileBuffers", nullptr, ERROR_ACCESS_DENIED);
     if (host::ShouldFail("FlushFileBuffers"))
         return Fail("FlushFileBuffers", nullptr, ERROR_IO_DEVICE);
-    if (fsync(file.fd) != 0)
+    if (fsync(file->fd) != 0)
         return Fail("FlushFileBuffers", nullptr, ErrorFromErrno(errno, nullptr));
     return TRUE;
 }
@@ -325,21 +342,75 @@ extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 {
     CFileStep step;
-    OpenFile file;
-    if (!FindOpenFile(hObject, file, true))
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hObject, true);
+    if (file == nullptr)
         return Fail("CloseHandle", nullptr, ERROR_INVALID_HANDLE);
     // The handle is gone whether or not the close reports an error, as with
-    // close(2), so a failing close leaks nothing.
+    // close(2), so a failing close leaks nothing; its locks go with it.
     bool bInjected = host::ShouldFail("CloseHandle");
-    const bool bClosed = close(file.fd) == 0 || errno == EINTR;
+    const bool bClosed = close(file->fd) == 0 || errno == EINTR;
     const int nErrno = errno;
+    file->record.Close();
     // What was written is handed on even when the close reports an error.
-    if (file.bWrite)
+    if (file->bWrite)
         host::GetBackend().OnFilesChanged();
     if (!bClosed)
         return Fail("CloseHandle", nullptr, ErrorFromErrno(nErrno, nullptr));
     if (bInjected)
         return Fail("CloseHandle", nullptr, ERROR_IO_DEVICE);
+    return TRUE;
+}
+
+// The range of a lock: its offset from the OVERLAPPED, its length in two halves.
+bool LockRange(const char* szCall, DWORD dwLow, DWORD dwHigh, LPOVERLAPPED lpOverlapped, uint64_t& nOffset,
+               uint64_t& nLength)
+{
+    if (lpOverlapped == nullptr) {
+        Fail(szCall, nullptr, ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    nOffset = uint64_t(lpOverlapped->OffsetHigh) << 32 | lpOverlapped->Offset;
+    nLength = uint64_t(dwHigh) << 32 | dwLow;
+    return true;
+}
+
+extern "C" BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                                  DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped)
+{
+    CFileStep step;
+    uint64_t nOffset;
+    uint64_t nLength;
+    if (!LockRange("LockFileEx", nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh, lpOverlapped, nOffset, nLength))
+        return FALSE;
+    if (dwReserved != 0 || (dwFlags & ~DWORD(LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK)) != 0)
+        return Fail("LockFileEx", nullptr, ERROR_INVALID_PARAMETER);
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
+        return Fail("LockFileEx", nullptr, ERROR_INVALID_HANDLE);
+    const DWORD dwError = file->record.Lock(nOffset, nLength, (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) != 0,
+                                            (dwFlags & LOCKFILE_FAIL_IMMEDIATELY) == 0);
+    if (dwError != ERROR_SUCCESS)
+        return Fail("LockFileEx", nullptr, dwError);
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                                    DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped)
+{
+    CFileStep step;
+    uint64_t nOffset;
+    uint64_t nLength;
+    if (!LockRange("UnlockFileEx", nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh, lpOverlapped, nOffset,
+                   nLength))
+        return FALSE;
+    if (dwReserved != 0)
+        return Fail("UnlockFileEx", nullptr, ERROR_INVALID_PARAMETER);
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
+        return Fail("UnlockFileEx", nullptr, ERROR_INVALID_HANDLE);
+    const DWORD dwError = file->record.Unlock(nOffset, nLength);
+    if (dwError != ERROR_SUCCESS)
+        return Fail("UnlockFileEx", nullptr, dwError);
     return TRUE;
 }
 
