@@ -520,7 +520,10 @@ TEST_F(Vandrel, TwoCopiesSavesKilledAtAnyMomentKeepEveryStoredScore)
     const char* szRounds = std::getenv("QUORVEL_CRASH_ROUNDS");
     // Unless told, one round for each kind at each step.
     const int nRounds = szRounds != nullptr && std::atoi(szRounds) > 0 ? std::atoi(szRounds) : 3 * (kSaveCalls + 1);
-    const int nLongestDelayMicroseconds = 3000;
+    // Kills at random moments fall within this long after both copies are
+    // let go: long enough for two saves on a disk that syncs, so that they
+    // fall before, within and after the killed copy's.
+    const int nLongestDelayMicroseconds = 8000;
     // Each copy's own score: every bout lost in this frame of the clock.
     const unsigned answerFrames[] = {1, 2};
     CScript scripts[2];
@@ -537,6 +540,8 @@ TEST_F(Vandrel, TwoCopiesSavesKilledAtAnyMomentKeepEveryStoredScore)
 
     std::mt19937 random(20261225);
     std::uniform_int_distribution<int> delays(0, nLongestDelayMicroseconds);
+    int nWithout = 0;
+    int nWith = 0;
     for (int nRound = 0; nRound < nRounds; ++nRound) {
         // Rounds take turns: the killed copy saving after the other, before
         // it, and both let go at once; the killed copy is either one.
@@ -596,6 +601,8 @@ TEST_F(Vandrel, TwoCopiesSavesKilledAtAnyMomentKeepEveryStoredScore)
         // The killed copy's score is in only once its rename has gone through.
         if (nKind != 2) {
             EXPECT_EQ(left, TableBytes(nStep >= kRenameCall ? both : survivorOnly));
+        } else {
+            (left == TableBytes(both) ? nWith : nWithout) += 1;
         }
 
         // A third copy's save afterwards goes through, and tidies up.
@@ -609,6 +616,8 @@ TEST_F(Vandrel, TwoCopiesSavesKilledAtAnyMomentKeepEveryStoredScore)
                 << name << " was left behind";
         }
     }
+    std::cout << nRounds << " rounds; of the kills at random moments, " << nWithout
+              << " left the survivor's score alone in the file and " << nWith << " both\n";
 }
 
 }  // namespace
