@@ -199,12 +199,11 @@ private:
 
 }  // namespace
 
-extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                                      DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
 {
     CFileStep step;
-    // Sharing modes and security attributes have no counterpart here: files
-    // are not locked against other openers, and handles are not inherited.
+    // Security attributes have no counterpart here: handles are not inherited.
     if (lpFileName == nullptr)
         return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
     if ((dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) != 0 ||
@@ -218,15 +217,17 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         nFlags |= O_RDONLY;
 
     // The dispositions that create a file say whether it was there before, so
-    // they make a new file exclusively first.
+    // they make a new file exclusively first. A file is truncated only once
+    // its open handles' sharing allows this one.
     bool bCreate = false;
+    bool bTruncate = false;
     switch (dwCreationDisposition) {
     case CREATE_NEW:
         nFlags |= O_CREAT | O_EXCL;
         break;
     case CREATE_ALWAYS:
         bCreate = true;
-        nFlags |= O_TRUNC;
+        bTruncate = true;
         break;
     case OPEN_EXISTING:
         break;
@@ -236,7 +237,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     case TRUNCATE_EXISTING:
         if (!bWrite)
             return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
-        nFlags |= O_TRUNC;
+        bTruncate = true;
         break;
     default:
         return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
@@ -251,14 +252,17 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         nFlags |= O_NOFOLLOW;
 
     bool bExisted = false;
+    bool bMade = false;
     int fd;
     if (bCreate) {
         fd = open(lpFileName, nFlags | O_CREAT | O_EXCL, 0666);
+        bMade = fd >= 0;
         bExisted = fd < 0 && errno == EEXIST;
         if (bExisted)
             fd = open(lpFileName, nFlags, 0666);
     } else {
         fd = open(lpFileName, nFlags, 0666);
+        bMade = fd >= 0 && dwCreationDisposition == CREATE_NEW;
     }
     if (fd < 0 && errno == ELOOP && bRefuseLink)
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
@@ -278,10 +282,21 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     auto file = std::make_shared<SOpenFile>();
     file->fd = fd;
     file->bWrite = bWrite;
-    const DWORD dwRecorded = file->record.Open(status, 0, 0);
-    if (dwRecorded != ERROR_SUCCESS) {
+    unsigned nAccess = 0;
+    if ((dwDesiredAccess & GENERIC_READ) != 0)
+        nAccess |= host::COpenFileRecord::kRead;
+    if (bWrite)
+        nAccess |= host::COpenFileRecord::kWrite;
+    DWORD dwError = file->record.Open(status, nAccess, dwShareMode);
+    if (dwError == ERROR_SUCCESS && bTruncate && !bMade && ftruncate(fd, 0) != 0)
+        dwError = ErrorFromErrno(errno, nullptr);
+    if (dwError != ERROR_SUCCESS) {
+        file->record.Close();
         close(fd);
-        return FailOpen(lpFileName, dwRecorded);
+        // A file this call made is no one else's yet.
+        if (bMade)
+            unlink(lpFileName);
+        return FailOpen(lpFileName, dwError);
     }
     HANDLE hFile = AddOpenFile(file);
     SetLastError(bExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -361,6 +376,18 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
     return TRUE;
 }
 
+// Holds a file as Windows opens it to delete or rename it: with delete access,
+// sharing everything, which only a handle that does not share deleting refuses.
+DWORD HoldToDelete(const char* szPath, host::COpenFileRecord& record)
+{
+    struct stat status;
+    // Only files have handles; the call itself tells what else is wrong.
+    if (lstat(szPath, &status) != 0 || !S_ISREG(status.st_mode))
+        return ERROR_SUCCESS;
+    return record.Open(status, host::COpenFileRecord::kDelete,
+                       host::COpenFileRecord::kRead | host::COpenFileRecord::kWrite | host::COpenFileRecord::kDelete);
+}
+
 // The range of a lock: its offset from the OVERLAPPED, its length in two halves.
 bool LockRange(const char* szCall, DWORD dwLow, DWORD dwHigh, LPOVERLAPPED lpOverlapped, uint64_t& nOffset,
                uint64_t& nLength)
@@ -426,6 +453,10 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
     if (host::ShouldFail("MoveFileExA"))
         return Fail("MoveFileExA", lpExistingFileName, ERROR_ACCESS_DENIED);
 
+    host::COpenFileRecord source;
+    const DWORD dwHeld = HoldToDelete(lpExistingFileName, source);
+    if (dwHeld != ERROR_SUCCESS)
+        return Fail("MoveFileExA", lpExistingFileName, dwHeld);
     int nResult;
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
         // Windows replaces no read-only file; here a file is read-only when
@@ -433,6 +464,10 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
         struct stat target;
         if (lstat(lpNewFileName, &target) == 0 && S_ISREG(target.st_mode) && (target.st_mode & S_IWUSR) == 0)
             return Fail("MoveFileExA", lpNewFileName, ERROR_ACCESS_DENIED);
+        host::COpenFileRecord replaced;
+        const DWORD dwReplaced = HoldToDelete(lpNewFileName, replaced);
+        if (dwReplaced != ERROR_SUCCESS)
+            return Fail("MoveFileExA", lpNewFileName, dwReplaced);
         nResult = rename(lpExistingFileName, lpNewFileName);
     } else {
 #ifdef RENAME_NOREPLACE
@@ -480,6 +515,10 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
         return Fail("DeleteFileA", lpFileName, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("DeleteFileA"))
         return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
+    host::COpenFileRecord held;
+    const DWORD dwHeld = HoldToDelete(lpFileName, held);
+    if (dwHeld != ERROR_SUCCESS)
+        return Fail("DeleteFileA", lpFileName, dwHeld);
     if (unlink(lpFileName) != 0)
         return Fail("DeleteFileA", lpFileName, ErrorFromErrno(errno, lpFileName));
     host::GetBackend().OnFilesChanged();

@@ -137,4 +137,33 @@ TEST_F(FileApiProcesses, AKilledProcessLeavesNoLock)
     EXPECT_TRUE(CloseHandle(hFile));
 }
 
+TEST_F(FileApiProcesses, AFileOpenInAnotherProcessIsSharedAsThatHandleSays)
+{
+    WriteFileBytes("file", g_old);
+    Start([this] {
+        const HANDLE hOwn = Open("file", GENERIC_WRITE, OPEN_EXISTING, FILE_SHARE_READ);
+        if (hOwn == INVALID_HANDLE_VALUE)
+            return 1;
+        Tell('o');
+        pause();
+        return 2;
+    });
+    ASSERT_EQ(Heard(), 'o');
+    const DWORD dwShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE hReader = Open("file", GENERIC_READ, OPEN_EXISTING, dwShareAll);
+    EXPECT_NE(hReader, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hReader));
+    EXPECT_EQ(Open("file", GENERIC_WRITE, OPEN_EXISTING, dwShareAll), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(DeleteFileA("file"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    // A killed process's handles share nothing any more.
+    kill(m_pid, SIGKILL);
+    EXPECT_EQ(Ended(), -1);
+    const HANDLE hWriter = Open("file", GENERIC_WRITE, OPEN_EXISTING);
+    EXPECT_NE(hWriter, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hWriter));
+    EXPECT_TRUE(DeleteFileA("file"));
+}
+
 }  // namespace
