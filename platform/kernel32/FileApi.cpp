@@ -97,6 +97,14 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// What Windows' FILE_ATTRIBUTE_READONLY is here: a file no one may write.
+// Windows keeps everyone to it, so the host does so even where the system
+// would let the caller (root) write it.
+bool IsReadOnly(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 // The Windows error for a failed call on a path. Windows tells a missing file
 // from a missing folder on its way, which ENOENT does not.
 DWORD ErrorFromErrno(int nErrno, const char* szPath)
@@ -276,6 +284,11 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         return FailOpen(lpFileName, dwError);
     }
     if (S_ISDIR(status.st_mode)) {
+        close(fd);
+        return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
+    }
+    // A file this call made is the caller's to write, whatever the umask.
+    if (bWrite && !bMade && IsReadOnly(status)) {
         close(fd);
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
     }
@@ -459,10 +472,9 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
         return Fail("MoveFileExA", lpExistingFileName, dwHeld);
     int nResult;
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
-        // Windows replaces no read-only file; here a file is read-only when
-        // its owner may not write it.
+        // Windows replaces no read-only file.
         struct stat target;
-        if (lstat(lpNewFileName, &target) == 0 && S_ISREG(target.st_mode) && (target.st_mode & S_IWUSR) == 0)
+        if (lstat(lpNewFileName, &target) == 0 && IsReadOnly(target))
             return Fail("MoveFileExA", lpNewFileName, ERROR_ACCESS_DENIED);
         host::COpenFileRecord replaced;
         const DWORD dwReplaced = HoldToDelete(lpNewFileName, replaced);
@@ -514,6 +526,10 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
     if (lpFileName == nullptr)
         return Fail("DeleteFileA", lpFileName, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("DeleteFileA"))
+        return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
+    // Windows deletes no read-only file.
+    struct stat status;
+    if (lstat(lpFileName, &status) == 0 && IsReadOnly(status))
         return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
     host::COpenFileRecord held;
     const DWORD dwHeld = HoldToDelete(lpFileName, held);

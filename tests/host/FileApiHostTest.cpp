@@ -181,4 +181,37 @@ TEST_F(HostFileApi, MoveDoesNotReplaceAReadOnlyFile)
     EXPECT_TRUE(MoveFileExA("link", "moved-too", 0));
 }
 
+// Windows lets no one write or delete a read-only file. Wine leaves that to
+// the system, which lets root do both: the host holds root to it too.
+TEST_F(HostFileApi, AReadOnlyFileIsNeitherWrittenNorDeletedEvenByRoot)
+{
+    struct Case {
+        DWORD dwAccess;
+        DWORD dwDisposition;
+    };
+    const Case cases[] = {
+        {GENERIC_WRITE, OPEN_EXISTING},     {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
+        {GENERIC_WRITE, OPEN_ALWAYS},       {GENERIC_WRITE, CREATE_ALWAYS},
+        {GENERIC_WRITE, TRUNCATE_EXISTING},
+    };
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    WriteFileBytes("file", g_old);
+    std::filesystem::permissions("file", readOnly);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "access " << std::hex << c.dwAccess << ", disposition " << c.dwDisposition);
+        EXPECT_EQ(Open("file", c.dwAccess, c.dwDisposition), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    }
+    EXPECT_FALSE(DeleteFileA("file"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadFileBytes("file"), g_old);
+    const HANDLE hReader = Open("file", GENERIC_READ, OPEN_EXISTING);
+    EXPECT_NE(hReader, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hReader));
+    // Written again, it is a file like any other.
+    std::filesystem::permissions("file", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(DeleteFileA("file"));
+}
+
 }  // namespace
