@@ -83,6 +83,32 @@ HANDLE FailOpen(const char* szPath, DWORD dwError)
     return INVALID_HANDLE_VALUE;
 }
 
+// What a name that is no file is, in words for the trace.
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "something other than a file";
+}
+
+// Windows opens a folder as no file, and so the host a FIFO, a device or a
+// socket, which hold no data of a program's.
+HANDLE FailNotAFile(const char* szPath, const char* szKind)
+{
+    QUORVEL_TRACE_FAILURE(host::EService::kKernel32, "CreateFileA", "\"%s\": %s: it is %s", szPath,
+                          host::DescribeError(ERROR_ACCESS_DENIED), szKind);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+}
+
 std::string FolderOf(const std::string& path)
 {
     size_t nSlash = path.find_last_of('/');
@@ -258,6 +284,15 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     const bool bRefuseLink = dwCreationDisposition != OPEN_EXISTING;
     if (bRefuseLink)
         nFlags |= O_NOFOLLOW;
+    // Only a file is opened: opening a FIFO waits for its other end, and a
+    // device's driver may act on being opened, so what is named is looked at
+    // first. Should a FIFO or a device take the file's place before the open,
+    // the open does not wait, and what it opened is refused all the same.
+    struct stat named;
+    if (dwCreationDisposition != CREATE_NEW && (bRefuseLink ? lstat : stat)(lpFileName, &named) == 0 &&
+        !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode) && !S_ISLNK(named.st_mode))
+        return FailNotAFile(lpFileName, KindOf(named.st_mode));
+    nFlags |= O_NONBLOCK | O_NOCTTY;
 
     bool bExisted = false;
     bool bMade = false;
@@ -274,6 +309,9 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     }
     if (fd < 0 && errno == ELOOP && bRefuseLink)
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
+    // A FIFO without a reader, or a socket.
+    if (fd < 0 && errno == ENXIO)
+        return FailNotAFile(lpFileName, KindOf(0));
     if (fd < 0)
         return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.
@@ -283,10 +321,12 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         close(fd);
         return FailOpen(lpFileName, dwError);
     }
-    if (S_ISDIR(status.st_mode)) {
+    if (!S_ISREG(status.st_mode)) {
         close(fd);
-        return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
+        return FailNotAFile(lpFileName, KindOf(status.st_mode));
     }
+    // Writes to a file wait for the disk as a program expects.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // A file this call made is the caller's to write, whatever the umask.
     if (bWrite && !bMade && IsReadOnly(status)) {
         close(fd);

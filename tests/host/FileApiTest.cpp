@@ -229,9 +229,13 @@ TEST_F(FileApi, AWriteNeedsItsCountAndItsBytes)
 }
 
 // Wine takes a path from the root as one of the Linux file system, which its
-// Z: drive shows: /dev/full is the Linux device on the host and on Wine.
+// Z: drive shows: /dev/full is the Linux device. Wine opens a device as a
+// file, the host opens none (FileApiHostTest.cpp); the host's full disk is a
+// small file system of its own (FileApiProcessTest.cpp).
 TEST_F(FileApi, AFullDeviceReportsAFullDisk)
 {
+    if (!test::kOnWindows)
+        GTEST_SKIP() << "the host opens no device";
     HANDLE hFull = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
     ASSERT_NE(hFull, INVALID_HANDLE_VALUE);
     DWORD dwWritten = 12345;
