@@ -2,11 +2,12 @@
 
 #include "win32/WinError.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -63,17 +64,51 @@ std::string LockFileName(const struct stat& status)
     return szName;
 }
 
+// Removes the lock files that no handle holds, which processes killed with a
+// file open leave behind. A handle that opened one of them just before finds
+// it gone once it holds the gate, and makes a new one.
+void RemoveStaleLockFiles()
+{
+    DIR* pFolder = opendir(kFolder);
+    if (pFolder == nullptr)
+        return;
+    while (const dirent* pEntry = readdir(pFolder)) {
+        if (pEntry->d_name[0] == '.')
+            continue;
+        const int fd = openat(dirfd(pFolder), pEntry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status;
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && SetLock(fd, F_WRLCK, kGate, 1, false) &&
+            !IsHeldByOther(fd, kOpen, 1))
+            unlinkat(dirfd(pFolder), pEntry->d_name, 0);
+        close(fd);
+    }
+    closedir(pFolder);
+}
+
 // Opens the file's lock file with its gate held, making both where they are
 // missing. A lock file that its last handle removed while this one waited
 // for the gate is left for the one now at that name.
 int OpenLockFile(const char* szName, DWORD& dwError)
 {
-    if (mkdir(kFolder, 01777) == 0)
-        chmod(kFolder, 01777);
+    static std::once_flag s_swept;
+    std::call_once(s_swept, [] {
+        if (mkdir(kFolder, 01777) == 0)
+            chmod(kFolder, 01777);
+        else
+            RemoveStaleLockFiles();
+    });
     for (;;) {
         int fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // The temporary folder may have been cleared since.
+        if (fd < 0 && errno == ENOENT && mkdir(kFolder, 01777) == 0) {
+            chmod(kFolder, 01777);
+            fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        }
         if (fd < 0) {
-            dwError = errno == EMFILE || errno == ENFILE ? DWORD(ERROR_TOO_MANY_OPEN_FILES) : DWORD(ERROR_ACCESS_DENIED);
+            dwError = errno == EMFILE || errno == ENFILE ? DWORD(ERROR_TOO_MANY_OPEN_FILES)
+                                                         : DWORD(ERROR_ACCESS_DENIED);
             return -1;
         }
         // Every user's handles of a file meet in its lock file.
@@ -130,11 +165,11 @@ COpenFileRecord::~COpenFileRecord()
 
 DWORD COpenFileRecord::Open(const struct stat& status, unsigned nAccess, unsigned nShare)
 {
-    (void)nAccess;
-    (void)nShare;
 #ifdef __EMSCRIPTEN__
     // The page runs one program, with no other process to meet.
     (void)status;
+    (void)nAccess;
+    (void)nShare;
     return ERROR_SUCCESS;
 #else
     DWORD dwError = ERROR_SUCCESS;
@@ -142,9 +177,29 @@ DWORD COpenFileRecord::Open(const struct stat& status, unsigned nAccess, unsigne
     const int fd = OpenLockFile(name.c_str(), dwError);
     if (fd < 0)
         return dwError;
-    if (!SetLock(fd, F_RDLCK, kOpen, 1, false)) {
+    // A new handle must allow every open handle's access and be allowed by
+    // every open handle's sharing. A handle with none of the three rights
+    // neither asks nor is asked, as on Windows.
+    const unsigned rights[] = {kRead, kWrite, kDelete};
+    if (nAccess != 0) {
+        for (off_t nRight = 0; nRight < 3; ++nRight) {
+            if (((nAccess & rights[nRight]) != 0 && IsHeldByOther(fd, kDenies + nRight, 1)) ||
+                ((nShare & rights[nRight]) == 0 && IsHeldByOther(fd, kHasAccess + nRight, 1))) {
+                CloseLockFile(fd, name.c_str());
+                return ERROR_SHARING_VIOLATION;
+            }
+        }
+    }
+    bool bRecorded = SetLock(fd, F_RDLCK, kOpen, 1, false);
+    for (off_t nRight = 0; nRight < 3 && nAccess != 0; ++nRight) {
+        if ((nAccess & rights[nRight]) != 0)
+            bRecorded = bRecorded && SetLock(fd, F_RDLCK, kHasAccess + nRight, 1, false);
+        if ((nShare & rights[nRight]) == 0)
+            bRecorded = bRecorded && SetLock(fd, F_RDLCK, kDenies + nRight, 1, false);
+    }
+    if (!bRecorded) {
         CloseLockFile(fd, name.c_str());
-        return ERROR_ACCESS_DENIED;
+        return ERROR_NOT_ENOUGH_MEMORY;
     }
     SetLock(fd, F_UNLCK, kGate, 1, false);
     std::lock_guard<std::mutex> lock(m_lock);

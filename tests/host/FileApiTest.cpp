@@ -229,9 +229,13 @@ TEST_F(FileApi, AWriteNeedsItsCountAndItsBytes)
 }
 
 // Wine takes a path from the root as one of the Linux file system, which its
-// Z: drive shows: /dev/full is the Linux device on the host and on Wine.
+// Z: drive shows: /dev/full is the Linux device. Wine opens a device as a
+// file, the host opens none (FileApiHostTest.cpp); the host's full disk is a
+// small file system of its own (FileApiProcessTest.cpp).
 TEST_F(FileApi, AFullDeviceReportsAFullDisk)
 {
+    if (!test::kOnWindows)
+        GTEST_SKIP() << "the host opens no device";
     HANDLE hFull = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
     ASSERT_NE(hFull, INVALID_HANDLE_VALUE);
     DWORD dwWritten = 12345;
@@ -323,6 +327,128 @@ TEST_F(FileApi, DeleteRemovesAFile)
     EXPECT_FALSE(DeleteFileA(nullptr));
     // Wine reports a missing name as a path it cannot find.
     EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_PARAMETER));
+}
+
+const DWORD kRead = GENERIC_READ;
+const DWORD kWrite = GENERIC_WRITE;
+const DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+TEST_F(FileApi, AnOpenMustAllowAndBeAllowedByEveryOpenHandle)
+{
+    struct Case {
+        DWORD dwFirstAccess;
+        DWORD dwFirstShare;
+        DWORD dwSecondAccess;
+        DWORD dwSecondShare;
+        bool bSecondOpens;
+    };
+    const DWORD r = FILE_SHARE_READ;
+    const DWORD w = FILE_SHARE_WRITE;
+    const DWORD d = FILE_SHARE_DELETE;
+    const Case cases[] = {
+        {kRead, 0, kRead, r, false},
+        {kRead, r, kRead, r, true},
+        {kRead, r, kRead, 0, false},
+        {kRead, r, kWrite, r | w, false},
+        {kWrite, r | w, kRead, r, false},
+        {kRead, r | w, kWrite, r | w, true},
+        {kWrite, w, kWrite, w, true},
+        {kWrite, w, kReadWrite, w, false},
+        {kReadWrite, r | w, kReadWrite, r | w, true},
+        {kRead, kShareAll, kRead, r | w, true},
+        {kRead, r | d, kRead, r, true},
+        // A handle with no access to the bytes neither asks nor is asked.
+        {0, 0, kReadWrite, 0, true},
+        {kReadWrite, 0, 0, 0, true},
+    };
+    WriteFileBytes("file", g_old);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << std::hex << c.dwFirstAccess << "/" << c.dwFirstShare
+                                        << ", second " << c.dwSecondAccess << "/" << c.dwSecondShare);
+        const HANDLE hFirst = Open("file", c.dwFirstAccess, OPEN_EXISTING, c.dwFirstShare);
+        ASSERT_NE(hFirst, INVALID_HANDLE_VALUE);
+        SetLastError(ERROR_SUCCESS);
+        const HANDLE hSecond = Open("file", c.dwSecondAccess, OPEN_EXISTING, c.dwSecondShare);
+        EXPECT_EQ(hSecond != INVALID_HANDLE_VALUE, c.bSecondOpens);
+        if (hSecond != INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(hSecond));
+        } else {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+        }
+        EXPECT_TRUE(CloseHandle(hFirst));
+        // Once the first handle is closed, nothing stands in the way.
+        const HANDLE hAfter = Open("file", c.dwSecondAccess, OPEN_EXISTING, c.dwSecondShare);
+        EXPECT_NE(hAfter, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(CloseHandle(hAfter));
+    }
+}
+
+TEST_F(FileApi, AnOpenRefusedForSharingLeavesTheFileAsItWas)
+{
+    WriteFileBytes("file", g_old);
+    const HANDLE hReader = Open("file", kRead, OPEN_EXISTING, FILE_SHARE_READ);
+    ASSERT_NE(hReader, INVALID_HANDLE_VALUE);
+    for (DWORD dwDisposition : {DWORD(CREATE_ALWAYS), DWORD(TRUNCATE_EXISTING), DWORD(OPEN_ALWAYS)}) {
+        SCOPED_TRACE(testing::Message() << "disposition " << dwDisposition);
+        EXPECT_EQ(Open("file", kWrite, dwDisposition, kShareAll), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ReadFileBytes("file"), g_old);
+    }
+    EXPECT_TRUE(CloseHandle(hReader));
+}
+
+TEST_F(FileApi, AFileOpenWithoutSharingDeletionIsNeitherDeletedNorMoved)
+{
+    struct Case {
+        const char* szWhat;
+        DWORD dwShare;
+        bool bAllowed;
+    };
+    const Case cases[] = {
+        {"not shared", 0, false},
+        {"shared to read and write", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"shared to delete", kShareAll, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteFileBytes("file", g_old);
+        WriteFileBytes("other", {'x'});
+        HANDLE hFile = Open("file", kRead, OPEN_EXISTING, c.dwShare);
+        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(DeleteFileA("file") != FALSE, c.bAllowed);
+        if (!c.bAllowed) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+            EXPECT_FALSE(MoveFileExA("file", "moved", 0));
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+            EXPECT_FALSE(MoveFileExA("file", "other", MOVEFILE_REPLACE_EXISTING));
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+            // The open file is the one to be replaced. Wine refuses that
+            // with ERROR_ACCESS_DENIED whatever the handle shares.
+            EXPECT_FALSE(MoveFileExA("other", "file", MOVEFILE_REPLACE_EXISTING));
+            EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_ACCESS_DENIED : ERROR_SHARING_VIOLATION));
+        }
+        EXPECT_TRUE(CloseHandle(hFile));
+        if (!c.bAllowed) {
+            EXPECT_EQ(ReadFileBytes("file"), g_old);
+            EXPECT_EQ(ReadFileBytes("other"), Bytes({'x'}));
+            EXPECT_FALSE(FileExists("moved"));
+        }
+        std::filesystem::remove("file");
+        std::filesystem::remove("other");
+    }
+    // A file shared to delete moves and is replaced while it is open.
+    // Wine replaces no open file, as above.
+    WriteFileBytes("file", g_old);
+    WriteFileBytes("other", {'x'});
+    const HANDLE hFile = Open("file", kRead, OPEN_EXISTING, kShareAll);
+    const HANDLE hOther = Open("other", kRead, OPEN_EXISTING, kShareAll);
+    EXPECT_TRUE(MoveFileExA("file", "moved", 0));
+    EXPECT_EQ(MoveFileExA("other", "moved", MOVEFILE_REPLACE_EXISTING) != FALSE, !test::kOnWindows);
+    EXPECT_TRUE(CloseHandle(hFile));
+    EXPECT_TRUE(CloseHandle(hOther));
+    EXPECT_EQ(ReadFileBytes("moved"), test::kOnWindows ? g_old : Bytes({'x'}));
 }
 
 const DWORD kTry = LOCKFILE_FAIL_IMMEDIATELY;
