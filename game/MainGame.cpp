@@ -73,6 +73,13 @@ int CMainGame::Judge()
     return outcomes[nPlayerHand][nCpuHand];
 }
 
+void CMainGame::KeepScore()
+{
+    m_bScoreEntered = true;
+    m_nRank = m_pRanking->AddScore(m_nScore);
+    m_bScoreLost = !m_pRanking->SaveFile();
+}
+
 void CMainGame::Exec()
 {
     switch (m_nState) {
@@ -102,6 +109,12 @@ void CMainGame::Exec()
         break;
     }
 
+    // The tenth bout's outcome, in the frame in which it is judged, is the
+    // match's final score.
+    if (m_nState == kResult && m_nBout == kBouts - 1 && !m_bScoreEntered)
+        KeepScore();
+    if (m_bScoreLost)
+        m_font.Draw(text::szScoreNotKept, 30, 90);
     char szText[128];
     sprintf_s(szText, sizeof szText, text::szScore, m_nScore);
     m_font.Draw(szText, 30, 200);
@@ -188,10 +201,8 @@ void CMainGame::ExecResult()
         m_nState = kNextBout;
         m_nBout += 1;
         nWaitCount = 0;
-        if (m_nBout >= kBouts) {
-            m_nRank = m_pRanking->AddScore(m_nScore);
+        if (m_nBout >= kBouts)
             m_nState = kMatchOver;
-        }
     }
     nWaitCount += 1;
 }
@@ -229,8 +240,6 @@ bool CMainGame::ExecRank()
     }
     if (nWaitCount > 120) {
         nWaitCount = 0;
-        // Saved before the view is made: the view reloads the file in its Init.
-        m_pRanking->SaveFile();
         AppendObject(new CViewRanking, 2000, "viewranking", true);
         RemoveObject(this);
         return true;

@@ -42,6 +42,9 @@ private:
     void DrawPlayerHand();
     // The bout's outcome for the player's hand: 1 it lost, 0 it won, 2 a draw.
     int Judge();
+    // Enters the final score into the table and stores it at once, so that
+    // closing the window while the rank is announced loses nothing.
+    void KeepScore();
 
     int m_nState = 0;
     quorvelLibrary::CFont m_font;
@@ -55,6 +58,9 @@ private:
     int m_nScore = 0;
     // The hand pictures: the scene's own, lent to m_sprite.
     quorvelLibrary::CSurface* m_pHands = nullptr;
+    bool m_bScoreEntered = false;
+    // The file could not take the score: the player is told so.
+    bool m_bScoreLost = false;
 
     // Counters of the whole program run, shared by every match.
     static int nWaitCount;

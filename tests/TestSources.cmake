@@ -29,6 +29,7 @@ quorvel_test_sources(quorvel_display_tests_host_sources display/FPSTest.cpp disp
 quorvel_test_sources(quorvel_file_tests_sources files/FileApiTest.cpp files/SecureCrtTest.cpp)
 quorvel_test_sources(quorvel_file_tests_host_sources
   files/FileApiHostTest.cpp
+  files/FileApiProcessTest.cpp
   files/SecureCrtHostTest.cpp
   files/WideStringTest.cpp)
 

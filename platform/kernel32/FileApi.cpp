@@ -1,5 +1,7 @@
 #include "win32/FileApi.h"
 
+#include "OpenFileRecord.h"
+
 #include "backend_interface/Backend.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
@@ -15,15 +17,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
-struct OpenFile {
+struct SOpenFile {
     int fd;
     bool bWrite;
+    host::COpenFileRecord record;
 };
 
 std::mutex& HandleLock()
@@ -34,13 +38,13 @@ std::mutex& HandleLock()
 
 // Open files by handle value. Values are never reused, so a handle that has
 // been closed stays invalid instead of reaching a later file.
-std::unordered_map<uintptr_t, OpenFile>& OpenFiles()
+std::unordered_map<uintptr_t, std::shared_ptr<SOpenFile>>& OpenFiles()
 {
-    static std::unordered_map<uintptr_t, OpenFile> s_files;
+    static std::unordered_map<uintptr_t, std::shared_ptr<SOpenFile>> s_files;
     return s_files;
 }
 
-HANDLE AddOpenFile(const OpenFile& file)
+HANDLE AddOpenFile(const std::shared_ptr<SOpenFile>& file)
 {
     static uintptr_t s_nNext = 0x100;
     std::lock_guard<std::mutex> lock(HandleLock());
@@ -51,16 +55,16 @@ HANDLE AddOpenFile(const OpenFile& file)
 }
 
 // Finds the open file of a handle, and forgets it when the handle is closed.
-bool FindOpenFile(HANDLE hFile, OpenFile& file, bool bForget = false)
+std::shared_ptr<SOpenFile> FindOpenFile(HANDLE hFile, bool bForget = false)
 {
     std::lock_guard<std::mutex> lock(HandleLock());
     auto it = OpenFiles().find(reinterpret_cast<uintptr_t>(hFile));
     if (it == OpenFiles().end())
-        return false;
-    file = it->second;
+        return nullptr;
+    std::shared_ptr<SOpenFile> file = it->second;
     if (bForget)
         OpenFiles().erase(it);
-    return true;
+    return file;
 }
 
 BOOL Fail(const char* szCall, const char* szPath, DWORD dwError)
@@ -79,6 +83,32 @@ HANDLE FailOpen(const char* szPath, DWORD dwError)
     return INVALID_HANDLE_VALUE;
 }
 
+// What a name that is no file is, in words for the trace.
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "something other than a file";
+}
+
+// Windows opens a folder as no file, and so the host a FIFO, a device or a
+// socket, which hold no data of a program's.
+HANDLE FailNotAFile(const char* szPath, const char* szKind)
+{
+    QUORVEL_TRACE_FAILURE(host::EService::kKernel32, "CreateFileA", "\"%s\": %s: it is %s", szPath,
+                          host::DescribeError(ERROR_ACCESS_DENIED), szKind);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+}
+
 std::string FolderOf(const std::string& path)
 {
     size_t nSlash = path.find_last_of('/');
@@ -91,6 +121,14 @@ bool IsFolder(const std::string& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// What Windows' FILE_ATTRIBUTE_READONLY is here: a file no one may write.
+// Windows keeps everyone to it, so the host does so even where the system
+// would let the caller (root) write it.
+bool IsReadOnly(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The Windows error for a failed call on a path. Windows tells a missing file
@@ -195,12 +233,11 @@ private:
 
 }  // namespace
 
-extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                                      DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile)
 {
     CFileStep step;
-    // Sharing modes and security attributes have no counterpart here: files
-    // are not locked against other openers, and handles are not inherited.
+    // Security attributes have no counterpart here: handles are not inherited.
     if (lpFileName == nullptr)
         return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
     if ((dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) != 0 ||
@@ -214,15 +251,17 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         nFlags |= O_RDONLY;
 
     // The dispositions that create a file say whether it was there before, so
-    // they make a new file exclusively first.
+    // they make a new file exclusively first. A file is truncated only once
+    // its open handles' sharing allows this one.
     bool bCreate = false;
+    bool bTruncate = false;
     switch (dwCreationDisposition) {
     case CREATE_NEW:
         nFlags |= O_CREAT | O_EXCL;
         break;
     case CREATE_ALWAYS:
         bCreate = true;
-        nFlags |= O_TRUNC;
+        bTruncate = true;
         break;
     case OPEN_EXISTING:
         break;
@@ -232,7 +271,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     case TRUNCATE_EXISTING:
         if (!bWrite)
             return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
-        nFlags |= O_TRUNC;
+        bTruncate = true;
         break;
     default:
         return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
@@ -245,28 +284,74 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     const bool bRefuseLink = dwCreationDisposition != OPEN_EXISTING;
     if (bRefuseLink)
         nFlags |= O_NOFOLLOW;
+    // Only a file is opened: opening a FIFO waits for its other end, and a
+    // device's driver may act on being opened, so what is named is looked at
+    // first. Should a FIFO or a device take the file's place before the open,
+    // the open does not wait, and what it opened is refused all the same.
+    struct stat named;
+    if (dwCreationDisposition != CREATE_NEW && (bRefuseLink ? lstat : stat)(lpFileName, &named) == 0 &&
+        !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode) && !S_ISLNK(named.st_mode))
+        return FailNotAFile(lpFileName, KindOf(named.st_mode));
+    nFlags |= O_NONBLOCK | O_NOCTTY;
 
     bool bExisted = false;
+    bool bMade = false;
     int fd;
     if (bCreate) {
         fd = open(lpFileName, nFlags | O_CREAT | O_EXCL, 0666);
+        bMade = fd >= 0;
         bExisted = fd < 0 && errno == EEXIST;
         if (bExisted)
             fd = open(lpFileName, nFlags, 0666);
     } else {
         fd = open(lpFileName, nFlags, 0666);
+        bMade = fd >= 0 && dwCreationDisposition == CREATE_NEW;
     }
     if (fd < 0 && errno == ELOOP && bRefuseLink)
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
+    // A FIFO without a reader, or a socket.
+    if (fd < 0 && errno == ENXIO)
+        return FailNotAFile(lpFileName, KindOf(0));
     if (fd < 0)
         return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.
     struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (fstat(fd, &status) != 0) {
+        const DWORD dwError = ErrorFromErrno(errno, nullptr);
+        close(fd);
+        return FailOpen(lpFileName, dwError);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        close(fd);
+        return FailNotAFile(lpFileName, KindOf(status.st_mode));
+    }
+    // Writes to a file wait for the disk as a program expects.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A file this call made is the caller's to write, whatever the umask.
+    if (bWrite && !bMade && IsReadOnly(status)) {
         close(fd);
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
     }
-    HANDLE hFile = AddOpenFile({fd, bWrite});
+    auto file = std::make_shared<SOpenFile>();
+    file->fd = fd;
+    file->bWrite = bWrite;
+    unsigned nAccess = 0;
+    if ((dwDesiredAccess & GENERIC_READ) != 0)
+        nAccess |= host::COpenFileRecord::kRead;
+    if (bWrite)
+        nAccess |= host::COpenFileRecord::kWrite;
+    DWORD dwError = file->record.Open(status, nAccess, dwShareMode);
+    if (dwError == ERROR_SUCCESS && bTruncate && !bMade && ftruncate(fd, 0) != 0)
+        dwError = ErrorFromErrno(errno, nullptr);
+    if (dwError != ERROR_SUCCESS) {
+        file->record.Close();
+        close(fd);
+        // A file this call made is no one else's yet.
+        if (bMade)
+            unlink(lpFileName);
+        return FailOpen(lpFileName, dwError);
+    }
+    HANDLE hFile = AddOpenFile(file);
     SetLastError(bExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return hFile;
 }
@@ -281,10 +366,10 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     if (lpNumberOfBytesWritten == nullptr)
         return Fail("WriteFile", nullptr, ERROR_INVALID_PARAMETER);
     *lpNumberOfBytesWritten = 0;
-    OpenFile file;
-    if (!FindOpenFile(hFile, file))
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
         return Fail("WriteFile", nullptr, ERROR_INVALID_HANDLE);
-    if (!file.bWrite)
+    if (!file->bWrite)
         return Fail("WriteFile", nullptr, ERROR_ACCESS_DENIED);
     if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0)
         return Fail("WriteFile", nullptr, ERROR_INVALID_PARAMETER);
@@ -294,7 +379,7 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     const char* pBytes = static_cast<const char*>(lpBuffer);
     DWORD dwDone = 0;
     while (dwDone < nNumberOfBytesToWrite) {
-        ssize_t nWritten = write(file.fd, pBytes + dwDone, nNumberOfBytesToWrite - dwDone);
+        ssize_t nWritten = write(file->fd, pBytes + dwDone, nNumberOfBytesToWrite - dwDone);
         if (nWritten < 0 && errno == EINTR)
             continue;
         if (nWritten <= 0) {
@@ -310,14 +395,14 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
 extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 {
     CFileStep step;
-    OpenFile file;
-    if (!FindOpenFile(hFile, file))
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
         return Fail("FlushFileBuffers", nullptr, ERROR_INVALID_HANDLE);
-    if (!file.bWrite)
+    if (!file->bWrite)
         return Fail("FlushFileBuffers", nullptr, ERROR_ACCESS_DENIED);
     if (host::ShouldFail("FlushFileBuffers"))
         return Fail("FlushFileBuffers", nullptr, ERROR_IO_DEVICE);
-    if (fsync(file.fd) != 0)
+    if (fsync(file->fd) != 0)
         return Fail("FlushFileBuffers", nullptr, ErrorFromErrno(errno, nullptr));
     return TRUE;
 }
@@ -325,21 +410,87 @@ extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 {
     CFileStep step;
-    OpenFile file;
-    if (!FindOpenFile(hObject, file, true))
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hObject, true);
+    if (file == nullptr)
         return Fail("CloseHandle", nullptr, ERROR_INVALID_HANDLE);
     // The handle is gone whether or not the close reports an error, as with
-    // close(2), so a failing close leaks nothing.
+    // close(2), so a failing close leaks nothing; its locks go with it.
     bool bInjected = host::ShouldFail("CloseHandle");
-    const bool bClosed = close(file.fd) == 0 || errno == EINTR;
+    const bool bClosed = close(file->fd) == 0 || errno == EINTR;
     const int nErrno = errno;
+    file->record.Close();
     // What was written is handed on even when the close reports an error.
-    if (file.bWrite)
+    if (file->bWrite)
         host::GetBackend().OnFilesChanged();
     if (!bClosed)
         return Fail("CloseHandle", nullptr, ErrorFromErrno(nErrno, nullptr));
     if (bInjected)
         return Fail("CloseHandle", nullptr, ERROR_IO_DEVICE);
+    return TRUE;
+}
+
+// Holds a file as Windows opens it to delete or rename it: with delete access,
+// sharing everything, which only a handle that does not share deleting refuses.
+DWORD HoldToDelete(const char* szPath, host::COpenFileRecord& record)
+{
+    struct stat status;
+    // Only files have handles; the call itself tells what else is wrong.
+    if (lstat(szPath, &status) != 0 || !S_ISREG(status.st_mode))
+        return ERROR_SUCCESS;
+    return record.Open(status, host::COpenFileRecord::kDelete,
+                       host::COpenFileRecord::kRead | host::COpenFileRecord::kWrite | host::COpenFileRecord::kDelete);
+}
+
+// The range of a lock: its offset from the OVERLAPPED, its length in two halves.
+bool LockRange(const char* szCall, DWORD dwLow, DWORD dwHigh, LPOVERLAPPED lpOverlapped, uint64_t& nOffset,
+               uint64_t& nLength)
+{
+    if (lpOverlapped == nullptr) {
+        Fail(szCall, nullptr, ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    nOffset = uint64_t(lpOverlapped->OffsetHigh) << 32 | lpOverlapped->Offset;
+    nLength = uint64_t(dwHigh) << 32 | dwLow;
+    return true;
+}
+
+extern "C" BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                                  DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped)
+{
+    CFileStep step;
+    uint64_t nOffset;
+    uint64_t nLength;
+    if (!LockRange("LockFileEx", nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh, lpOverlapped, nOffset, nLength))
+        return FALSE;
+    if (dwReserved != 0 || (dwFlags & ~DWORD(LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK)) != 0)
+        return Fail("LockFileEx", nullptr, ERROR_INVALID_PARAMETER);
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
+        return Fail("LockFileEx", nullptr, ERROR_INVALID_HANDLE);
+    const DWORD dwError = file->record.Lock(nOffset, nLength, (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) != 0,
+                                            (dwFlags & LOCKFILE_FAIL_IMMEDIATELY) == 0);
+    if (dwError != ERROR_SUCCESS)
+        return Fail("LockFileEx", nullptr, dwError);
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                                    DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped)
+{
+    CFileStep step;
+    uint64_t nOffset;
+    uint64_t nLength;
+    if (!LockRange("UnlockFileEx", nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh, lpOverlapped, nOffset,
+                   nLength))
+        return FALSE;
+    if (dwReserved != 0)
+        return Fail("UnlockFileEx", nullptr, ERROR_INVALID_PARAMETER);
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
+        return Fail("UnlockFileEx", nullptr, ERROR_INVALID_HANDLE);
+    const DWORD dwError = file->record.Unlock(nOffset, nLength);
+    if (dwError != ERROR_SUCCESS)
+        return Fail("UnlockFileEx", nullptr, dwError);
     return TRUE;
 }
 
@@ -355,13 +506,20 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
     if (host::ShouldFail("MoveFileExA"))
         return Fail("MoveFileExA", lpExistingFileName, ERROR_ACCESS_DENIED);
 
+    host::COpenFileRecord source;
+    const DWORD dwHeld = HoldToDelete(lpExistingFileName, source);
+    if (dwHeld != ERROR_SUCCESS)
+        return Fail("MoveFileExA", lpExistingFileName, dwHeld);
     int nResult;
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
-        // Windows replaces no read-only file; here a file is read-only when
-        // its owner may not write it.
+        // Windows replaces no read-only file.
         struct stat target;
-        if (lstat(lpNewFileName, &target) == 0 && S_ISREG(target.st_mode) && (target.st_mode & S_IWUSR) == 0)
+        if (lstat(lpNewFileName, &target) == 0 && IsReadOnly(target))
             return Fail("MoveFileExA", lpNewFileName, ERROR_ACCESS_DENIED);
+        host::COpenFileRecord replaced;
+        const DWORD dwReplaced = HoldToDelete(lpNewFileName, replaced);
+        if (dwReplaced != ERROR_SUCCESS)
+            return Fail("MoveFileExA", lpNewFileName, dwReplaced);
         nResult = rename(lpExistingFileName, lpNewFileName);
     } else {
 #ifdef RENAME_NOREPLACE
@@ -409,6 +567,14 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
         return Fail("DeleteFileA", lpFileName, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("DeleteFileA"))
         return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
+    // Windows deletes no read-only file.
+    struct stat status;
+    if (lstat(lpFileName, &status) == 0 && IsReadOnly(status))
+        return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
+    host::COpenFileRecord held;
+    const DWORD dwHeld = HoldToDelete(lpFileName, held);
+    if (dwHeld != ERROR_SUCCESS)
+        return Fail("DeleteFileA", lpFileName, dwHeld);
     if (unlink(lpFileName) != 0)
         return Fail("DeleteFileA", lpFileName, ErrorFromErrno(errno, lpFileName));
     host::GetBackend().OnFilesChanged();

@@ -4,8 +4,16 @@
 #include "FileApiTest.h"
 #include "host/HostControl.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 using test::Bytes;
 using test::FileExists;
@@ -179,6 +187,102 @@ TEST_F(HostFileApi, MoveDoesNotReplaceAReadOnlyFile)
     EXPECT_TRUE(MoveFileExA("old", "moved", MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(ReadFileBytes("moved"), g_old);
     EXPECT_TRUE(MoveFileExA("link", "moved-too", 0));
+}
+
+// Windows lets no one write or delete a read-only file. Wine leaves that to
+// the system, which lets root do both: the host holds root to it too.
+TEST_F(HostFileApi, AReadOnlyFileIsNeitherWrittenNorDeletedEvenByRoot)
+{
+    struct Case {
+        DWORD dwAccess;
+        DWORD dwDisposition;
+    };
+    const Case cases[] = {
+        {GENERIC_WRITE, OPEN_EXISTING},     {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
+        {GENERIC_WRITE, OPEN_ALWAYS},       {GENERIC_WRITE, CREATE_ALWAYS},
+        {GENERIC_WRITE, TRUNCATE_EXISTING},
+    };
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    WriteFileBytes("file", g_old);
+    std::filesystem::permissions("file", readOnly);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "access " << std::hex << c.dwAccess << ", disposition " << c.dwDisposition);
+        EXPECT_EQ(Open("file", c.dwAccess, c.dwDisposition), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    }
+    EXPECT_FALSE(DeleteFileA("file"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadFileBytes("file"), g_old);
+    const HANDLE hReader = Open("file", GENERIC_READ, OPEN_EXISTING);
+    EXPECT_NE(hReader, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hReader));
+    // Written again, it is a file like any other.
+    std::filesystem::permissions("file", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(DeleteFileA("file"));
+}
+
+// A FIFO, a device or a socket holds no data of a program's: each is refused
+// at once, where opening a FIFO would wait for a reader or a writer. Wine
+// opens them, and waits on the FIFO.
+TEST_F(HostFileApi, ANameThatIsNoFileIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    std::filesystem::create_symlink("fifo", "link");
+    const int nSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(nSocket, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "socket");
+    ASSERT_EQ(bind(nSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        const char* szName;
+        DWORD dwAccess;
+        DWORD dwDisposition;
+    };
+    const Case cases[] = {
+        {"fifo", GENERIC_READ, OPEN_EXISTING},
+        {"fifo", GENERIC_WRITE, OPEN_EXISTING},
+        {"fifo", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS},
+        {"fifo", GENERIC_WRITE, CREATE_ALWAYS},
+        {"fifo", GENERIC_WRITE, TRUNCATE_EXISTING},
+        {"link", GENERIC_READ, OPEN_EXISTING},
+        {"/dev/null", GENERIC_READ, OPEN_EXISTING},
+        {"/dev/null", GENERIC_WRITE, OPEN_ALWAYS},
+        {"socket", GENERIC_READ, OPEN_EXISTING},
+        {"socket", GENERIC_WRITE, OPEN_ALWAYS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.szName << ", access " << std::hex << c.dwAccess << ", disposition "
+                                        << c.dwDisposition);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(Open(c.szName, c.dwAccess, c.dwDisposition), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    }
+    struct stat status;
+    EXPECT_TRUE(lstat("fifo", &status) == 0 && S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(lstat("socket", &status) == 0 && S_ISSOCK(status.st_mode));
+    close(nSocket);
+}
+
+// Run twice by CTest: as every test, and with QUORVEL_TRACE=kernel32, when
+// the refusal says what the name is.
+TEST_F(HostFileApi, ANameThatIsNoFileIsTracedAsWhatItIs)
+{
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    headless::TakeDebugOutput();
+    EXPECT_EQ(Open("fifo", GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open("/dev/null", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    const std::string output = headless::TakeDebugOutput();
+    const char* szTrace = std::getenv("QUORVEL_TRACE");
+    if (szTrace == nullptr || std::string(szTrace) != "kernel32") {
+        EXPECT_EQ(output, "");
+        return;
+    }
+    EXPECT_EQ(output, "quorvel trace: kernel32 CreateFileA: \"fifo\": ERROR_ACCESS_DENIED (not allowed, read-only, "
+                      "or a folder): it is a FIFO\n"
+                      "quorvel trace: kernel32 CreateFileA: \"/dev/null\": ERROR_ACCESS_DENIED (not allowed, "
+                      "read-only, or a folder): it is a character device\n");
 }
 
 }  // namespace

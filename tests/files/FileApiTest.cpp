@@ -229,9 +229,13 @@ TEST_F(FileApi, AWriteNeedsItsCountAndItsBytes)
 }
 
 // Wine takes a path from the root as one of the Linux file system, which its
-// Z: drive shows: /dev/full is the Linux device on the host and on Wine.
+// Z: drive shows: /dev/full is the Linux device. Wine opens a device as a
+// file, the host opens none (FileApiHostTest.cpp); the host's full disk is a
+// small file system of its own (FileApiProcessTest.cpp).
 TEST_F(FileApi, AFullDeviceReportsAFullDisk)
 {
+    if (!test::kOnWindows)
+        GTEST_SKIP() << "the host opens no device";
     HANDLE hFull = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
     ASSERT_NE(hFull, INVALID_HANDLE_VALUE);
     DWORD dwWritten = 12345;
@@ -323,6 +327,302 @@ TEST_F(FileApi, DeleteRemovesAFile)
     EXPECT_FALSE(DeleteFileA(nullptr));
     // Wine reports a missing name as a path it cannot find.
     EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_PARAMETER));
+}
+
+const DWORD kRead = GENERIC_READ;
+const DWORD kWrite = GENERIC_WRITE;
+const DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+TEST_F(FileApi, AnOpenMustAllowAndBeAllowedByEveryOpenHandle)
+{
+    struct Case {
+        DWORD dwFirstAccess;
+        DWORD dwFirstShare;
+        DWORD dwSecondAccess;
+        DWORD dwSecondShare;
+        bool bSecondOpens;
+    };
+    const DWORD r = FILE_SHARE_READ;
+    const DWORD w = FILE_SHARE_WRITE;
+    const DWORD d = FILE_SHARE_DELETE;
+    const Case cases[] = {
+        {kRead, 0, kRead, r, false},
+        {kRead, r, kRead, r, true},
+        {kRead, r, kRead, 0, false},
+        {kRead, r, kWrite, r | w, false},
+        {kWrite, r | w, kRead, r, false},
+        {kRead, r | w, kWrite, r | w, true},
+        {kWrite, w, kWrite, w, true},
+        {kWrite, w, kReadWrite, w, false},
+        {kReadWrite, r | w, kReadWrite, r | w, true},
+        {kRead, kShareAll, kRead, r | w, true},
+        {kRead, r | d, kRead, r, true},
+        // A handle with no access to the bytes neither asks nor is asked.
+        {0, 0, kReadWrite, 0, true},
+        {kReadWrite, 0, 0, 0, true},
+    };
+    WriteFileBytes("file", g_old);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << std::hex << c.dwFirstAccess << "/" << c.dwFirstShare
+                                        << ", second " << c.dwSecondAccess << "/" << c.dwSecondShare);
+        const HANDLE hFirst = Open("file", c.dwFirstAccess, OPEN_EXISTING, c.dwFirstShare);
+        ASSERT_NE(hFirst, INVALID_HANDLE_VALUE);
+        SetLastError(ERROR_SUCCESS);
+        const HANDLE hSecond = Open("file", c.dwSecondAccess, OPEN_EXISTING, c.dwSecondShare);
+        EXPECT_EQ(hSecond != INVALID_HANDLE_VALUE, c.bSecondOpens);
+        if (hSecond != INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(hSecond));
+        } else {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+        }
+        EXPECT_TRUE(CloseHandle(hFirst));
+        // Once the first handle is closed, nothing stands in the way.
+        const HANDLE hAfter = Open("file", c.dwSecondAccess, OPEN_EXISTING, c.dwSecondShare);
+        EXPECT_NE(hAfter, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(CloseHandle(hAfter));
+    }
+}
+
+TEST_F(FileApi, AnOpenRefusedForSharingLeavesTheFileAsItWas)
+{
+    WriteFileBytes("file", g_old);
+    const HANDLE hReader = Open("file", kRead, OPEN_EXISTING, FILE_SHARE_READ);
+    ASSERT_NE(hReader, INVALID_HANDLE_VALUE);
+    for (DWORD dwDisposition : {DWORD(CREATE_ALWAYS), DWORD(TRUNCATE_EXISTING), DWORD(OPEN_ALWAYS)}) {
+        SCOPED_TRACE(testing::Message() << "disposition " << dwDisposition);
+        EXPECT_EQ(Open("file", kWrite, dwDisposition, kShareAll), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ReadFileBytes("file"), g_old);
+    }
+    EXPECT_TRUE(CloseHandle(hReader));
+}
+
+TEST_F(FileApi, AFileOpenWithoutSharingDeletionIsNeitherDeletedNorMoved)
+{
+    struct Case {
+        const char* szWhat;
+        DWORD dwShare;
+        bool bAllowed;
+    };
+    const Case cases[] = {
+        {"not shared", 0, false},
+        {"shared to read and write", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"shared to delete", kShareAll, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteFileBytes("file", g_old);
+        WriteFileBytes("other", {'x'});
+        HANDLE hFile = Open("file", kRead, OPEN_EXISTING, c.dwShare);
+        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(DeleteFileA("file") != FALSE, c.bAllowed);
+        if (!c.bAllowed) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+            EXPECT_FALSE(MoveFileExA("file", "moved", 0));
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+            EXPECT_FALSE(MoveFileExA("file", "other", MOVEFILE_REPLACE_EXISTING));
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+            // The open file is the one to be replaced. Wine refuses that
+            // with ERROR_ACCESS_DENIED whatever the handle shares.
+            EXPECT_FALSE(MoveFileExA("other", "file", MOVEFILE_REPLACE_EXISTING));
+            EXPECT_EQ(GetLastError(), DWORD(test::kOnWindows ? ERROR_ACCESS_DENIED : ERROR_SHARING_VIOLATION));
+        }
+        EXPECT_TRUE(CloseHandle(hFile));
+        if (!c.bAllowed) {
+            EXPECT_EQ(ReadFileBytes("file"), g_old);
+            EXPECT_EQ(ReadFileBytes("other"), Bytes({'x'}));
+            EXPECT_FALSE(FileExists("moved"));
+        }
+        std::filesystem::remove("file");
+        std::filesystem::remove("other");
+    }
+    // A file shared to delete moves and is replaced while it is open.
+    // Wine replaces no open file, as above.
+    WriteFileBytes("file", g_old);
+    WriteFileBytes("other", {'x'});
+    const HANDLE hFile = Open("file", kRead, OPEN_EXISTING, kShareAll);
+    const HANDLE hOther = Open("other", kRead, OPEN_EXISTING, kShareAll);
+    EXPECT_TRUE(MoveFileExA("file", "moved", 0));
+    EXPECT_EQ(MoveFileExA("other", "moved", MOVEFILE_REPLACE_EXISTING) != FALSE, !test::kOnWindows);
+    EXPECT_TRUE(CloseHandle(hFile));
+    EXPECT_TRUE(CloseHandle(hOther));
+    EXPECT_EQ(ReadFileBytes("moved"), test::kOnWindows ? g_old : Bytes({'x'}));
+}
+
+const DWORD kTry = LOCKFILE_FAIL_IMMEDIATELY;
+const DWORD kTryExclusive = LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK;
+// The whole file, as a program locks it: every offset from 0 on.
+const uint64_t kAll = ~uint64_t(0);
+
+TEST_F(FileApi, ALockedRangeKeepsOtherHandlesOut)
+{
+    struct Case {
+        const char* szWhat;
+        DWORD dwFirst;
+        uint64_t nFirstOffset;
+        uint64_t nFirstLength;
+        DWORD dwSecond;
+        uint64_t nSecondOffset;
+        uint64_t nSecondLength;
+        bool bSecondLocks;
+    };
+    const uint64_t nFar = uint64_t(1) << 33;
+    const Case cases[] = {
+        {"exclusive, the same range", kTryExclusive, 0, 10, kTryExclusive, 0, 10, false},
+        {"exclusive, shared in part", kTryExclusive, 0, 10, kTry, 9, 10, false},
+        {"exclusive, exclusive next to it", kTryExclusive, 0, 10, kTryExclusive, 10, 5, true},
+        {"exclusive, shared before it", kTryExclusive, 100, 10, kTry, 0, 100, true},
+        {"shared, shared", kTry, 0, 10, kTry, 0, 10, true},
+        {"shared, exclusive in part", kTry, 0, 10, kTryExclusive, 9, 1, false},
+        {"past the end of the file", kTryExclusive, 1000, 10, kTryExclusive, 1005, 1, false},
+        {"beyond 4 GiB", kTryExclusive, nFar, 10, kTryExclusive, nFar + 9, 1, false},
+        {"beyond 4 GiB, not the low half", kTryExclusive, nFar, 10, kTryExclusive, 0, 10, true},
+        {"the whole file, far into it", kTryExclusive, 0, kAll, kTry, nFar, 1, false},
+    };
+    WriteFileBytes("file", g_old);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const HANDLE hFirst = OpenShared("file", GENERIC_READ | GENERIC_WRITE);
+        const HANDLE hSecond = OpenShared("file", GENERIC_READ);
+        ASSERT_NE(hFirst, INVALID_HANDLE_VALUE);
+        ASSERT_NE(hSecond, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(Lock(hFirst, c.dwFirst, c.nFirstOffset, c.nFirstLength));
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(Lock(hSecond, c.dwSecond, c.nSecondOffset, c.nSecondLength), c.bSecondLocks);
+        if (c.bSecondLocks) {
+            EXPECT_TRUE(Unlock(hSecond, c.nSecondOffset, c.nSecondLength));
+        } else {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+        }
+        EXPECT_TRUE(Unlock(hFirst, c.nFirstOffset, c.nFirstLength));
+        // Unlocked, the range is free to the other handle.
+        EXPECT_TRUE(Lock(hSecond, c.dwSecond, c.nSecondOffset, c.nSecondLength));
+        EXPECT_TRUE(CloseHandle(hFirst));
+        EXPECT_TRUE(CloseHandle(hSecond));
+    }
+}
+
+TEST_F(FileApi, AnUnlockNeedsTheVeryRangeThatHandleLocked)
+{
+    const HANDLE hFile = OpenShared("file", GENERIC_WRITE);
+    const HANDLE hOther = OpenShared("file", GENERIC_WRITE);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Lock(hFile, kTryExclusive, 10, 10));
+    struct Case {
+        const char* szWhat;
+        HANDLE hFile;
+        uint64_t nOffset;
+        uint64_t nLength;
+    };
+    const Case cases[] = {
+        {"never locked", hFile, 100, 10},       {"the start of the range", hFile, 10, 5},
+        {"the end of the range", hFile, 15, 5}, {"around the range", hFile, 0, 100},
+        {"by another handle", hOther, 10, 10},
+    };
+    // Windows reports a range not locked as ERROR_NOT_LOCKED, which
+    // Wine reports as ERROR_LOCK_VIOLATION.
+    const DWORD dwNotLocked = test::kOnWindows ? DWORD(ERROR_LOCK_VIOLATION) : DWORD(ERROR_NOT_LOCKED);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(Unlock(c.hFile, c.nOffset, c.nLength));
+        EXPECT_EQ(GetLastError(), dwNotLocked);
+    }
+    EXPECT_FALSE(Lock(hOther, kTry, 15, 1));
+    EXPECT_TRUE(Unlock(hFile, 10, 10));
+    EXPECT_FALSE(Unlock(hFile, 10, 10));
+    EXPECT_EQ(GetLastError(), dwNotLocked);
+    EXPECT_TRUE(Lock(hOther, kTry, 15, 1));
+    EXPECT_TRUE(CloseHandle(hFile));
+    EXPECT_TRUE(CloseHandle(hOther));
+}
+
+TEST_F(FileApi, OverlappingSharedLocksOfAHandleAreReleasedOneByOne)
+{
+    const HANDLE hFile = OpenShared("file", GENERIC_READ);
+    const HANDLE hOther = OpenShared("file", GENERIC_READ);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Lock(hFile, kTry, 0, 10));
+    ASSERT_TRUE(Lock(hFile, kTry, 5, 10));
+    ASSERT_TRUE(Unlock(hFile, 0, 10));
+    // The second lock still holds its bytes, the first one's others are free.
+    EXPECT_FALSE(Lock(hOther, kTryExclusive, 5, 5));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+    EXPECT_FALSE(Lock(hOther, kTryExclusive, 14, 1));
+    EXPECT_TRUE(Lock(hOther, kTryExclusive, 0, 5));
+    EXPECT_TRUE(Unlock(hFile, 5, 10));
+    EXPECT_TRUE(Lock(hOther, kTryExclusive, 5, 10));
+    EXPECT_TRUE(CloseHandle(hFile));
+    EXPECT_TRUE(CloseHandle(hOther));
+}
+
+TEST_F(FileApi, AHandleLocksAgainOnlyWhereItsLocksAllowAnother)
+{
+    struct Case {
+        const char* szWhat;
+        DWORD dwFirst;
+        DWORD dwSecond;
+        bool bSecondLocks;
+    };
+    const Case cases[] = {
+        {"exclusive twice", kTryExclusive, kTryExclusive, false},
+        {"exclusive, then shared", kTryExclusive, kTry, true},
+        {"shared, then exclusive", kTry, kTryExclusive, false},
+        {"shared twice", kTry, kTry, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const HANDLE hFile = OpenShared("file", GENERIC_READ | GENERIC_WRITE);
+        const HANDLE hOther = OpenShared("file", GENERIC_READ);
+        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+        ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(Lock(hFile, c.dwFirst, 0, 10));
+        EXPECT_EQ(Lock(hFile, c.dwSecond, 5, 10), c.bSecondLocks);
+        // The first lock keeps what it kept from other handles while the
+        // second is there and once it is gone.
+        for (int nPass = 0; nPass < (c.bSecondLocks ? 2 : 1); ++nPass) {
+            EXPECT_EQ(Lock(hOther, kTry, 0, 5), c.dwFirst == kTry);
+            EXPECT_FALSE(Lock(hOther, kTryExclusive, 0, 5));
+            if (c.bSecondLocks) {
+                EXPECT_EQ(Unlock(hFile, 5, 10), nPass == 0);
+            }
+        }
+        EXPECT_TRUE(CloseHandle(hFile));
+        EXPECT_TRUE(CloseHandle(hOther));
+    }
+}
+
+TEST_F(FileApi, ClosingAHandleReleasesItsLocks)
+{
+    const HANDLE hFile = OpenShared("file", GENERIC_WRITE);
+    const HANDLE hOther = OpenShared("file", GENERIC_READ);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Lock(hFile, kTryExclusive, 0, kAll));
+    ASSERT_TRUE(Lock(hFile, kTry, uint64_t(1) << 40, 1));
+    EXPECT_FALSE(Lock(hOther, kTry, 0, 1));
+    EXPECT_TRUE(CloseHandle(hFile));
+    EXPECT_TRUE(Lock(hOther, kTryExclusive, 0, kAll));
+    EXPECT_TRUE(CloseHandle(hOther));
+}
+
+TEST_F(FileApi, ALockNeedsAnOpenFileAndItsOffset)
+{
+    const HANDLE hFile = OpenShared("file", GENERIC_WRITE);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hFile));
+    if (!test::kOnWindows) {
+        EXPECT_FALSE(Lock(hFile, kTryExclusive, 0, 1));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+        EXPECT_FALSE(Unlock(hFile, 0, 1));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    }
+    EXPECT_FALSE(Lock(reinterpret_cast<HANDLE>(0x7777), kTryExclusive, 0, 1));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
 TEST_F(FileApi, EachThreadHasItsOwnLastError)

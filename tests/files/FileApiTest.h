@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace test {
 
 const Bytes g_old = {'o', 'l', 'd'};
@@ -20,9 +22,29 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(CountOpenDescriptors(), m_nDescriptors) << "a file stayed open"; }
 
-    static HANDLE Open(const char* szName, DWORD dwAccess, DWORD dwDisposition)
+    static HANDLE Open(const char* szName, DWORD dwAccess, DWORD dwDisposition, DWORD dwShare = 0)
     {
-        return CreateFileA(szName, dwAccess, 0, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileA(szName, dwAccess, dwShare, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    // A handle that lets every other handle of the file read, write and delete it.
+    static HANDLE OpenShared(const char* szName, DWORD dwAccess)
+    {
+        return Open(szName, dwAccess, OPEN_ALWAYS, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    }
+    // Locks or unlocks a range that starts at nOffset, as LockFileEx's flags say.
+    static bool Lock(HANDLE hFile, DWORD dwFlags, uint64_t nOffset, uint64_t nLength)
+    {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(nOffset);
+        at.OffsetHigh = DWORD(nOffset >> 32);
+        return LockFileEx(hFile, dwFlags, 0, DWORD(nLength), DWORD(nLength >> 32), &at) != FALSE;
+    }
+    static bool Unlock(HANDLE hFile, uint64_t nOffset, uint64_t nLength)
+    {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(nOffset);
+        at.OffsetHigh = DWORD(nOffset >> 32);
+        return UnlockFileEx(hFile, 0, DWORD(nLength), DWORD(nLength >> 32), &at) != FALSE;
     }
 
     CScratchFolder m_folder;

@@ -34,6 +34,7 @@ const STextCase g_gameTexts[] = {
     {"szNextBout", text::szNextBout, "もう一勝負！(あと%d勝負)"},
     {"szMatchOver", text::szMatchOver, "試合終了！"},
     {"szNotRanked", text::szNotRanked, "残念、ランクインせず"},
+    {"szScoreNotKept", text::szScoreNotKept, "スコアを保存できず"},
     {"szRankPlace", text::szRankPlace, "%d位に"},
     {"szRanked", text::szRanked, "ランクインしました"},
     {"szRankingHeading", text::szRankingHeading, "ランキング"},

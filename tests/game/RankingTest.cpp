@@ -5,6 +5,8 @@
 // Failures on demand come from the host; on Windows those cases are left out.
 #include "host/HostControl.h"
 #define QUORVEL_FAILURES_ON_DEMAND
+
+#include <sys/resource.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -165,7 +167,8 @@ TEST_F(Ranking, AShortFileLeavesTheEntriesBeyondAsTheyWere)
     const Table later = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10};
     WriteFileBytes("ranking.dat", Prefix(Encode(later), 10));
     m_pRanking->LoadFile();
-    const Table expected = {-1, -2, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 100};
+    // The two entries that the file gives take their places among the rest.
+    const Table expected = {7000, 6000, 5000, 4000, 3000, 2000, 1000, 100, -1, -2};
     EXPECT_EQ(GetTable(), expected);
 
     m_pRanking->SaveFile();
@@ -266,6 +269,68 @@ TEST_F(Ranking, NegativeScoresEnterAboveTheFirstEntryTheyReach)
     }
 }
 
+// A file whose scores are out of order is read as the ten it holds, best
+// first, so that a new score lands among them where it belongs.
+TEST_F(Ranking, AFileOutOfOrderIsReadBestFirst)
+{
+    WriteFileBytes("ranking.dat", Encode({100, 9999, 1500, 5000, 0, -7, 1200, 800, 800, 42}));
+    m_pRanking->LoadFile();
+    EXPECT_EQ(GetTable(), Table({9999, 5000, 1500, 1200, 800, 800, 100, 42, 0, -7}));
+    EXPECT_EQ(m_pRanking->AddScore(1500), 2);
+    EXPECT_TRUE(m_pRanking->SaveFile());
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode({9999, 5000, 1500, 1500, 1200, 800, 800, 100, 42, 0}));
+}
+
+// Two copies of the game in one folder: each read the file when its match
+// began, and each saves after the other has; every score stays, and each
+// copy's highlight follows its own score to wherever the other's pushed it.
+TEST_F(Ranking, TwoCopiesSavingOneAfterTheOtherKeepBothScores)
+{
+    struct Case {
+        const char* szWhat;
+        int nFirst;   // the score of the copy that saves first
+        int nSecond;  // the score of the copy that saves second
+        Table expected;
+        int nFirstRow;  // where the first copy's score ends up
+        int nSecondRow;
+    };
+    const Case cases[] = {
+        {"the later save's score below", 5000, 4000, {5000, 4000, 1200, 1100, 1000, 900, 800, 700, 600, 500}, 0, 1},
+        {"the later save's score above", 4000, 5000, {5000, 4000, 1200, 1100, 1000, 900, 800, 700, 600, 500}, 1, 0},
+        // Rows of equal scores read the same; the highlight takes the upper.
+        {"equal scores, the later save's above", 900, 900, {1200, 1100, 1000, 900, 900, 900, 800, 700, 600, 500}, 3, 3},
+        {"only the later save's enters", 299, 2000, {2000, 1200, 1100, 1000, 900, 800, 700, 600, 500, 400}, -1, 0},
+        {"the earlier one's pushed out by the later",
+         300,
+         350,
+         {1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 350},
+         -1,
+         9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::filesystem::remove("ranking.dat");
+        SetTable(g_defaults);
+        m_pRanking->m_nNewRank = -1;
+        CRanking* pOther = new CRanking;
+        CGameObject::AppendObject(pOther, 2000, "other copy's ranking", true);
+
+        m_pRanking->LoadFile();
+        pOther->LoadFile();
+        m_pRanking->AddScore(c.nFirst);
+        pOther->AddScore(c.nSecond);
+        EXPECT_TRUE(m_pRanking->SaveFile());
+        EXPECT_TRUE(pOther->SaveFile());
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(c.expected));
+        EXPECT_EQ(pOther->m_nNewRank, c.nSecondRow);
+
+        m_pRanking->LoadFile();
+        EXPECT_EQ(GetTable(), c.expected);
+        EXPECT_EQ(m_pRanking->m_nNewRank, c.nFirstRow);
+        CGameObject::RemoveObject(pOther);
+    }
+}
+
 #if defined(QUORVEL_FAILURES_ON_DEMAND)
 // Every step of a save can fail: the file keeps the old table, no temporary
 // file stays behind, and the table in memory keeps the new score.
@@ -279,17 +344,41 @@ TEST_F(Ranking, AFailedSaveLeavesTheOldFile)
         m_pRanking->LoadFile();
         m_pRanking->m_nNewRank = -1;
         ASSERT_EQ(m_pRanking->AddScore(999), 9);
+        headless::TakeDebugOutput();
         headless::FailNextCalls(szStep, 1);
-        m_pRanking->SaveFile();
+        EXPECT_FALSE(m_pRanking->SaveFile());
         EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
         EXPECT_FALSE(FileExists("ranking.dat.tmp"));
         EXPECT_EQ(GetTable(), expected);
         EXPECT_EQ(m_pRanking->m_nNewRank, 9);
+        EXPECT_NE(headless::TakeDebugOutput().find("ranking.dat: "), std::string::npos) << "no reason given";
 
         // The failure was the save's: the next one goes through.
-        m_pRanking->SaveFile();
+        EXPECT_TRUE(m_pRanking->SaveFile());
         EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(expected));
     }
+}
+
+// After a save that failed, the table read back is the old one: no row of it
+// holds the match's score, not even one of an equal score where it stood.
+TEST_F(Ranking, AfterAFailedSaveNoRowIsHighlighted)
+{
+    const Table old = {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 100};
+    WriteFileBytes("ranking.dat", Encode(old));
+    m_pRanking->LoadFile();
+    ASSERT_EQ(m_pRanking->AddScore(5000), 4);
+    headless::FailNextCalls("MoveFileExA", 1);
+    EXPECT_FALSE(m_pRanking->SaveFile());
+    EXPECT_EQ(m_pRanking->m_nNewRank, 4);
+    m_pRanking->LoadFile();
+    EXPECT_EQ(GetTable(), old);
+    EXPECT_EQ(m_pRanking->m_nNewRank, -1);
+
+    // A later match's score that enters and is stored is highlighted again.
+    ASSERT_EQ(m_pRanking->AddScore(100), 9);
+    EXPECT_TRUE(m_pRanking->SaveFile());
+    m_pRanking->LoadFile();
+    EXPECT_EQ(m_pRanking->m_nNewRank, 9);
 }
 
 TEST_F(Ranking, AFailedCreationLeavesNoFile)
@@ -308,21 +397,77 @@ TEST_F(Ranking, AFailedCreationLeavesNoFile)
     EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
 }
 
-TEST_F(Ranking, AnUnreadableFileIsWrittenOverWithTheTableInMemory)
+// Only a file that is not there is made from the table: one that cannot be
+// read now may hold scores all the same, and stays as it is.
+TEST_F(Ranking, AnUnreadableFileIsKeptAsItIs)
 {
-    WriteFileBytes("ranking.dat", Encode(g_fromFile));
-    headless::FailNextCalls("fopen_s", 1);
-    m_pRanking->LoadFile();
-    EXPECT_EQ(GetTable(), g_defaults);
-    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_defaults));
+    struct Case {
+        const char* szWhat;
+        std::function<void()> makeUnreadable;
+        std::function<void()> undo;
+        // The superuser reads files whatever their permissions say.
+        bool bNeedsAnOrdinaryUser;
+        const char* szReason;
+    };
+    struct rlimit limit = {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const Case cases[] = {
+        {"no access", [] { headless::FailNextCalls("fopen_s", 1); }, [] {}, false, "Permission denied"},
+        {"too many open files",
+         [&] {
+             // No descriptor is left below the limit: the lowest free one is at it.
+             const int nFree = dup(0);
+             ASSERT_GE(nFree, 0);
+             close(nFree);
+             struct rlimit fewer = limit;
+             fewer.rlim_cur = rlim_t(nFree);
+             ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &fewer), 0);
+         },
+         [&] { ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0); }, false, "Too many open files"},
+        {"write-only for its owner",
+         [] { std::filesystem::permissions("ranking.dat", std::filesystem::perms::owner_write); },
+         [] { std::filesystem::permissions("ranking.dat", std::filesystem::perms::owner_all); }, true,
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        if (c.bNeedsAnOrdinaryUser && geteuid() == 0)
+            continue;
+        WriteFileBytes("ranking.dat", Encode(g_fromFile));
+        SetTable(g_defaults);
+        headless::TakeDebugOutput();
+        c.makeUnreadable();
+        m_pRanking->LoadFile();
+        c.undo();
+        EXPECT_EQ(GetTable(), g_defaults);
+        EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+        EXPECT_FALSE(FileExists("ranking.dat.tmp"));
+        const std::string output = headless::TakeDebugOutput();
+        EXPECT_NE(output.find("ranking.dat: the file could not be read"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.szReason), std::string::npos) << output;
+    }
 
-    // Neither readable nor writable: nothing changes anywhere.
+    // Nor does a save enter a score into a table that it cannot read.
     WriteFileBytes("ranking.dat", Encode(g_fromFile));
+    m_pRanking->LoadFile();
+    ASSERT_EQ(m_pRanking->AddScore(9500), 0);
     headless::FailNextCalls("fopen_s", 1);
-    headless::FailNextCalls("CreateFileA", 1);
+    EXPECT_FALSE(m_pRanking->SaveFile());
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+    EXPECT_TRUE(m_pRanking->SaveFile());
+    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode({9500, 9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000}));
+}
+
+// A folder under the table's name is neither readable nor replaceable.
+TEST_F(Ranking, AFolderNamedLikeTheFileStays)
+{
+    std::filesystem::create_directory("ranking.dat");
+    WriteFileBytes("ranking.dat/inside", {1, 2, 3});
     m_pRanking->LoadFile();
     EXPECT_EQ(GetTable(), g_defaults);
-    EXPECT_EQ(ReadFileBytes("ranking.dat"), Encode(g_fromFile));
+    ASSERT_EQ(m_pRanking->AddScore(5000), 0);
+    EXPECT_FALSE(m_pRanking->SaveFile());
+    EXPECT_EQ(ReadFileBytes("ranking.dat/inside"), Bytes({1, 2, 3}));
     EXPECT_FALSE(FileExists("ranking.dat.tmp"));
 }
 

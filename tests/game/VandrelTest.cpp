@@ -66,6 +66,13 @@ const unsigned kAnswerFrames = 180;
 const unsigned kMatchOverFrames = 91;
 const unsigned kRankFrames = 121;
 
+// The file calls of a save in a folder that holds no leftovers: the lock file
+// opened and locked; the temporary file made, written, flushed, closed and
+// renamed over the table; the lock file unlocked and closed. Only the rename
+// puts the new table in place.
+const int kSaveCalls = 9;
+const int kRenameCall = 7;
+
 enum class EAnswer { kLose, kWin, kDraw, kTimeOut };
 struct SBout {
     EAnswer answer;
@@ -146,6 +153,28 @@ std::vector<uint8_t> TableBytes(const std::vector<int>& table)
     return bytes;
 }
 
+// The table after a score has entered it as the game enters one.
+std::vector<int> Entered(std::vector<int> table, int nScore)
+{
+    auto it = table.begin();
+    while (it != table.end() && nScore < *it)
+        ++it;
+    table.insert(it, nScore);
+    table.pop_back();
+    return table;
+}
+
+// Whether a capture (doubled) holds anything but black in the band of the
+// virtual screen's rows from nTop on, nHeight high.
+bool DrawsInBand(const host::SImage& image, LONG nTop, LONG nHeight)
+{
+    for (LONG y = 2 * nTop; y < 2 * (nTop + nHeight); ++y)
+        for (LONG x = 0; x < image.m_nWidth; ++x)
+            if (image.At(x, y) != 0)
+                return true;
+    return false;
+}
+
 // The rows of the ranking view's capture (doubled) that hold yellow text.
 std::vector<int> YellowRows(const host::SImage& view)
 {
@@ -172,10 +201,12 @@ protected:
         return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
     }
     // Starts the game in the scratch folder with the host settings given
-    // beside the headless ones ("NAME=value").
-    pid_t Start(const CScript& script, const std::vector<std::string>& settings = {})
+    // beside the headless ones ("NAME=value"); a second copy in the same
+    // folder takes a script file of another name.
+    pid_t Start(const CScript& script, const std::vector<std::string>& settings = {},
+                const std::string& scriptName = "player.script")
     {
-        const std::string scriptPath = m_folder.GetPath().string() + "/player.script";
+        const std::string scriptPath = m_folder.GetPath().string() + "/" + scriptName;
         std::ofstream(scriptPath) << script.Text();
         const pid_t pid = fork();
         if (pid == 0) {
@@ -261,6 +292,142 @@ TEST_F(Vandrel, AWholeCycleOfTwoMatchesScoresRanksAndSaves)
     ExpectGolden("ranking-after.png");
 }
 
+// The score is stored in the frame in which the tenth bout is judged, so a
+// window closed while the result, "試合終了！" or the rank is on screen loses
+// nothing; one closed before that leaves the file as the match found it.
+TEST_F(Vandrel, AWindowClosedOnceTheScoreIsFinalKeepsIt)
+{
+    const std::vector<SBout> bouts(10, {EAnswer::kLose, 1});
+    const int nScore = 10 * 179;
+    struct Case {
+        const char* szWhat;
+        int nAfterJudged;  // the frame of the close, counted from the one in which bout 10 is judged
+        bool bKept;
+    };
+    const Case cases[] = {
+        {"both hands of bout 10 still on screen", -1, false},
+        {"in the frame in which bout 10 is judged", 0, true},
+        {"bout 10's result on screen", 60, true},
+        {"the match over", int(kResultFrames) + 10, true},
+        {"the rank on screen", int(kResultFrames + kMatchOverFrames) + 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath()))
+            std::filesystem::remove_all(entry.path());
+        test::WriteFileBytes(File("ranking.dat"), TableBytes(m_defaults));
+        CScript script;
+        const SMatchPlan plan = PlanMatch(script, 3, bouts);
+        script.Close(unsigned(int(plan.nLastResultFrame) - 1 + c.nAfterJudged));
+        ASSERT_EQ(Run(script), 0);
+        EXPECT_EQ(test::ReadFileBytes(File("ranking.dat")),
+                  TableBytes(c.bKept ? Entered(m_defaults, nScore) : m_defaults));
+    }
+}
+
+// A file that cannot be replaced (read-only here): the player is told on the
+// screen that the score was not kept, the reason goes to the debugger output,
+// and the view highlights no row, although the old table holds an equal score
+// where the match's would have stood.
+TEST_F(Vandrel, AScoreThatCannotBeKeptIsSaidSoAndNotHighlighted)
+{
+    const int nScore = 10 * 179;
+    const std::vector<int> old = {9000, nScore, 1000, 900, 800, 700, 600, 500, 400, 300};
+    struct Case {
+        const char* szWhat;
+        bool bReadOnly;
+    };
+    for (const Case& c : {Case{"a file that can be replaced", false}, Case{"a read-only file", true}}) {
+        SCOPED_TRACE(c.szWhat);
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath()))
+            std::filesystem::remove_all(entry.path());
+        test::WriteFileBytes(File("ranking.dat"), TableBytes(old));
+        if (c.bReadOnly)
+            std::filesystem::permissions(File("ranking.dat"), std::filesystem::perms::owner_read);
+        CScript script;
+        const SMatchPlan plan = PlanMatch(script, 3, std::vector<SBout>(10, {EAnswer::kLose, 1}));
+        script.Capture(plan.nLastResultFrame + 5, File("result.png"));
+        script.Capture(plan.nLastResultFrame + kResultFrames + 10, File("over.png"));
+        script.Capture(plan.nLastResultFrame + kResultFrames + kMatchOverFrames + 30, File("rank.png"));
+        script.Capture(plan.nViewFrame + 3, File("view.png"));
+        script.Close(plan.nViewFrame + 4);
+        int nStatus = 0;
+        waitpid(Start(script, {"QUORVEL_DEBUG_OUTPUT=" + File("debug.txt")}), &nStatus, 0);
+        ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "status " << nStatus;
+
+        const std::vector<uint8_t> left = test::ReadFileBytes(File("ranking.dat"));
+        std::ifstream debugFile(File("debug.txt"));
+        const std::string debug((std::istreambuf_iterator<char>(debugFile)), std::istreambuf_iterator<char>());
+        // The text sits under the rank's two lines, in the 24-pixel font.
+        for (const char* szScreen : {"result.png", "over.png", "rank.png"})
+            EXPECT_EQ(DrawsInBand(test::LoadPng(File(szScreen)), 90, 24), c.bReadOnly) << szScreen;
+        if (c.bReadOnly) {
+            EXPECT_EQ(left, TableBytes(old));
+            EXPECT_NE(debug.find("ranking.dat: the table was not saved: the file could not be replaced"),
+                      std::string::npos)
+                << debug;
+            EXPECT_TRUE(YellowRows(test::LoadPng(File("view.png"))).empty());
+        } else {
+            EXPECT_EQ(left, TableBytes(Entered(old, nScore)));
+            EXPECT_EQ(debug.find("ranking.dat"), std::string::npos) << debug;
+            EXPECT_EQ(YellowRows(test::LoadPng(File("view.png"))), std::vector<int>{1});
+        }
+    }
+}
+
+// Two copies of the game in one folder, the second match starting before the
+// first one's score is stored: the copy that saves later enters its score into
+// the table as the file holds it then, so both scores stay, every time, and
+// each copy's view highlights its own score.
+TEST_F(Vandrel, TwoCopiesInOneFolderKeepBothScores)
+{
+    struct Case {
+        const char* szWhat;
+        unsigned nLaterFrame;  // the later saver answers every bout in this frame of the clock
+        unsigned nEarlierFrame;
+        int nLaterRow;
+    };
+    const Case cases[] = {
+        {"the later save's score below the earlier's", 2, 1, 1},
+        {"the later save's score above the earlier's", 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath()))
+            std::filesystem::remove_all(entry.path());
+        test::WriteFileBytes(File("ranking.dat"), TableBytes(m_defaults));
+        CScript later;
+        const SMatchPlan laterPlan = PlanMatch(later, 3, std::vector<SBout>(10, {EAnswer::kLose, c.nLaterFrame}));
+        later.Capture(laterPlan.nViewFrame + 3, File("later.png"));
+        later.Close(laterPlan.nViewFrame + 4);
+        CScript earlier;
+        const SMatchPlan earlierPlan = PlanMatch(earlier, 3, std::vector<SBout>(10, {EAnswer::kLose, c.nEarlierFrame}));
+        earlier.Capture(earlierPlan.nViewFrame + 3, File("earlier.png"));
+        earlier.Close(earlierPlan.nViewFrame + 4);
+
+        // The later copy plays its match and halts before its first file
+        // call, the save; the earlier one plays and saves all of its own.
+        int nStatus = 0;
+        const pid_t laterPid = Start(later, {"QUORVEL_STOP_BEFORE_FILE_CALLS=1"}, "later.script");
+        waitpid(laterPid, &nStatus, WUNTRACED);
+        ASSERT_TRUE(WIFSTOPPED(nStatus)) << "the later copy did not stop at its save";
+        int nEarlierStatus = 0;
+        waitpid(Start(earlier, {}, "earlier.script"), &nEarlierStatus, 0);
+        EXPECT_TRUE(WIFEXITED(nEarlierStatus) && WEXITSTATUS(nEarlierStatus) == 0) << "status " << nEarlierStatus;
+        kill(laterPid, SIGCONT);
+        waitpid(laterPid, &nStatus, 0);
+        ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "status " << nStatus;
+
+        const int nLaterScore = 10 * int(kAnswerFrames - c.nLaterFrame);
+        const int nEarlierScore = 10 * int(kAnswerFrames - c.nEarlierFrame);
+        EXPECT_EQ(test::ReadFileBytes(File("ranking.dat")),
+                  TableBytes(Entered(Entered(m_defaults, nEarlierScore), nLaterScore)));
+        EXPECT_EQ(YellowRows(test::LoadPng(File("later.png"))), std::vector<int>{c.nLaterRow});
+        // The earlier copy's view came up before the later copy saved.
+        EXPECT_EQ(YellowRows(test::LoadPng(File("earlier.png"))), std::vector<int>{0});
+    }
+}
+
 // The game killed in the middle of saving, at every point between two of the
 // save's file calls and at moments of no one's choosing within them, round
 // after round: the file always holds the old table or the new one, whole, and
@@ -269,8 +436,6 @@ TEST_F(Vandrel, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTable)
 {
     const char* szRounds = std::getenv("QUORVEL_CRASH_ROUNDS");
     const int nRounds = szRounds != nullptr && std::atoi(szRounds) > 0 ? std::atoi(szRounds) : 24;
-    // A fresh folder's save makes, writes, flushes, closes and renames its file.
-    const int nSaveCalls = 5;
     // Kills at random moments fall within this long after the save starts:
     // about twice what a save takes on a disk that syncs, so that they fall
     // before, within and after it. Where they fall does not change what must hold.
@@ -297,7 +462,7 @@ TEST_F(Vandrel, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTable)
     int nNew = 0;
     for (int nRound = 0; nRound < nRounds; ++nRound) {
         const bool bAtAStep = nRound % 2 == 0;
-        const int nStep = (nRound / 2) % (nSaveCalls + 1);
+        const int nStep = (nRound / 2) % (kSaveCalls + 1);
         SCOPED_TRACE(bAtAStep ? testing::Message() << "round " << nRound << ": killed after file call " << nStep
                               : testing::Message() << "round " << nRound << ": killed at a random moment");
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath()))
@@ -324,8 +489,7 @@ TEST_F(Vandrel, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTable)
         const std::vector<uint8_t> left = test::ReadFileBytes(File("ranking.dat"));
         ASSERT_TRUE(left == oldBytes || left == newBytes) << "a torn file of " << left.size() << " bytes";
         if (bAtAStep) {
-            // Only the rename, the last call, puts the new table in place.
-            EXPECT_EQ(left, nStep == nSaveCalls ? newBytes : oldBytes);
+            EXPECT_EQ(left, nStep >= kRenameCall ? newBytes : oldBytes);
         }
         if (!bAtAStep)
             (left == oldBytes ? nOld : nNew) += 1;
@@ -336,11 +500,124 @@ TEST_F(Vandrel, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewTable)
         EXPECT_EQ(test::ReadFileBytes(File("ranking.dat")), TableBytes(afterMatch(before)));
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath())) {
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "ranking.dat" || name == "player.script") << name << " was left behind";
+            EXPECT_TRUE(name == "ranking.dat" || name == "ranking.dat.lock" || name == "player.script")
+                << name << " was left behind";
         }
     }
     std::cout << nRounds << " rounds; of the kills at random moments, " << nOld << " left the old table and " << nNew
               << " the new one\n";
+}
+
+// Two copies in one folder, both matches begun before either saves, and one
+// copy killed in the middle of its save: at every point between two of its
+// file calls while the other has saved before it or waits to save after it,
+// and at moments of no one's choosing while both save at once. The file is
+// never torn, the survivor's score is always in it, the killed copy's only
+// when its rename went through, and a third copy's save afterwards goes
+// through and tidies up. QUORVEL_CRASH_ROUNDS sets the rounds.
+TEST_F(Vandrel, TwoCopiesSavesKilledAtAnyMomentKeepEveryStoredScore)
+{
+    const char* szRounds = std::getenv("QUORVEL_CRASH_ROUNDS");
+    // Unless told, one round for each kind at each step.
+    const int nRounds = szRounds != nullptr && std::atoi(szRounds) > 0 ? std::atoi(szRounds) : 3 * (kSaveCalls + 1);
+    // Kills at random moments fall within this long after both copies are
+    // let go: long enough for two saves on a disk that syncs, so that they
+    // fall before, within and after the killed copy's.
+    const int nLongestDelayMicroseconds = 8000;
+    // Each copy's own score: every bout lost in this frame of the clock.
+    const unsigned answerFrames[] = {1, 2};
+    CScript scripts[2];
+    for (int i = 0; i < 2; ++i) {
+        const SMatchPlan plan = PlanMatch(scripts[i], 3, std::vector<SBout>(10, {EAnswer::kLose, answerFrames[i]}));
+        scripts[i].Close(plan.nViewFrame + 2);
+    }
+    CScript third;
+    const SMatchPlan thirdPlan = PlanMatch(third, 3, std::vector<SBout>(10, {EAnswer::kLose, 3}));
+    third.Close(thirdPlan.nViewFrame + 2);
+    const int scores[] = {10 * 179, 10 * 178};
+    const int nThirdScore = 10 * 177;
+    const std::string names[] = {"first.script", "second.script"};
+
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> delays(0, nLongestDelayMicroseconds);
+    int nWithout = 0;
+    int nWith = 0;
+    for (int nRound = 0; nRound < nRounds; ++nRound) {
+        // Rounds take turns: the killed copy saving after the other, before
+        // it, and both let go at once; the killed copy is either one.
+        const int nKind = nRound % 3;
+        const int nKilled = nRound % 2;
+        const int nSurvivor = 1 - nKilled;
+        const int nStep = (nRound / 3) % (kSaveCalls + 1);
+        SCOPED_TRACE(nKind == 0 ? testing::Message() << "round " << nRound << ": killed after file call " << nStep
+                                                     << ", saving after the other"
+                     : nKind == 1 ? testing::Message() << "round " << nRound << ": killed after file call " << nStep
+                                                       << ", the other waiting to save"
+                                  : testing::Message() << "round " << nRound << ": killed at a random moment");
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath()))
+            std::filesystem::remove_all(entry.path());
+        test::WriteFileBytes(File("ranking.dat"), TableBytes(m_defaults));
+
+        std::vector<std::string> killedSettings = {"QUORVEL_STOP_BEFORE_FILE_CALLS=1"};
+        if (nKind != 2)
+            killedSettings.push_back("QUORVEL_KILL_AFTER_FILE_CALLS=" + std::to_string(nStep));
+        int nKilledStatus = 0;
+        int nSurvivorStatus = 0;
+        const pid_t killedPid = Start(scripts[nKilled], killedSettings, names[nKilled]);
+        waitpid(killedPid, &nKilledStatus, WUNTRACED);
+        ASSERT_TRUE(WIFSTOPPED(nKilledStatus)) << "the copy did not stop at its save";
+        if (nKind == 0) {
+            waitpid(Start(scripts[nSurvivor], {}, names[nSurvivor]), &nSurvivorStatus, 0);
+            kill(killedPid, SIGCONT);
+            waitpid(killedPid, &nKilledStatus, 0);
+        } else {
+            const pid_t survivorPid = Start(scripts[nSurvivor], {"QUORVEL_STOP_BEFORE_FILE_CALLS=1"}, names[nSurvivor]);
+            waitpid(survivorPid, &nSurvivorStatus, WUNTRACED);
+            ASSERT_TRUE(WIFSTOPPED(nSurvivorStatus)) << "the copy did not stop at its save";
+            if (nKind == 1) {
+                kill(killedPid, SIGCONT);
+                waitpid(killedPid, &nKilledStatus, 0);
+                kill(survivorPid, SIGCONT);
+            } else {
+                kill(survivorPid, SIGCONT);
+                kill(killedPid, SIGCONT);
+                std::this_thread::sleep_for(std::chrono::microseconds(delays(random)));
+                kill(killedPid, SIGKILL);
+                waitpid(killedPid, &nKilledStatus, 0);
+            }
+            waitpid(survivorPid, &nSurvivorStatus, 0);
+        }
+        ASSERT_TRUE(WIFEXITED(nSurvivorStatus) && WEXITSTATUS(nSurvivorStatus) == 0) << "status " << nSurvivorStatus;
+        ASSERT_TRUE(nKind != 2
+                        ? WIFSIGNALED(nKilledStatus) && WTERMSIG(nKilledStatus) == SIGKILL
+                        : WIFSIGNALED(nKilledStatus) || (WIFEXITED(nKilledStatus) && WEXITSTATUS(nKilledStatus) == 0))
+            << "status " << nKilledStatus;
+
+        const std::vector<int> survivorOnly = Entered(m_defaults, scores[nSurvivor]);
+        const std::vector<int> both = Entered(survivorOnly, scores[nKilled]);
+        const std::vector<uint8_t> left = test::ReadFileBytes(File("ranking.dat"));
+        ASSERT_TRUE(left == TableBytes(survivorOnly) || left == TableBytes(both))
+            << "a torn file of " << left.size() << " bytes, or a score lost";
+        // The killed copy's score is in only once its rename has gone through.
+        if (nKind != 2) {
+            EXPECT_EQ(left, TableBytes(nStep >= kRenameCall ? both : survivorOnly));
+        } else {
+            (left == TableBytes(both) ? nWith : nWithout) += 1;
+        }
+
+        // A third copy's save afterwards goes through, and tidies up.
+        const std::vector<int> before = left == TableBytes(both) ? both : survivorOnly;
+        ASSERT_EQ(Run(third), 0);
+        EXPECT_EQ(test::ReadFileBytes(File("ranking.dat")), TableBytes(Entered(before, nThirdScore)));
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "ranking.dat" || name == "ranking.dat.lock" || name == "player.script" ||
+                        name == names[0] || name == names[1])
+                << name << " was left behind";
+        }
+    }
+    std::cout << nRounds << " rounds; of the kills at random moments, " << nWithout
+              << " left the survivor's score alone in the file and " << nWith << " both\n";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The KERNEL32 file services: files opened as handles, written and flushed to
-// the disk, renamed and deleted, with the calling thread's last error.
+// the disk, byte ranges locked, files renamed and deleted, with the calling
+// thread's last error.
 
 #include "WinTypes.h"
 
@@ -11,9 +12,20 @@ struct SECURITY_ATTRIBUTES {
 };
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 
-// Positioned and asynchronous transfers are not offered; the structure is
-// named only so that the calls keep their shape.
-struct OVERLAPPED;
+// Where a byte range starts, for LockFileEx and UnlockFileEx. Positioned and
+// asynchronous transfers are not offered: the other members are unused.
+struct OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    union {
+        __extension__ struct {
+            DWORD Offset;
+            DWORD OffsetHigh;
+        };
+        PVOID Pointer;
+    };
+    HANDLE hEvent;
+};
 typedef OVERLAPPED* LPOVERLAPPED;
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(INT_PTR)-1)
@@ -33,6 +45,9 @@ typedef OVERLAPPED* LPOVERLAPPED;
 
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 
+#define LOCKFILE_FAIL_IMMEDIATELY 0x00000001
+#define LOCKFILE_EXCLUSIVE_LOCK 0x00000002
+
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 
@@ -44,6 +59,10 @@ HOST_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBy
                                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
 HOST_API BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 HOST_API BOOL WINAPI CloseHandle(HANDLE hObject);
+HOST_API BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                                DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped);
+HOST_API BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                                  DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped);
 HOST_API BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 HOST_API BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 }
