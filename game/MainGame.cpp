@@ -77,7 +77,9 @@ void CMainGame::KeepScore()
 {
     m_bScoreEntered = true;
     m_nRank = m_pRanking->AddScore(m_nScore);
-    m_bScoreLost = !m_pRanking->SaveFile();
+    // A score that did not enter loses nothing when the file cannot be written.
+    const bool bSaved = m_pRanking->SaveFile();
+    m_bScoreLost = !bSaved && m_nRank != -1;
 }
 
 void CMainGame::Exec()

@@ -328,7 +328,8 @@ TEST_F(Vandrel, AWindowClosedOnceTheScoreIsFinalKeepsIt)
 // A file that cannot be replaced (read-only here): the player is told on the
 // screen that the score was not kept, the reason goes to the debugger output,
 // and the view highlights no row, although the old table holds an equal score
-// where the match's would have stood.
+// where the match's would have stood. A score that does not enter the table
+// loses nothing, and nothing is said.
 TEST_F(Vandrel, AScoreThatCannotBeKeptIsSaidSoAndNotHighlighted)
 {
     const int nScore = 10 * 179;
@@ -336,8 +337,10 @@ TEST_F(Vandrel, AScoreThatCannotBeKeptIsSaidSoAndNotHighlighted)
     struct Case {
         const char* szWhat;
         bool bReadOnly;
+        bool bEnters;
     };
-    for (const Case& c : {Case{"a file that can be replaced", false}, Case{"a read-only file", true}}) {
+    for (const Case& c : {Case{"a file that can be replaced", false, true}, Case{"a read-only file", true, true},
+                          Case{"a read-only file and a score that does not enter", true, false}}) {
         SCOPED_TRACE(c.szWhat);
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.GetPath()))
             std::filesystem::remove_all(entry.path());
@@ -345,7 +348,8 @@ TEST_F(Vandrel, AScoreThatCannotBeKeptIsSaidSoAndNotHighlighted)
         if (c.bReadOnly)
             std::filesystem::permissions(File("ranking.dat"), std::filesystem::perms::owner_read);
         CScript script;
-        const SMatchPlan plan = PlanMatch(script, 3, std::vector<SBout>(10, {EAnswer::kLose, 1}));
+        const SMatchPlan plan = PlanMatch(script, 3,
+                                          std::vector<SBout>(10, {c.bEnters ? EAnswer::kLose : EAnswer::kTimeOut, 1}));
         script.Capture(plan.nLastResultFrame + 5, File("result.png"));
         script.Capture(plan.nLastResultFrame + kResultFrames + 10, File("over.png"));
         script.Capture(plan.nLastResultFrame + kResultFrames + kMatchOverFrames + 30, File("rank.png"));
@@ -360,7 +364,7 @@ TEST_F(Vandrel, AScoreThatCannotBeKeptIsSaidSoAndNotHighlighted)
         const std::string debug((std::istreambuf_iterator<char>(debugFile)), std::istreambuf_iterator<char>());
         // The text sits under the rank's two lines, in the 24-pixel font.
         for (const char* szScreen : {"result.png", "over.png", "rank.png"})
-            EXPECT_EQ(DrawsInBand(test::LoadPng(File(szScreen)), 90, 24), c.bReadOnly) << szScreen;
+            EXPECT_EQ(DrawsInBand(test::LoadPng(File(szScreen)), 90, 24), c.bReadOnly && c.bEnters) << szScreen;
         if (c.bReadOnly) {
             EXPECT_EQ(left, TableBytes(old));
             EXPECT_NE(debug.find("ranking.dat: the table was not saved: the file could not be replaced"),
