@@ -11,9 +11,9 @@
 #     windows  the Windows build run under Wine: the compilers, GoogleTest's
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 #     check  the checks of the sources' shape: Python for the include rules,
-#            clang-format for the style, clang-tidy for the faults it finds,
-#            CMake and Ninja for the compile commands it reads, shellcheck for
-#            the shell scripts
+#            clang-format for the style, clang-tidy for the faults it finds
+#            with the game's packages to configure the build it reads the
+#            compile commands of, shellcheck for the shell scripts
 #     fuzz   clang with libFuzzer and its sanitizer runtimes
 #     bench  the comparison at the end of make bench: Python for its harness,
 #            openbox and xmessage to move the focus between windows
