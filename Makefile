@@ -6,7 +6,7 @@
 #   make test-windows   the Windows build's tests and the game under Wine
 #   make bench          the benchmarks, then the table beside a plain SDL2 program and Wine
 #   make screenshots    the README's pictures, taken from the game headless
-#   make check          the include rules of platform/ and the code's format
+#   make check          the include rules of platform/, the code's format, clang-tidy, shellcheck
 #   make package        the Debian package and the Windows zip, in build-package/
 #   make test-package   both packages checked as a player meets them
 #   make crash-test     the game killed while it saves, CRASH_ROUNDS rounds
@@ -96,6 +96,8 @@ check:
 	python3 tools/check-includes
 	python3 tests/includes/CheckIncludesCases.py
 	bash tools/check-format
+	bash tools/check-shell
+	bash tools/check-tidy
 
 # The packages' native build is one of the game alone, for the prefix that
 # the Debian package installs it in.
@@ -131,4 +133,4 @@ screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-windows build-package build-fuzz build-web
+	rm -rf build build-sanitize build-windows build-package build-fuzz build-web build-tidy

@@ -11,7 +11,9 @@
 #     windows  the Windows build run under Wine: the compilers, GoogleTest's
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
 #     check  the checks of the sources' shape: Python for the include rules,
-#            clang-format for the style
+#            clang-format for the style, clang-tidy for the faults it finds
+#            with the game's packages to configure the build it reads the
+#            compile commands of, shellcheck for the shell scripts
 #     fuzz   clang with libFuzzer and its sanitizer runtimes
 #     bench  the comparison at the end of make bench: Python for its harness,
 #            openbox and xmessage to move the focus between windows
@@ -29,7 +31,7 @@ declare -A groups=(
   [game]="$game"
   [build]="$game libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
-  [check]="python3 clang-format"
+  [check]="python3 clang-format clang-tidy shellcheck $game"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip unzip imagemagick python3 desktop-file-utils locales"

@@ -26,7 +26,8 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work"
 # apt checks the files against the signed index; as root it says so, harmlessly.
 (cd "$work" && apt-get source --download-only -qq "freetype=$version" >&2)
-orig=$(ls "$work"/freetype_*.orig.tar.* | head -1)
+origs=("$work"/freetype_*.orig.tar.*)
+orig=${origs[0]}
 tar -xf "$orig" -C "$work"
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'freetype-*' | head -1)
 # Only what GDI's text needs: no compressed fonts, no PNG glyphs, no shaping.

@@ -1,7 +1,10 @@
 #pragma once
 // The machine's keyboard and joysticks, as a backend offers them to the host.
 
+#include "Keys.h"
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,7 +55,7 @@ public:
     virtual EKeyCodes GetKeyCodes() const { return EKeyCodes::kUsages; }
     // The keyboard now: one byte for each key code below kKeyCodeCount, not 0
     // for a key that is down. Without a keyboard every key is up.
-    virtual void ReadKeyboard(uint8_t* pKeys) { (void)pKeys; }
+    virtual void ReadKeyboard(uint8_t* pKeys) { std::memset(pKeys, 0, kKeyCodeCount); }
 
     // The joysticks attached now, looked for afresh at every call.
     virtual void ListJoysticks(std::vector<SJoystickInfo>& joysticks) { (void)joysticks; }

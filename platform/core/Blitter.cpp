@@ -1,5 +1,7 @@
 #include "Blitter.h"
 
+#include "Assertion.h"
+
 #include <cstring>
 #include <vector>
 
@@ -193,6 +195,9 @@ bool Overlap(const uint8_t* pA, size_t nA, const uint8_t* pB, size_t nB)
 
 void FillPixels(CPixelBuffer& target, const RECT& rcTarget, DWORD dwPixel)
 {
+    QUORVEL_ASSERT(rcTarget.left >= 0 && rcTarget.top >= 0);
+    QUORVEL_ASSERT(rcTarget.left < rcTarget.right && rcTarget.top < rcTarget.bottom);
+    QUORVEL_ASSERT(rcTarget.right <= target.GetWidth() && rcTarget.bottom <= target.GetHeight());
     const size_t nBytes = target.GetFormat().GetBytesPerPixel();
     const size_t nWidth = size_t(rcTarget.right - rcTarget.left);
     if (nBytes == 2)
@@ -216,6 +221,12 @@ void FillPixels(CPixelBuffer& target, const RECT& rcTarget, DWORD dwPixel)
 void CopyPixels(CPixelBuffer& target, const RECT& rcTarget, const CPixelBuffer& source, const RECT& rcSource,
                 const SBlitOptions& options)
 {
+    QUORVEL_ASSERT(rcTarget.left >= 0 && rcTarget.top >= 0);
+    QUORVEL_ASSERT(rcTarget.left < rcTarget.right && rcTarget.top < rcTarget.bottom);
+    QUORVEL_ASSERT(rcTarget.right <= target.GetWidth() && rcTarget.bottom <= target.GetHeight());
+    QUORVEL_ASSERT(rcSource.left >= 0 && rcSource.top >= 0);
+    QUORVEL_ASSERT(rcSource.left < rcSource.right && rcSource.top < rcSource.bottom);
+    QUORVEL_ASSERT(rcSource.right <= source.GetWidth() && rcSource.bottom <= source.GetHeight());
     const size_t nTargetBytes = target.GetFormat().GetBytesPerPixel();
     const size_t nSourceBytes = source.GetFormat().GetBytesPerPixel();
     SCopy copy;

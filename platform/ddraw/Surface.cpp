@@ -88,7 +88,9 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
         return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", hr);
     if ((hr = CheckDrawable()) != DD_OK)
         return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", hr);
-    if ((dwFlags & (DDBLT_COLORFILL | DDBLT_DDFX)) != 0 && lpDDBltFx == nullptr)
+    const bool bFill = (dwFlags & DDBLT_COLORFILL) != 0;
+    const bool bEffects = (dwFlags & DDBLT_DDFX) != 0;
+    if ((bFill || bEffects) && lpDDBltFx == nullptr)
         return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", DDERR_INVALIDPARAMS);
     if (lpDDBltFx != nullptr && lpDDBltFx->dwSize != sizeof(DDBLTFX))
         return TraceResult(EService::kDdraw, "IDirectDrawSurface7::Blt", DDERR_INVALIDPARAMS);
@@ -98,7 +100,7 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
     if (!LiesInside(rcTarget, pTarget))
         return RefuseRect("IDirectDrawSurface7::Blt", "destination", rcTarget, pTarget);
 
-    if ((dwFlags & DDBLT_COLORFILL) != 0) {
+    if (bFill) {
         FillPixels(*pTarget, rcTarget, lpDDBltFx->dwFillColor);
         NotifyChanged();
         return DD_OK;
@@ -117,7 +119,7 @@ HRESULT WINAPI CDirectDrawSurface::Blt(LPRECT lpDestRect, LPDIRECTDRAWSURFACE7 l
     SBlitOptions options;
     options.m_bKeyed = (dwFlags & DDBLT_KEYSRC) != 0 && pSource->m_bHasKey;
     options.m_dwKey = pSource->m_dwKey;
-    if ((dwFlags & DDBLT_DDFX) != 0) {
+    if (bEffects) {
         options.m_bMirrorLeftRight = (lpDDBltFx->dwDDFX & DDBLTFX_MIRRORLEFTRIGHT) != 0;
         options.m_bMirrorUpDown = (lpDDBltFx->dwDDFX & DDBLTFX_MIRRORUPDOWN) != 0;
     }

@@ -22,7 +22,7 @@ cases=(
   'at 1 capture-sound out.wav 0|line 1: capture-sound is a file, then a number of frames'
 )
 for case in "${cases[@]}"; do
-  printf "${case%%|*}\n" >"$work/script"
+  printf '%b\n' "${case%%|*}" >"$work/script"
   status=0
   QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/script" timeout 20 "$program" 2>"$work/err" || status=$?
   [[ $status == 2 ]] || fail "'${case%%|*}': status $status, not 2"

@@ -219,4 +219,32 @@ TEST(BlitterFill, FillsTheRectangleWithThePixelCutToItsBits)
     }
 }
 
+// DirectDraw checks the rectangles before it asks for pixels; one that was not
+// checked stops the test build at the call, naming the condition it broke,
+// instead of writing outside the picture.
+TEST(BlitterDeathTest, RectanglesOutsideThePictureOrEmptyStopAtTheCall)
+{
+#if defined(QUORVEL_ASSERTIONS)
+    auto pPicture = CPixelBuffer::Create(40, 30, SPixelFormat::Xrgb8888());
+    ASSERT_NE(pPicture, nullptr);
+    const RECT rcInside = {0, 0, 40, 30};
+    const struct {
+        RECT rc;
+        const char* szBroken;
+    } kRects[] = {
+        {{-1, 0, 10, 10}, "left >= 0"}, {{0, -1, 10, 10}, "left >= 0"}, {{0, 0, 41, 10}, "right <= "},
+        {{0, 0, 10, 31}, "right <= "},  {{5, 0, 5, 10}, "left < "},     {{0, 8, 10, 4}, "left < "},
+    };
+    for (const auto& c : kRects) {
+        EXPECT_DEATH(host::FillPixels(*pPicture, c.rc, 0), c.szBroken) << c.rc.left << "," << c.rc.top;
+        EXPECT_DEATH(host::CopyPixels(*pPicture, c.rc, *pPicture, rcInside, SBlitOptions()), c.szBroken);
+        EXPECT_DEATH(host::CopyPixels(*pPicture, rcInside, *pPicture, c.rc, SBlitOptions()), c.szBroken);
+    }
+    EXPECT_DEATH(host::FillPixels(*pPicture, RECT{0, 0, 50, 10}, 0),
+                 "assertion failed: .*rcTarget.right <= target.GetWidth.*Blitter.cpp:[0-9]+");
+#else
+    GTEST_SKIP() << "the host's assertions are not compiled in (QUORVEL_ASSERTIONS)";
+#endif
+}
+
 }  // namespace

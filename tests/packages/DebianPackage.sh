@@ -23,11 +23,12 @@ openbox=
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 cleanup() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
-  [[ -n $openbox ]] && kill "$openbox" 2>/dev/null || true
+  if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+  if [[ -n $openbox ]]; then kill "$openbox" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=tests/support/XSession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 installed() { [[ $(dpkg-query -W -f='${Status}' vandrel 2>/dev/null) == "install ok installed" ]]; }
 
@@ -63,7 +64,7 @@ at 4 key up 0x2D
 at 5 capture $work/ranking.png
 at 6 close
 SCRIPT
-  rm -rf "$work/home" "$work/elsewhere" "$work/title.png" "$work/ranking.png"
+  rm -rf "${work:?}/home" "$work/elsewhere" "$work/title.png" "$work/ranking.png"
   mkdir -p "$work/home" "$work/elsewhere"
   chmod 0777 "$work/home" "$work/elsewhere"
   local environment=(HOME="$work/home" PATH=/usr/bin:/bin QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$script")
@@ -122,7 +123,7 @@ echo "windowed: client ${width}x$height at $x,$y; frame $left,$right,$top,$botto
 import -window root "$shots/installed-windowed.png"
 # A player's Ctrl+C or kill ends it, as any program.
 kill -TERM "$pid"
-wait_until 50 eval '! kill -0 "$pid" 2>/dev/null' || fail "vandrel did not end on SIGTERM"
+wait_until 50 ended "$pid" || fail "vandrel did not end on SIGTERM"
 pid=
 
 "${as_root[@]}" dpkg -r vandrel >/dev/null || fail "dpkg -r failed"

@@ -19,11 +19,12 @@ work=$(mktemp -d)
 openbox=
 prefix=
 cleanup() {
-  [[ -n $prefix ]] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  [[ -n $openbox ]] && kill "$openbox" 2>/dev/null || true
+  if [[ -n $prefix ]]; then WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; fi
+  if [[ -n $openbox ]]; then kill "$openbox" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=tests/support/XSession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 
 start_openbox
@@ -88,7 +89,7 @@ play() {
   prefix="$work/$name/prefix"
   mkdir -p "$work/$name/home" "$work/$name/game"
   (cd "$work/$name/game" && unzip -q "$zip")
-  [[ $(ls -A "$work/$name/game" | xargs) == "README.txt quorvelLibrary.dll vandrel.exe" ]] \
+  [[ $(find "$work/$name/game" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | paste -sd ' ') == "README.txt quorvelLibrary.dll vandrel.exe" ]] \
     || fail "the zip does not hold vandrel.exe, quorvelLibrary.dll and README.txt alone"
   env "${environment[@]}" wineboot -u >/dev/null 2>&1 || fail "wineboot -u failed"
   local found

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell helpers of the tests that drive windows on an X server under openbox;
 # sourced. The caller's cleanup ends $openbox.
 
@@ -14,10 +15,16 @@ wait_until() {
   return 1
 }
 
+# Succeeds once the process is gone.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Succeeds once a window manager manages the display.
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
 # Starts openbox on the display and waits until it manages it.
 start_openbox() {
   openbox --sm-disable >/dev/null 2>&1 &
+  # shellcheck disable=SC2034  # the caller's cleanup ends it
   openbox=$!
-  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   wait_until 100 wm_ready || fail "openbox did not start"
 }

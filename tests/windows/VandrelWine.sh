@@ -24,10 +24,11 @@ pid=
 openbox=
 cleanup() {
   # A program left running is ended with the rest of this prefix's processes.
-  [[ -n $pid ]] && WINEPREFIX="$root/prefix" wineserver -k 2>/dev/null || true
-  [[ -n $openbox ]] && kill "$openbox" 2>/dev/null || true
+  if [[ -n $pid ]]; then WINEPREFIX="$root/prefix" wineserver -k 2>/dev/null || true; fi
+  if [[ -n $openbox ]]; then kill "$openbox" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
+# shellcheck source=tests/support/XSession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 
 start_openbox
@@ -174,7 +175,7 @@ for key in c z x; do
 done
 
 "$xclose" "$window"
-wait_until 100 eval '! kill -0 "$pid" 2>/dev/null' || fail "vandrel did not end when its window closed"
+wait_until 100 ended "$pid" || fail "vandrel did not end when its window closed"
 status=0
 wait "$pid" || status=$?
 pid=
