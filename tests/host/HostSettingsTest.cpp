@@ -76,7 +76,8 @@ int CountLines(const std::string& text)
 void MakeFilesTwice()
 {
     for (int i = 0; i < 2; ++i) {
-        HANDLE hFile = CreateFileA("made.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE hFile = CreateFileA("made.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr);
         if (hFile == INVALID_HANDLE_VALUE)
             _exit(3);
         CloseHandle(hFile);
@@ -117,8 +118,7 @@ TEST(HostSettings, CrashSettingsActOnlyOnTheValuesTheyDocument)
         }
         if (c.bSaid) {
             EXPECT_EQ(CountLines(child.err), 1) << child.err;
-            EXPECT_NE(child.err.find(std::string(c.szName) + "=" + c.szValue + " is not understood"),
-                      std::string::npos)
+            EXPECT_NE(child.err.find(std::string(c.szName) + "=" + c.szValue + " is not understood"), std::string::npos)
                 << child.err;
         } else {
             EXPECT_EQ(child.err, "");
