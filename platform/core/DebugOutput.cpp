@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace host {
 
-void WriteDebugOutput(const char* szText)
+namespace {
+
+void Write(const char* szText)
 {
     GetBackend().WriteDebugOutput(szText);
 
@@ -38,6 +41,18 @@ void WriteDebugOutput(const char* szText)
     if (!bWritten && !s_bSaid.exchange(true))
         std::fprintf(stderr, "quorvel host: QUORVEL_DEBUG_OUTPUT=%s cannot be written (%s); the debug output is lost\n",
                      s_szSink, std::strerror(errno));
+}
+
+}  // namespace
+
+void WriteDebugOutput(const char* szText)
+{
+    // Text for a debugger is dropped when there is no memory for it, never
+    // failing the call that wrote it.
+    try {
+        Write(szText);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 }  // namespace host
