@@ -2,6 +2,8 @@
 // the desktop's menu and so has no terminal to read it in:
 //   vandrel-message <text>
 // Ends with status 0 once the window is closed, 1 when no window can be shown.
+// It belongs to the Linux packaging, beside the launcher, not to the game,
+// which reaches the system only through the host.
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
