@@ -3,7 +3,7 @@
 # it says that it waits, waits, and installs once the lock is let go; held
 # too long, it says what to do and fails without calling apt-get. apt-get,
 # dpkg-query and id are fakes on the PATH (nothing is installed, and the
-# fake apt-get records its calls); the lock is a real one, held with flock
+# fake apt-get records its calls; fc-cache does nothing); the lock is a real one, held with flock
 # on a file of the test's own, which the script is pointed at.
 #   InstallDepsLock.sh <source folder>
 set -euo pipefail
@@ -25,6 +25,9 @@ FAKE
 cat >"$work/bin/id" <<'FAKE'
 #!/bin/sh
 echo 0
+FAKE
+cat >"$work/bin/fc-cache" <<'FAKE'
+#!/bin/sh
 FAKE
 # Fails with apt's own lock message while the file refusals holds a count above 0.
 cat >"$work/bin/apt-get" <<FAKE
