@@ -2,9 +2,9 @@
 # tools/install-deps.sh while another package manager run holds apt's lock:
 # it says that it waits, waits, and installs once the lock is let go; held
 # too long, it says what to do and fails without calling apt-get. apt-get,
-# dpkg-query and id are fakes on the PATH (nothing is installed, and the
-# fake apt-get records its calls; fc-cache does nothing); the lock is a real one, held with flock
-# on a file of the test's own, which the script is pointed at.
+# dpkg-query, id and fc-cache are fakes on the PATH (nothing is installed,
+# and the fake apt-get records its calls); the lock is a real one, held with
+# flock on a file of the test's own, which the script is pointed at.
 #   InstallDepsLock.sh <source folder>
 set -euo pipefail
 script=$(realpath "$1")/tools/install-deps.sh
