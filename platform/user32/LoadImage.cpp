@@ -39,10 +39,15 @@ bool ReadWholeFile(const char* szPath, std::vector<uint8_t>& bytes, DWORD& dwErr
         dwError = ERROR_INVALID_DATA;
         szWhy = "the file is larger than any bitmap this host decodes (256 MiB)";
     } else {
-        bytes.resize(size_t(status.st_size));
-        bRead = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-        dwError = ERROR_INVALID_DATA;
-        szWhy = "the file could not be read whole";
+        dwError = ERROR_NOT_ENOUGH_MEMORY;
+        szWhy = "no memory to read the file into";
+        try {
+            bytes.resize(size_t(status.st_size));
+            bRead = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+            dwError = ERROR_INVALID_DATA;
+            szWhy = "the file could not be read whole";
+        } catch (const std::bad_alloc&) {
+        }
     }
     std::fclose(pFile);
     return bRead;

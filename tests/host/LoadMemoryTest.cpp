@@ -2,7 +2,8 @@
 // surface, a sound buffer and a WAV file, each made with its allocations
 // failing from the first on, then from the second on, and so on until it
 // needs no more. Every such load gives the call's documented failure and
-// leaves no object behind, or succeeds; none throws or ends the program.
+// leaves no object or open file behind, or succeeds; none throws or ends the
+// program.
 
 #include "../graphics/BitmapFile.h"
 #include "FailingAllocator.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,10 +51,20 @@ struct SLoad {
     std::function<SOutcome()> load;
 };
 
+// The open files of this process, counted without allocating.
+int CountOpenFiles()
+{
+    int nOpen = 0;
+    for (int fd = 0; fd < 1024; ++fd)
+        nOpen += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    return nOpen;
+}
+
 struct SLiveObjects {
     int nGdi = host::GetLiveGdiObjects();
     int nDirectDraw = host::GetLiveDirectDrawObjects();
     int nDirectSound = host::GetLiveDirectSoundObjects();
+    int nFiles = CountOpenFiles();
 };
 
 class LoadMemory : public ::testing::Test {
@@ -110,6 +122,7 @@ protected:
                 EXPECT_EQ(after.nGdi, before.nGdi) << "after " << nSucceeding << " allocations";
                 EXPECT_EQ(after.nDirectDraw, before.nDirectDraw) << "after " << nSucceeding << " allocations";
                 EXPECT_EQ(after.nDirectSound, before.nDirectSound) << "after " << nSucceeding << " allocations";
+                EXPECT_EQ(after.nFiles, before.nFiles) << "after " << nSucceeding << " allocations";
             }
             if (HasFailure())
                 return;
