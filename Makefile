@@ -30,7 +30,7 @@ deps:
 game:
 	@bash tools/install-deps.sh game
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) $(GENERATOR) -DQUORVEL_TESTS=OFF $(CMAKE_FLAGS)
-	@cmake --build $(BUILD) --target vandrel
+	@cmake --build $(BUILD) --target vandrel vandrel-message
 
 build: deps
 	@grep -qs '^QUORVEL_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || \

@@ -23,6 +23,9 @@
 #     web    the browser build: emscripten, the build machine's compiler and iconv
 #            for the code page table, the gothic face, Chromium and Node for the
 #            tests, and the source packages' index that FreeType's sources come from
+# While another package manager run holds apt's locks (a desktop's automatic
+# updates, a software centre), it says so and waits for them, up to
+# QUORVEL_APT_LOCK_WAIT seconds (300 by default), then says what to do.
 set -euo pipefail
 
 game="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
@@ -73,15 +76,83 @@ else
   exit 1
 fi
 
+# The locks that apt and dpkg take (QUORVEL_APT_LOCKS names others, for the tests).
+read -r -a locks <<<"${QUORVEL_APT_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock}"
+lock_wait=${QUORVEL_APT_LOCK_WAIT:-300}
+[[ $lock_wait =~ ^[0-9]+$ ]] || lock_wait=300
+lock_deadline=$((SECONDS + lock_wait))
+said_waiting=false
+
+# The process that holds one of the locks, as "process <pid> (<name>)", or
+# nothing; a lock shows in /proc/locks by its file's device and inode.
+lock_holder() {
+  local lock id pid
+  for lock in "${locks[@]}"; do
+    [[ -e $lock ]] || continue
+    id=$(stat -c '%Hd %Ld %i' "$lock" | { read -r major minor inode; printf '%02x:%02x:%s' "$major" "$minor" "$inode"; })
+    pid=$(awk -v id="$id" '$6 == id { print $5; exit } $7 == id { print $6; exit }' /proc/locks)
+    if [[ -n $pid ]]; then
+      echo "process $pid ($(cat "/proc/$pid/comm" 2>/dev/null || echo "gone"))"
+      return
+    fi
+  done
+}
+
+give_up_on_lock() {
+  echo "install-deps: another package manager run${1:+, $1,} still holds apt's lock after $lock_wait seconds;" \
+    "let it finish (a desktop's software updater, or apt in another terminal) and run this again," \
+    "or give it longer with QUORVEL_APT_LOCK_WAIT=<seconds>" >&2
+  exit 1
+}
+
+# Waits while another run holds a lock, saying so once.
+wait_for_locks() {
+  local holder
+  while holder=$(lock_holder) && [[ -n $holder ]]; do
+    ((SECONDS < lock_deadline)) || give_up_on_lock "$holder"
+    if [[ $said_waiting == false ]]; then
+      echo "install-deps: another package manager run, $holder, holds apt's lock;" \
+        "waiting for it to finish (up to $lock_wait seconds)" >&2
+      said_waiting=true
+    fi
+    sleep 1
+  done
+}
+
+# apt-get once no lock is held. apt-get itself waits for dpkg's lock if a
+# run takes it in between; apt-get update does not wait for the lists' lock,
+# so a run that failed on a lock is tried again until the time is up.
+apt_get() {
+  local remaining err status
+  err=$(mktemp)
+  while true; do
+    wait_for_locks
+    remaining=$((lock_deadline - SECONDS))
+    ((remaining > 0)) || remaining=1
+    status=0
+    { "${as_root[@]}" apt-get -o DPkg::Lock::Timeout="$remaining" "$@" 2>&1 1>&3 3>&- | tee "$err" >&2; } 3>&1 ||
+      status=$?
+    if [[ $status -eq 0 ]] || ! grep -q 'Could not get lock' "$err"; then
+      rm -f "$err"
+      return "$status"
+    fi
+    if ((SECONDS >= lock_deadline)); then
+      rm -f "$err"
+      give_up_on_lock "$(lock_holder)"
+    fi
+    sleep 1
+  done
+}
+
 export DEBIAN_FRONTEND=noninteractive
 if [[ $needs_deb_src == true ]]; then
   echo "install-deps: adding the source packages of /etc/apt/sources.list.d/debian.sources as $deb_src"
   sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${as_root[@]}" tee "$deb_src" >/dev/null
 fi
-"${as_root[@]}" apt-get update -qq
+apt_get update -qq
 if [[ ${#missing[@]} -gt 0 ]]; then
   echo "install-deps: installing ${missing[*]}"
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 # fontconfig finds a newly installed font only once its caches are rebuilt.
 if [[ " ${missing[*]} " == *" fonts-"* ]]; then

@@ -24,18 +24,21 @@ rm -f "$out"/vandrel_*.deb "$out"/vandrel-*-windows.zip
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The Debian package: the launcher on the PATH, the program and its two
-# libraries in the game's own folder, the menu entry and its icon.
+# The Debian package: the launcher on the PATH; the program, the launcher's
+# window for its refusals and the two libraries in the game's own folder; the
+# menu entry and its icon.
 DESTDIR="$work/install" cmake --install "$native" >/dev/null
 root="$work/deb"
 mkdir -p "$root/DEBIAN" "$root/usr/bin" "$root$prefix/bin" "$root$prefix/lib" "$root/usr/share/applications" \
   "$root/usr/share/icons/hicolor/32x32/apps" "$root/usr/share/doc/vandrel"
 install -m 0755 "$work/install$prefix/bin/vandrel" "$root$prefix/bin/vandrel"
+install -m 0755 "$work/install$prefix/bin/vandrel-message" "$root$prefix/bin/vandrel-message"
 for library in libquorvelLibrary.so libquorvelHost.so; do
   install -m 0644 "$work/install$prefix/lib/$library" "$root$prefix/lib/$library"
 done
-strip --strip-unneeded "$root$prefix/bin/vandrel" "$root$prefix/lib/"*.so
-sed "s|@VANDREL_PROGRAM@|$prefix/bin/vandrel|" "$source_dir/game/play-vandrel.in" > "$root/usr/bin/vandrel"
+strip --strip-unneeded "$root$prefix/bin/vandrel" "$root$prefix/bin/vandrel-message" "$root$prefix/lib/"*.so
+sed -e "s|@VANDREL_PROGRAM@|$prefix/bin/vandrel|" -e "s|@VANDREL_MESSAGE@|$prefix/bin/vandrel-message|" \
+  "$source_dir/game/play-vandrel.in" > "$root/usr/bin/vandrel"
 chmod 0755 "$root/usr/bin/vandrel"
 install -m 0644 "$source_dir/packaging/vandrel.desktop" "$root/usr/share/applications/vandrel.desktop"
 convert "$source_dir/game/resources/MAIN.ico" "PNG32:$root/usr/share/icons/hicolor/32x32/apps/vandrel.png"
@@ -44,7 +47,7 @@ gzip -9n < "$source_dir/README.md" > "$root/usr/share/doc/vandrel/README.md.gz"
 # The packages the program and its libraries load their libraries from, and
 # the face their text is drawn in.
 depends=()
-for library in $(readelf -d "$root$prefix/bin/vandrel" "$root$prefix/lib/"*.so | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
+for library in $(readelf -d "$root$prefix/bin/vandrel" "$root$prefix/bin/vandrel-message" "$root$prefix/lib/"*.so | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
   [[ $library == libquorvel* ]] && continue
   path=$(ldconfig -p | awk -v name="$library" '$1 == name && /x86-64/ && !found { print $NF; found = 1 }')
   [[ -n $path ]] || fail "no library $library on this machine"

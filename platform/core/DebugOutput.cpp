@@ -3,14 +3,19 @@
 #include "CodePage.h"
 #include "backend_interface/Backend.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace host {
 
-void WriteDebugOutput(const char* szText)
+namespace {
+
+void Write(const char* szText)
 {
     GetBackend().WriteDebugOutput(szText);
 
@@ -24,9 +29,29 @@ void WriteDebugOutput(const char* szText)
         std::fflush(stderr);
         return;
     }
-    if (FILE* pFile = std::fopen(s_szSink, "ab")) {
-        std::fputs(text.c_str(), pFile);
-        std::fclose(pFile);
+    FILE* pFile = std::fopen(s_szSink, "ab");
+    bool bWritten = pFile != nullptr;
+    if (pFile != nullptr) {
+        bWritten = std::fputs(text.c_str(), pFile) >= 0;
+        // A full disk shows only when the buffer goes out, at the close.
+        bWritten = std::fclose(pFile) == 0 && bWritten;
+    }
+    // Said once, where the developer who asked for the output will look.
+    static std::atomic<bool> s_bSaid{false};
+    if (!bWritten && !s_bSaid.exchange(true))
+        std::fprintf(stderr, "quorvel host: QUORVEL_DEBUG_OUTPUT=%s cannot be written (%s); the debug output is lost\n",
+                     s_szSink, std::strerror(errno));
+}
+
+}  // namespace
+
+void WriteDebugOutput(const char* szText)
+{
+    // Text for a debugger is dropped when there is no memory for it, never
+    // failing the call that wrote it.
+    try {
+        Write(szText);
+    } catch (const std::bad_alloc&) {
     }
 }
 

@@ -66,14 +66,15 @@ private:
         return size_t((nAddress * 0x9E3779B97F4A7C15ull) >> 32) & (m_entries.size() - 1);
     }
 
+    // The new table is had before the old one is let go, so that running
+    // out of memory here leaves every entry where it was.
     void Grow()
     {
-        std::vector<SEntry> old;
-        old.swap(m_entries);
         size_t nLive = 0;
-        for (const SEntry& entry : old)
+        for (const SEntry& entry : m_entries)
             nLive += entry.m_pObject != nullptr && !entry.m_bRemoved ? 1 : 0;
-        m_entries.assign(nLive * 4 > old.size() ? old.size() * 2 : old.size(), SEntry());
+        std::vector<SEntry> old(nLive * 4 > m_entries.size() ? m_entries.size() * 2 : m_entries.size());
+        old.swap(m_entries);
         m_nUsed = 0;
         for (const SEntry& entry : old) {
             if (entry.m_pObject != nullptr && !entry.m_bRemoved)

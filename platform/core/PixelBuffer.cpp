@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 namespace host {
 
@@ -17,7 +18,10 @@ std::unique_ptr<CPixelBuffer> CPixelBuffer::Create(LONG nWidth, LONG nHeight, co
     auto* pPixels = static_cast<uint8_t*>(std::calloc(size_t(nBytes), 1));
     if (pPixels == nullptr)
         return nullptr;
-    return std::unique_ptr<CPixelBuffer>(new CPixelBuffer(nWidth, nHeight, LONG(nPitch), format, pPixels));
+    auto* pBuffer = new (std::nothrow) CPixelBuffer(nWidth, nHeight, LONG(nPitch), format, pPixels);
+    if (pBuffer == nullptr)
+        std::free(pPixels);
+    return std::unique_ptr<CPixelBuffer>(pBuffer);
 }
 
 CPixelBuffer::CPixelBuffer(LONG nWidth, LONG nHeight, LONG nPitch, const SPixelFormat& format, uint8_t* pPixels)

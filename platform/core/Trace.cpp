@@ -168,9 +168,14 @@ void WriteTrace(EService service, const char* szCall, const char* szFormat, ...)
     va_start(args, szFormat);
     std::vsnprintf(szReason, sizeof szReason, szFormat, args);
     va_end(args);
-    std::string line = std::string("quorvel trace: ") + kServiceNames[unsigned(service)] + " " + szCall + ": " +
-                       szReason + "\n";
-    WriteDebugOutput(line.c_str());
+    // Made without allocating, since a trace may tell of memory running out;
+    // a line too long is cut, and still ends.
+    char szLine[sizeof szReason + 256];
+    const int nLength = std::snprintf(szLine, sizeof szLine, "quorvel trace: %s %s: %s\n",
+                                      kServiceNames[unsigned(service)], szCall, szReason);
+    if (nLength >= int(sizeof szLine))
+        szLine[sizeof szLine - 2] = '\n';
+    WriteDebugOutput(szLine);
 }
 
 }  // namespace host

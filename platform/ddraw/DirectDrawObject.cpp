@@ -8,6 +8,7 @@
 #include "user32/User32Host.h"
 
 #include <algorithm>
+#include <new>
 
 namespace host {
 
@@ -42,6 +43,12 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
     if (m_dwCooperativeLevel == 0)
         return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_NOCOOPERATIVELEVELSET);
 
+    // Room for the new surface in the list first, so that once it is made nothing can fail.
+    try {
+        m_surfaces.reserve(m_surfaces.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
+    }
     const DWORD dwCaps = lpDesc->ddsCaps.dwCaps;
     CDirectDrawSurface* pSurface = nullptr;
     if ((dwCaps & DDSCAPS_PRIMARYSURFACE) != 0) {
@@ -51,7 +58,7 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
             return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_PRIMARYSURFACEALREADYEXISTS);
         if (CScreen::Get().GetPixels() == nullptr)
             return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
-        pSurface = new CDirectDrawSurface(this, dwCaps, CScreen::Get().GetFormat(), nullptr);
+        pSurface = new (std::nothrow) CDirectDrawSurface(this, dwCaps, CScreen::Get().GetFormat(), nullptr);
     } else {
         if ((lpDesc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || lpDesc->dwWidth == 0 ||
             lpDesc->dwHeight == 0)
@@ -72,8 +79,10 @@ HRESULT WINAPI CDirectDraw::CreateSurface(LPDDSURFACEDESC2 lpDesc, LPDIRECTDRAWS
         DWORD dwSurfaceCaps = dwCaps;
         if ((dwSurfaceCaps & DDSCAPS_SYSTEMMEMORY) == 0)
             dwSurfaceCaps |= DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
-        pSurface = new CDirectDrawSurface(this, dwSurfaceCaps, *pFormat, std::move(pPixels));
+        pSurface = new (std::nothrow) CDirectDrawSurface(this, dwSurfaceCaps, *pFormat, std::move(pPixels));
     }
+    if (pSurface == nullptr)
+        return TraceResult(EService::kDdraw, "IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
     m_surfaces.push_back(pSurface);
     *lplpDDSurface = pSurface;
     return DD_OK;

@@ -89,17 +89,21 @@ HRESULT WINAPI CDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC pcDSBufferDesc, L
     if (dwBytes < DSBSIZE_MIN || dwBytes > DSBSIZE_MAX)
         return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_INVALIDPARAM);
 
-    auto pSamples = std::make_shared<SSoundSamples>();
-    pSamples->m_format = *pcDSBufferDesc->lpwfxFormat;
-    pSamples->m_format.cbSize = 0;
-    // A new buffer holds silence, which is 128 for unsigned 8-bit samples.
-    const BYTE nSilence = pSamples->m_format.wBitsPerSample == 8 ? 0x80 : 0x00;
+    // Everything the buffer needs is had before it is made, so that nothing can fail after.
+    std::shared_ptr<SSoundSamples> pSamples;
+    CDirectSoundBuffer* pBuffer = nullptr;
     try {
+        m_buffers.reserve(m_buffers.size() + 1);
+        pSamples = std::make_shared<SSoundSamples>();
+        pSamples->m_format = *pcDSBufferDesc->lpwfxFormat;
+        pSamples->m_format.cbSize = 0;
+        // A new buffer holds silence, which is 128 for unsigned 8-bit samples.
+        const BYTE nSilence = pSamples->m_format.wBitsPerSample == 8 ? 0x80 : 0x00;
         pSamples->m_bytes.assign(dwBytes, nSilence);
+        pBuffer = new CDirectSoundBuffer(this, pcDSBufferDesc->dwFlags, std::move(pSamples));
     } catch (const std::bad_alloc&) {
         return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_OUTOFMEMORY);
     }
-    CDirectSoundBuffer* pBuffer = new CDirectSoundBuffer(this, pcDSBufferDesc->dwFlags, std::move(pSamples));
     m_buffers.push_back(pBuffer);
     *ppDSBuffer = pBuffer;
     return DS_OK;
@@ -120,7 +124,14 @@ HRESULT WINAPI CDirectSound::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER pDSBufferO
     });
     if (pDSBufferOriginal == nullptr || it == m_buffers.end())
         return TraceResult(EService::kDsound, "IDirectSound::DuplicateSoundBuffer", DSERR_INVALIDPARAM);
-    CDirectSoundBuffer* pCopy = (*it)->Duplicate(this);
+    const CDirectSoundBuffer* pOriginal = *it;
+    CDirectSoundBuffer* pCopy = nullptr;
+    try {
+        m_buffers.reserve(m_buffers.size() + 1);
+        pCopy = pOriginal->Duplicate(this);
+    } catch (const std::bad_alloc&) {
+        return TraceResult(EService::kDsound, "IDirectSound::DuplicateSoundBuffer", DSERR_OUTOFMEMORY);
+    }
     m_buffers.push_back(pCopy);
     *ppDSBufferDuplicate = pCopy;
     return DS_OK;
@@ -142,8 +153,22 @@ extern "C" HRESULT WINAPI DirectSoundCreate(const GUID* pcGuidDevice, LPDIRECTSO
     const GUID guidNull = {};
     if (pcGuidDevice != nullptr && *pcGuidDevice != guidNull)
         return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_NODRIVER);
-    if (!host::CMixer::Get().OpenOutput())
-        return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_NODRIVER);
-    *ppDS = new host::CDirectSound();
+    try {
+        if (!host::CMixer::Get().OpenOutput())
+            return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_NODRIVER);
+    } catch (const std::bad_alloc&) {
+        return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_OUTOFMEMORY);
+    }
+    // The object closes the output it opened when it goes; one that cannot be made closes it here.
+    host::CDirectSound* pDS = nullptr;
+    try {
+        pDS = new host::CDirectSound();
+    } catch (const std::bad_alloc&) {
+    }
+    if (pDS == nullptr) {
+        host::CMixer::Get().CloseOutput();
+        return host::TraceResult(host::EService::kDsound, "DirectSoundCreate", DSERR_OUTOFMEMORY);
+    }
+    *ppDS = pDS;
     return DS_OK;
 }

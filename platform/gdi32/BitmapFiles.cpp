@@ -3,6 +3,8 @@
 #include "BitmapDecoder.h"
 #include "Raster.h"
 
+#include <memory>
+
 namespace host {
 
 namespace {
@@ -11,20 +13,21 @@ namespace {
 // format; the original is deleted either way.
 CBitmap* Remake(CBitmap* pBitmap, LONG nWidth, LONG nHeight, bool bDibSection, const SPixelFormat& displayFormat)
 {
-    CBitmap* pResult = nullptr;
+    // Both bitmaps go if the copy runs out of memory on the way.
+    const std::unique_ptr<CBitmap> pOriginal(pBitmap);
+    std::unique_ptr<CBitmap> pResult;
     if (bDibSection) {
-        pResult = CBitmap::Create(nWidth, nHeight, pBitmap->GetLayout(), pBitmap->GetBitsPerPixel(), true,
-                                  pBitmap->GetPalette().data(), int(pBitmap->GetPalette().size()));
+        pResult.reset(CBitmap::Create(nWidth, nHeight, pBitmap->GetLayout(), pBitmap->GetBitsPerPixel(), true,
+                                      pBitmap->GetPalette().data(), int(pBitmap->GetPalette().size())));
     } else {
-        pResult = CBitmap::Create(nWidth, nHeight, SPixelPlane::LayoutOf(displayFormat), int(displayFormat.m_dwBits),
-                                  false);
+        pResult.reset(
+            CBitmap::Create(nWidth, nHeight, SPixelPlane::LayoutOf(displayFormat), int(displayFormat.m_dwBits), false));
     }
     if (pResult != nullptr) {
         StretchRaster(pResult->GetPlane(), SRasterArea{0, 0, nWidth, nHeight}, pBitmap->GetPlane(),
                       SRasterArea{0, 0, pBitmap->GetWidth(), pBitmap->GetHeight()}, ERasterOp::kCopy, SRasterColors());
     }
-    delete pBitmap;
-    return pResult;
+    return pResult.release();
 }
 
 }  // namespace

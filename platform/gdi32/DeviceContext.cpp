@@ -60,9 +60,14 @@ void CDeviceContext::operator delete(void* p) noexcept
     g_pFreeContexts = p;
 }
 
+// A new context, or null when memory ran out for it or for the stock objects it holds.
 CDeviceContext* CDeviceContext::CreateMemory()
 {
-    CDeviceContext* pContext = new (std::nothrow) CDeviceContext(nullptr);
+    CDeviceContext* pContext = nullptr;
+    try {
+        pContext = new (std::nothrow) CDeviceContext(nullptr);
+    } catch (const std::bad_alloc&) {
+    }
     if (pContext == nullptr)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return pContext;
@@ -70,7 +75,11 @@ CDeviceContext* CDeviceContext::CreateMemory()
 
 CDeviceContext* CDeviceContext::CreateForSurface(ISurfacePixels& surface)
 {
-    return new (std::nothrow) CDeviceContext(&surface);
+    try {
+        return new (std::nothrow) CDeviceContext(&surface);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 HDC CreateSurfaceDC(ISurfacePixels& surface)

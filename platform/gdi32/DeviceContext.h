@@ -37,6 +37,8 @@ public:
     static void* operator new(size_t nSize);
     static void* operator new(size_t nSize, const std::nothrow_t&) noexcept;
     static void operator delete(void* p) noexcept;
+    // Gives the memory back when a constructor under the nothrow new throws.
+    static void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
     HDC GetDCHandle() { return static_cast<HDC>(GetHandle()); }
 
     bool IsMemory() const { return m_pSurface == nullptr; }

@@ -195,7 +195,7 @@ class CFileStep {
 public:
     CFileStep()
     {
-        static const bool s_bStop = IsSet("QUORVEL_STOP_BEFORE_FILE_CALLS");
+        static const bool s_bStop = IsOne("QUORVEL_STOP_BEFORE_FILE_CALLS");
         if (Count() == 0) {
             if (s_bStop)
                 raise(SIGSTOP);
@@ -207,10 +207,18 @@ public:
     CFileStep& operator=(const CFileStep&) = delete;
 
 private:
-    static bool IsSet(const char* szName)
+    // Only 1 stops; any value but 0 is said to be not understood, once, so
+    // that a mistyped setting neither stops a process nor passes unseen.
+    static bool IsOne(const char* szName)
     {
         const char* szValue = std::getenv(szName);
-        return szValue != nullptr && *szValue != '\0' && std::strcmp(szValue, "0") != 0;
+        if (szValue == nullptr || *szValue == '\0' || std::strcmp(szValue, "0") == 0)
+            return false;
+        if (std::strcmp(szValue, "1") == 0)
+            return true;
+        std::fprintf(stderr, "quorvel host: %s=%s is not understood (1, or 0 or unset); it is ignored\n", szName,
+                     szValue);
+        return false;
     }
     // Calls may come from any thread.
     static std::atomic<unsigned long>& Count()
@@ -222,9 +230,17 @@ private:
     {
         static const long s_nKillAfter = [] {
             const char* szValue = std::getenv("QUORVEL_KILL_AFTER_FILE_CALLS");
+            if (szValue == nullptr || *szValue == '\0')
+                return -1L;
             char* pEnd = nullptr;
-            const long nValue = szValue != nullptr ? std::strtol(szValue, &pEnd, 10) : -1;
-            return szValue != nullptr && *szValue != '\0' && *pEnd == '\0' ? nValue : -1;
+            const long nValue = std::strtol(szValue, &pEnd, 10);
+            if (*pEnd == '\0' && nValue >= 0)
+                return nValue;
+            std::fprintf(stderr,
+                         "quorvel host: QUORVEL_KILL_AFTER_FILE_CALLS=%s is not understood (a count of file calls, 0 "
+                         "or more); it is ignored\n",
+                         szValue);
+            return -1L;
         }();
         if (s_nKillAfter >= 0 && nCall == static_cast<unsigned long>(s_nKillAfter))
             raise(SIGKILL);

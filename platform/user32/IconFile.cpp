@@ -1,6 +1,7 @@
 #include "IconFile.h"
 
 #include <cstdlib>
+#include <new>
 
 namespace host {
 
@@ -101,6 +102,16 @@ const char* DecodeImage(const uint8_t* pImage, uint64_t nSize, SIcon& icon)
     return nullptr;
 }
 
+// A picture that memory runs out for is refused like any other.
+const char* DecodeImageOrRunOut(const uint8_t* pImage, uint64_t nSize, SIcon& icon)
+{
+    try {
+        return DecodeImage(pImage, nSize, icon);
+    } catch (const std::bad_alloc&) {
+        return "no memory for the icon's pixels";
+    }
+}
+
 }  // namespace
 
 bool DecodeIconResource(const uint8_t* pData, size_t nSize, int32_t nSide, SIcon& icon, const char** pszWhy)
@@ -138,7 +149,7 @@ bool DecodeIconResource(const uint8_t* pData, size_t nSize, int32_t nSide, SIcon
         if (nOffset + nImageSize > nSize)
             szWhy = "the icon's image reaches past the end of the resource";
         else
-            szWhy = DecodeImage(pData + nOffset, nImageSize, icon);
+            szWhy = DecodeImageOrRunOut(pData + nOffset, nImageSize, icon);
     }
     if (szWhy != nullptr) {
         icon = SIcon();

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,15 @@ bool ReadWholeFile(const char* szPath, std::vector<uint8_t>& bytes, DWORD& dwErr
         dwError = ERROR_INVALID_DATA;
         szWhy = "the file is larger than any bitmap this host decodes (256 MiB)";
     } else {
-        bytes.resize(size_t(status.st_size));
-        bRead = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
-        dwError = ERROR_INVALID_DATA;
-        szWhy = "the file could not be read whole";
+        dwError = ERROR_NOT_ENOUGH_MEMORY;
+        szWhy = "no memory to read the file into";
+        try {
+            bytes.resize(size_t(status.st_size));
+            bRead = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+            dwError = ERROR_INVALID_DATA;
+            szWhy = "the file could not be read whole";
+        } catch (const std::bad_alloc&) {
+        }
     }
     std::fclose(pFile);
     return bRead;
@@ -58,15 +64,17 @@ std::string NameOf(LPCSTR name)
 
 HANDLE Fail(LPCSTR name, DWORD dwError, const char* szWhy)
 {
-    QUORVEL_TRACE_FAILURE(host::EService::kUser32, "LoadImageA", "%s: %s", NameOf(name).c_str(),
-                          szWhy != nullptr ? szWhy : host::DescribeError(dwError));
+    // The name is written out only when traced; memory may have run out.
+    try {
+        QUORVEL_TRACE_FAILURE(host::EService::kUser32, "LoadImageA", "%s: %s", NameOf(name).c_str(),
+                              szWhy != nullptr ? szWhy : host::DescribeError(dwError));
+    } catch (const std::bad_alloc&) {
+    }
     SetLastError(dwError);
     return nullptr;
 }
 
-}  // namespace
-
-extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)
+HANDLE LoadBitmapImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)
 {
     if (name == nullptr || cx < 0 || cy < 0)
         return Fail(name, ERROR_INVALID_PARAMETER, "no name, or a negative size");
@@ -102,4 +110,16 @@ extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int
     HBITMAP hBitmap = host::CreateBitmapFromFile(pData, nSize, cx, cy, (fuLoad & LR_CREATEDIBSECTION) != 0,
                                                  host::CScreen::Get().GetFormat(), &szWhy);
     return hBitmap != nullptr ? hBitmap : Fail(name, GetLastError(), szWhy);
+}
+
+}  // namespace
+
+extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)
+{
+    // A load that runs out of memory fails as the call documents, whichever allocation it was.
+    try {
+        return LoadBitmapImage(hInst, name, type, cx, cy, fuLoad);
+    } catch (const std::bad_alloc&) {
+        return Fail(name, ERROR_NOT_ENOUGH_MEMORY, "no memory for the bitmap");
+    }
 }

@@ -8,6 +8,7 @@
 #include "win32/User32.h"
 #include "core/Trace.h"
 
+#include <new>
 #include <set>
 
 namespace {
@@ -40,7 +41,11 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
         hInstance != nullptr ? host::FindModuleResource(hInstance, "ICON", lpIconName, &dwError) : nullptr;
     if (pIcon == nullptr)
         return host::FailWithError(host::EService::kUser32, "LoadIconA", dwError, nullptr);
-    LoadedIcons().insert(pIcon);
+    try {
+        LoadedIcons().insert(pIcon);
+    } catch (const std::bad_alloc&) {
+        return host::FailWithError(host::EService::kUser32, "LoadIconA", ERROR_NOT_ENOUGH_MEMORY, nullptr);
+    }
     return reinterpret_cast<HICON>(const_cast<SQuorvelResource*>(pIcon));
 }
 

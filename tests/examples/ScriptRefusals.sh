@@ -20,6 +20,10 @@ cases=(
   'joystick Pad\nat 1 button 3 held|line 2: button is a button number from 0 to 31, then down or up'
   'at 1 capture-sound out.wav|line 1: capture-sound is a file, then a number of frames'
   'at 1 capture-sound out.wav 0|line 1: capture-sound is a file, then a number of frames'
+  'at 0 close|line 1: the frame is a number from 1 (the first frame) to 4294967295'
+  'at 2 focus off\nat -1 close|line 2: the frame is a number from 1 (the first frame) to 4294967295'
+  'at 4294967296 close|line 1: the frame is a number from 1 (the first frame) to 4294967295'
+  'at 1x close|line 1: the frame is a number from 1 (the first frame) to 4294967295'
 )
 for case in "${cases[@]}"; do
   printf '%b\n' "${case%%|*}" >"$work/script"

@@ -1,5 +1,6 @@
 // Headless scripts, as the headless backend reads them: every script is read
-// whole or refused with a line and a reason, never anything else.
+// whole or refused with a line and a reason, never anything else, and no
+// action is kept for a frame that never comes.
 
 #include "FuzzSupport.h"
 #include "backends/headless/HeadlessScript.h"
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         nLines += pData[i] == '\n' ? 1 : 0;
     if (script.GetActionCount() > nLines || (!bRead && size_t(error.m_nLine) > nLines))
         fuzz::Stop("a script has more actions or lines than it has lines");
+    if (script.GetActionCount() > 0 && script.GetFirstActionFrame() == 0)
+        fuzz::Stop("a script keeps an action for a frame that never comes");
     fuzz::ExpectLiveObjects(fuzz::SLiveCounts(), "a script");
     return 0;
 }

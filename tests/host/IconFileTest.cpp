@@ -1,6 +1,7 @@
 // The icon resource reader on its own: images of every depth it reads, the
 // choice among several sizes, and every malformed resource refused.
 
+#include "FailingAllocator.h"
 #include "user32/IconFile.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,23 @@ TEST(IconFile, ImagesOfEveryDepthAreReadWithTheirMasks)
         EXPECT_EQ(icon.m_nHeight, c.image.nHeight);
         EXPECT_EQ(icon.m_pixels, Expected(c.image));
     }
+}
+
+// The pixels are the one thing a decode allocates: without memory for them
+// the icon is refused with the reason, and read whole once there is.
+TEST(IconFile, AnIconWithoutMemoryForItsPixelsIsRefused)
+{
+    const Bytes resource = EncodeIcon({PatternImage(32, 32, 8)});
+    host::SIcon icon;
+    const char* szWhy = nullptr;
+    test::FailAllocationsAfter(0);
+    const bool bDecoded = host::DecodeIconResource(resource.data(), resource.size(), 32, icon, &szWhy);
+    test::StopFailingAllocations();
+    EXPECT_FALSE(bDecoded);
+    EXPECT_STREQ(szWhy, "no memory for the icon's pixels");
+    EXPECT_TRUE(icon.m_pixels.empty());
+    EXPECT_TRUE(host::DecodeIconResource(resource.data(), resource.size(), 32, icon, &szWhy));
+    EXPECT_EQ(icon.m_pixels.size(), 32u * 32u);
 }
 
 TEST(IconFile, TheImageNearestTheSizeAskedForIsChosenAndTheDeepestAmongEquals)

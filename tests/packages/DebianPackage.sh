@@ -4,9 +4,10 @@
 # data folder: headless with a scripted player, its title and ranking view
 # match the native frames and the default table lands in the data folder
 # ($XDG_DATA_HOME/vandrel, else ~/.local/share/vandrel), nothing anywhere
-# else. The menu entry starts `vandrel` with the installed icon. Windowed
-# under openbox, the window carries the 32 x 32 icon and its frame is centred
-# on the screen. dpkg -r then removes every file it installed.
+# else. The menu entry starts `vandrel` with the installed icon; refused, it
+# shows why in a window of the installed files. Windowed under openbox, the
+# window carries the 32 x 32 icon and its frame is centred on the screen.
+# dpkg -r then removes every file it installed.
 # Run as root (or with sudo) on an X display of 1024 x 768 without a window
 # manager, as make test-package runs it in xvfb-run.
 #   DebianPackage.sh <package.deb> <golden> <shots> <icon.ico>
@@ -85,6 +86,22 @@ play ""
 cp "$work/title.png" "$shots/installed-title.png"
 play "$work/home/data"
 [[ ! -e $work/home/.local ]] || fail "with XDG_DATA_HOME set, vandrel still used ~/.local/share"
+
+# Started as the menu starts it, without a terminal, by a player with no
+# home: the reason in the installed game's own window, until it is closed.
+(env -i DISPLAY="$DISPLAY" ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} PATH=/usr/bin:/bin vandrel >/dev/null \
+  2>"$work/refusal") &
+pid=$!
+refusal_window() { window=$(xwininfo -root -children | awk '$2 == "\"VANDREL\":" { print $1; exit }') && [[ -n $window ]]; }
+wait_until 200 refusal_window || fail "the launcher's refusal shows no window; said: $(cat "$work/refusal")"
+[[ $(xprop -id "$window" WM_CLASS) == *"not found"* ]] || fail "the refusal's window is not the game's own"
+xdotool windowfocus --sync "$window" 2>/dev/null && xdotool key Return
+status=0
+wait "$pid" || status=$?
+pid=
+[[ $status == 1 ]] || fail "the refused launcher ended with status $status, not 1"
+grep -qx "vandrel: HOME is not set, so there is no folder to keep the scores in" "$work/refusal" ||
+  fail "the refused launcher said $(cat "$work/refusal")"
 
 # Windowed under openbox: the icon, and the frame centred within 2 pixels.
 start_openbox

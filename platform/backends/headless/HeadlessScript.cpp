@@ -177,10 +177,15 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
         }
         if (command != "at")
             return refuse(nLine, "unknown command '" + command + "'");
-        unsigned nFrame = 0;
+        std::string frame;
         SAction action;
-        if (!(words >> nFrame >> action.m_verb))
+        if (!(words >> frame >> action.m_verb))
             return refuse(nLine, "expected: at <frame> <action>");
+        // Frames are counted from 1, so a frame 0 or below would never come
+        // and a run waiting on it would never end.
+        long nFrame = 0;
+        if (!ParseNumber(frame, 1, long(UINT32_MAX), nFrame))
+            return refuse(nLine, "the frame is a number from 1 (the first frame) to 4294967295");
         std::getline(words >> std::ws, action.m_argument);
         const std::string& verb = action.m_verb;
         const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key" || verb == "stick" ||
@@ -201,7 +206,7 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
             return refuse(nLine, "button is a button number from 0 to 31, then down or up");
         if (verb == "capture-sound" && !ParseSoundCapture(action.m_argument, action.m_file, action.m_nX))
             return refuse(nLine, "capture-sound is a file, then a number of frames");
-        m_actions.emplace(nFrame, action);
+        m_actions.emplace(unsigned(nFrame), action);
     }
     return true;
 }

@@ -2,7 +2,7 @@
 // A script for a whole program run on the headless backend, named by the
 // environment variable QUORVEL_HEADLESS_SCRIPT: what the user does, and which
 // frames to capture, frame by frame. A frame ends with each present to the
-// screen. Lines:
+// screen; the first is frame 1. Lines:
 //   clock <ms>                 the virtual clock at start
 //   at <frame> capture <file>  the main window's picture of that frame, as PNG
 //   at <frame> close           the user closes the main window
@@ -49,6 +49,8 @@ public:
     // first that is not understood. Joysticks are attached by Load.
     bool Parse(std::istream& text, SError& error);
     size_t GetActionCount() const { return m_actions.size(); }
+    // The frame of the earliest action, 0 when there is none.
+    unsigned GetFirstActionFrame() const { return m_actions.empty() ? 0 : m_actions.begin()->first; }
     // Runs the actions due after the given frame.
     void Run(IHeadlessControls& controls, unsigned nFrame) const;
 
