@@ -375,6 +375,12 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
         return Fail("WriteFile", nullptr, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("WriteFile"))
         return Fail("WriteFile", nullptr, ERROR_DISK_FULL);
+    // Windows writes nothing of what would reach into a locked range.
+    const off_t nPosition = lseek(file->fd, 0, SEEK_CUR);
+    const DWORD dwLocked = nPosition < 0 ? ErrorFromErrno(errno, nullptr)
+                                         : file->record.CheckWrite(uint64_t(nPosition), nNumberOfBytesToWrite);
+    if (dwLocked != ERROR_SUCCESS)
+        return Fail("WriteFile", nullptr, dwLocked);
 
     const char* pBytes = static_cast<const char*>(lpBuffer);
     DWORD dwDone = 0;

@@ -223,23 +223,70 @@ void COpenFileRecord::Close()
 DWORD COpenFileRecord::Lock(uint64_t nOffset, uint64_t nLength, bool bExclusive, bool bWait)
 {
     const uint64_t nEnd = nLength <= UINT64_MAX - nOffset ? nOffset + nLength : UINT64_MAX;
-    // The handle's calls wait for each other: a lock that waits for another
-    // handle holds up this handle's unlocks and its close until it is taken.
-    std::lock_guard<std::mutex> lock(m_lock);
-    // As Windows has it, no exclusive lock overlaps another lock of the same
-    // handle; a shared one may lie in the handle's own exclusive one. A
-    // handle in its own way could only wait for ever, so it is told at once.
-    for (const SRange& range : m_ranges) {
-        if (bExclusive && range.nStart < nEnd && nOffset < range.nEnd)
+    for (;;) {
+        SBlocked blocked = {};
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            // As Windows has it, no exclusive lock overlaps another lock of
+            // the same handle; a shared one may lie in the handle's own
+            // exclusive one. A handle in its own way could only wait for
+            // ever, so it is told at once.
+            for (const SRange& range : m_ranges) {
+                if (bExclusive && range.nStart < nEnd && nOffset < range.nEnd)
+                    return ERROR_LOCK_VIOLATION;
+            }
+            m_ranges.push_back({nOffset, nEnd, bExclusive});
+            if (Apply(nOffset, nEnd, m_ranges.size(), &blocked))
+                return ERROR_SUCCESS;
+            // What was taken before a part could not be goes back.
+            Apply(nOffset, nEnd, m_ranges.size() - 1, nullptr);
+            m_ranges.pop_back();
+        }
+        if (!bWait || !blocked.bByOther)
+            return ERROR_LOCK_VIOLATION;
+        // The wait holds up none of the handle's other calls: it is made on a
+        // description of the lock file of its own, until the part that was
+        // in the way is free, and then the whole range is tried again.
+        if (!WaitUntilFree(blocked))
             return ERROR_LOCK_VIOLATION;
     }
-    m_ranges.push_back({nOffset, nEnd, bExclusive});
-    if (Apply(nOffset, nEnd, m_ranges.size(), bWait))
+}
+
+bool COpenFileRecord::WaitUntilFree(const SBlocked& blocked) const
+{
+#ifdef __EMSCRIPTEN__
+    (void)blocked;
+    return false;
+#else
+    const int fd = open(m_name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bFree = SetLock(fd, blocked.nType, blocked.nStart, blocked.nLength, true);
+    close(fd);
+    return bFree;
+#endif
+}
+
+DWORD COpenFileRecord::CheckWrite(uint64_t nOffset, uint64_t nLength)
+{
+    if (nLength == 0)
         return ERROR_SUCCESS;
-    // What was taken before a part could not be goes back.
-    Apply(nOffset, nEnd, m_ranges.size() - 1, false);
-    m_ranges.pop_back();
-    return ERROR_LOCK_VIOLATION;
+    const uint64_t nEnd = nLength <= UINT64_MAX - nOffset ? nOffset + nLength : UINT64_MAX;
+    std::lock_guard<std::mutex> lock(m_lock);
+    // A shared lock keeps every handle from writing, its own too; an
+    // exclusive one every other handle.
+    for (const SRange& range : m_ranges) {
+        if (!range.bExclusive && range.nStart < nEnd && nOffset < range.nEnd)
+            return ERROR_LOCK_VIOLATION;
+    }
+#ifndef __EMSCRIPTEN__
+    off_t nLockStart;
+    off_t nSpan;
+    LockSpan(nOffset, nEnd, nLockStart, nSpan);
+    if (m_fd >= 0 && IsHeldByOther(m_fd, nLockStart, nSpan))
+        return ERROR_LOCK_VIOLATION;
+#endif
+    return ERROR_SUCCESS;
 }
 
 DWORD COpenFileRecord::Unlock(uint64_t nOffset, uint64_t nLength)
@@ -250,20 +297,20 @@ DWORD COpenFileRecord::Unlock(uint64_t nOffset, uint64_t nLength)
         const SRange& range = m_ranges[nIndex];
         if (range.nStart != nOffset || range.nEnd != nEnd)
             continue;
-        Apply(nOffset, nEnd, nIndex, false);
+        Apply(nOffset, nEnd, nIndex, nullptr);
         m_ranges.erase(m_ranges.begin() + std::ptrdiff_t(nIndex));
         return ERROR_SUCCESS;
     }
     return ERROR_NOT_LOCKED;
 }
 
-bool COpenFileRecord::Apply(uint64_t nStart, uint64_t nEnd, size_t nSkip, bool bWait)
+bool COpenFileRecord::Apply(uint64_t nStart, uint64_t nEnd, size_t nSkip, SBlocked* pBlocked)
 {
 #ifdef __EMSCRIPTEN__
     (void)nStart;
     (void)nEnd;
     (void)nSkip;
-    (void)bWait;
+    (void)pBlocked;
     return true;
 #else
     // The descriptor holds one lock of each byte, the strongest of the
@@ -293,7 +340,9 @@ bool COpenFileRecord::Apply(uint64_t nStart, uint64_t nEnd, size_t nSkip, bool b
         off_t nLockStart;
         off_t nSpan;
         LockSpan(cuts[nCut], cuts[nCut + 1], nLockStart, nSpan);
-        if (nSpan > 0 && !SetLock(m_fd, nType, nLockStart, nSpan, bWait)) {
+        if (nSpan > 0 && !SetLock(m_fd, nType, nLockStart, nSpan, false)) {
+            if (pBlocked != nullptr)
+                *pBlocked = {nType, nLockStart, nSpan, errno == EAGAIN || errno == EACCES};
             bAll = false;
             break;
         }

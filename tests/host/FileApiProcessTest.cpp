@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,21 @@ bool MountSmallDisk(const char* szFolder, int nKiB)
 const DWORD kTryExclusive = LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK;
 const auto kPatience = std::chrono::seconds(10);
 
+// Whether the process or thread of that /proc folder waits inside the system
+// call, within a bounded time.
+bool IsWaitingIn(const std::string& folder, long nCall)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::ifstream calls(folder + "/syscall");
+        long nNow = -1;
+        if (calls >> nNow && nNow == nCall)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 class FileApiProcesses : public test::CFileApiTest {
 protected:
     void TearDown() override
@@ -103,18 +119,7 @@ protected:
         return 0;
     }
     // Whether the child is waiting inside the system call.
-    bool WaitsIn(long nCall) const
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < giveUp) {
-            std::ifstream calls("/proc/" + std::to_string(m_pid) + "/syscall");
-            long nNow = -1;
-            if (calls >> nNow && nNow == nCall)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool WaitsIn(long nCall) const { return IsWaitingIn("/proc/" + std::to_string(m_pid), nCall); }
     int Ended()
     {
         int nStatus = 0;
@@ -225,6 +230,35 @@ TEST_F(FileApiProcesses, AFullDiskIsReportedAsOne)
     if (nStatus == kCannot)
         GTEST_SKIP() << "this process may make no file system of its own";
     EXPECT_EQ(nStatus, 0);
+}
+
+// A thread that waits for a range holds up none of its handle's other calls.
+TEST_F(FileApiProcesses, AWaitingLockHoldsUpNoOtherCallOfItsHandle)
+{
+    const HANDLE hHolder = OpenShared("file", GENERIC_WRITE);
+    const HANDLE hWaiter = OpenShared("file", GENERIC_WRITE);
+    ASSERT_NE(hHolder, INVALID_HANDLE_VALUE);
+    ASSERT_NE(hWaiter, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Lock(hHolder, kTryExclusive, 0, 10));
+    std::atomic<pid_t> nThread{0};
+    std::atomic<bool> bTaken{false};
+    std::thread waiter([&] {
+        nThread = pid_t(syscall(SYS_gettid));
+        bTaken = Lock(hWaiter, LOCKFILE_EXCLUSIVE_LOCK, 0, 10);
+    });
+    while (nThread == 0)
+        std::this_thread::yield();
+    EXPECT_TRUE(IsWaitingIn("/proc/self/task/" + std::to_string(nThread), SYS_fcntl));
+    EXPECT_TRUE(Lock(hWaiter, kTryExclusive, 100, 1));
+    EXPECT_TRUE(Unlock(hWaiter, 100, 1));
+    EXPECT_FALSE(bTaken);
+    EXPECT_TRUE(Unlock(hHolder, 0, 10));
+    waiter.join();
+    EXPECT_TRUE(bTaken);
+    EXPECT_FALSE(Lock(hHolder, kTryExclusive, 5, 1));
+    EXPECT_TRUE(CloseHandle(hWaiter));
+    EXPECT_TRUE(Lock(hHolder, kTryExclusive, 5, 1));
+    EXPECT_TRUE(CloseHandle(hHolder));
 }
 
 }  // namespace

@@ -610,6 +610,47 @@ TEST_F(FileApi, ClosingAHandleReleasesItsLocks)
     EXPECT_TRUE(CloseHandle(hOther));
 }
 
+TEST_F(FileApi, AWriteReachingIntoALockedRangeWritesNothing)
+{
+    struct Case {
+        const char* szWhat;
+        bool bByWriter;
+        DWORD dwFlags;
+        uint64_t nOffset;
+        uint64_t nLength;
+        bool bWrites;
+    };
+    const Case cases[] = {
+        {"another handle's exclusive lock", false, kTryExclusive, 0, 10, false},
+        {"another handle's shared lock of one byte", false, kTry, 2, 1, false},
+        {"another handle's exclusive lock after the bytes", false, kTryExclusive, 3, 10, true},
+        {"the writer's exclusive lock", true, kTryExclusive, 0, 10, true},
+        {"the writer's shared lock", true, kTry, 0, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteFileBytes("file", g_old);
+        const HANDLE hWriter = Open("file", kWrite, OPEN_EXISTING, kShareAll);
+        const HANDLE hOther = Open("file", kReadWrite, OPEN_EXISTING, kShareAll);
+        ASSERT_NE(hWriter, INVALID_HANDLE_VALUE);
+        ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(Lock(c.bByWriter ? hWriter : hOther, c.dwFlags, c.nOffset, c.nLength));
+        // Wine's locks keep out other locks but not writes, which the
+        // documentation of Windows' locks says they keep out.
+        const bool bWrites = c.bWrites || test::kOnWindows;
+        DWORD dwWritten = 12345;
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(WriteFile(hWriter, "new", 3, &dwWritten, nullptr) != FALSE, bWrites);
+        EXPECT_EQ(dwWritten, bWrites ? 3u : 0u);
+        if (!bWrites) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+        }
+        EXPECT_TRUE(CloseHandle(hWriter));
+        EXPECT_TRUE(CloseHandle(hOther));
+        EXPECT_EQ(ReadFileBytes("file"), bWrites ? Bytes({'n', 'e', 'w'}) : g_old);
+    }
+}
+
 TEST_F(FileApi, ALockNeedsAnOpenFileAndItsOffset)
 {
     const HANDLE hFile = OpenShared("file", GENERIC_WRITE);
