@@ -312,6 +312,9 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     // A FIFO without a reader, or a socket.
     if (fd < 0 && errno == ENXIO)
         return FailNotAFile(lpFileName, KindOf(0));
+    // A file another program holds a lease of, which the open does not wait for.
+    if (fd < 0 && errno == EWOULDBLOCK)
+        return FailOpen(lpFileName, ERROR_SHARING_VIOLATION);
     if (fd < 0)
         return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.

@@ -100,11 +100,11 @@ int OpenLockFile(const char* szName, DWORD& dwError)
             RemoveStaleLockFiles();
     });
     for (;;) {
-        int fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         // The temporary folder may have been cleared since.
         if (fd < 0 && errno == ENOENT && mkdir(kFolder, 01777) == 0) {
             chmod(kFolder, 01777);
-            fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+            fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         }
         if (fd < 0) {
             dwError = errno == EMFILE || errno == ENFILE ? DWORD(ERROR_TOO_MANY_OPEN_FILES)
@@ -258,10 +258,15 @@ bool COpenFileRecord::WaitUntilFree(const SBlocked& blocked) const
     (void)blocked;
     return false;
 #else
-    const int fd = open(m_name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open(m_name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool bFree = SetLock(fd, blocked.nType, blocked.nStart, blocked.nLength, true);
+    // Only the handle's own lock file says when the range is free.
+    struct stat opened;
+    struct stat own;
+    const bool bSame = fstat(fd, &opened) == 0 && fstat(m_fd, &own) == 0 && opened.st_dev == own.st_dev &&
+                       opened.st_ino == own.st_ino;
+    const bool bFree = bSame && SetLock(fd, blocked.nType, blocked.nStart, blocked.nLength, true);
     close(fd);
     return bFree;
 #endif

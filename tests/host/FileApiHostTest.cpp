@@ -4,6 +4,8 @@
 #include "FileApiTest.h"
 #include "host/HostControl.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -283,6 +285,32 @@ TEST_F(HostFileApi, ANameThatIsNoFileIsTracedAsWhatItIs)
                       "or a folder): it is a FIFO\n"
                       "quorvel trace: kernel32 CreateFileA: \"/dev/null\": ERROR_ACCESS_DENIED (not allowed, "
                       "read-only, or a folder): it is a character device\n");
+}
+
+// Another program's lease of a file (as a file server takes one) makes an
+// open for writing wait for the lease to be given up; the open is refused at
+// once instead, as a file in use.
+TEST_F(HostFileApi, AFileLeasedByAnotherProgramIsInUse)
+{
+    WriteFileBytes("file", g_old);
+    // The lease's owner is told of the open by a signal, which would end it.
+    struct sigaction ignore = {};
+    struct sigaction before = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGIO, &ignore, &before), 0);
+    const int fd = open("file", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+        close(fd);
+        sigaction(SIGIO, &before, nullptr);
+        GTEST_SKIP() << "the file system gives no leases";
+    }
+    EXPECT_EQ(Open("file", GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+    close(fd);
+    sigaction(SIGIO, &before, nullptr);
+    EXPECT_EQ(ReadFileBytes("file"), g_old);
 }
 
 }  // namespace
