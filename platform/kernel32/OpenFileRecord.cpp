@@ -16,6 +16,8 @@ namespace host {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
+
 // The lock files' folder, the same for every process and user of the machine.
 const char* const kFolder = "/tmp/quorvel-open-files";
 
@@ -27,8 +29,6 @@ const off_t kFirstFileByte = 16;
 // The file's bytes past what a lock of the lock file can reach are taken as
 // its last one: a lock "to the end of the file" reaches there either way.
 const uint64_t kLastFileByte = uint64_t(LLONG_MAX) - uint64_t(kFirstFileByte);
-
-#ifndef __EMSCRIPTEN__
 
 // Sets (or with F_UNLCK releases) this descriptor's lock of [nStart, nStart + nLength).
 bool SetLock(int fd, short nType, off_t nStart, off_t nLength, bool bWait)
