@@ -230,13 +230,16 @@ TEST_F(FileApi, AWriteNeedsItsCountAndItsBytes)
 
 // Wine takes a path from the root as one of the Linux file system, which its
 // Z: drive shows: /dev/full is the Linux device. Wine opens a device as a
-// file, the host opens none (FileApiHostTest.cpp); the host's full disk is a
-// small file system of its own (FileApiProcessTest.cpp).
-TEST_F(FileApi, AFullDeviceReportsAFullDisk)
+// file; the host opens none (FileApiHostTest.cpp has more), and its full disk
+// is a small file system of its own (FileApiProcessTest.cpp).
+TEST_F(FileApi, AFullDeviceIsAFullDiskToWineAndNoFileToTheHost)
 {
-    if (!test::kOnWindows)
-        GTEST_SKIP() << "the host opens no device";
     HANDLE hFull = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
+    if (!test::kOnWindows) {
+        EXPECT_EQ(hFull, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        return;
+    }
     ASSERT_NE(hFull, INVALID_HANDLE_VALUE);
     DWORD dwWritten = 12345;
     EXPECT_FALSE(WriteFile(hFull, "table", 5, &dwWritten, nullptr));
