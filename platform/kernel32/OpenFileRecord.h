@@ -56,7 +56,9 @@ public:
     void Close();
 
     // Locks a byte range of the file for this handle, waiting for other
-    // handles' locks unless bWait is false (then ERROR_LOCK_VIOLATION).
+    // handles' locks unless bWait is false (then ERROR_LOCK_VIOLATION). A
+    // lock of no bytes is taken and released but keeps nothing out, where
+    // Windows keeps out a range that reaches over its offset.
     DWORD Lock(uint64_t nOffset, uint64_t nLength, bool bExclusive, bool bWait);
     // Releases the lock of exactly this range, ERROR_NOT_LOCKED if there is none.
     DWORD Unlock(uint64_t nOffset, uint64_t nLength);

@@ -483,6 +483,8 @@ TEST_F(FileApi, ALockedRangeKeepsOtherHandlesOut)
         {"beyond 4 GiB", kTryExclusive, nFar, 10, kTryExclusive, nFar + 9, 1, false},
         {"beyond 4 GiB, not the low half", kTryExclusive, nFar, 10, kTryExclusive, 0, 10, true},
         {"the whole file, far into it", kTryExclusive, 0, kAll, kTry, nFar, 1, false},
+        {"no bytes, at the end of another's range", kTryExclusive, 0, 10, kTryExclusive, 10, 0, true},
+        {"no bytes, then a range after them", kTryExclusive, 5, 0, kTryExclusive, 5, 10, true},
     };
     WriteFileBytes("file", g_old);
     for (const Case& c : cases) {
