@@ -8,12 +8,14 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -259,6 +261,38 @@ TEST_F(FileApiProcesses, AWaitingLockHoldsUpNoOtherCallOfItsHandle)
     EXPECT_TRUE(CloseHandle(hWaiter));
     EXPECT_TRUE(Lock(hHolder, kTryExclusive, 5, 1));
     EXPECT_TRUE(CloseHandle(hHolder));
+}
+
+// A process killed with a file open leaves that file's lock file behind;
+// the next process's first open removes it, and none that a handle holds.
+TEST_F(FileApiProcesses, AProcessFirstOpenRemovesOnlyTheLockFilesNoHandleHolds)
+{
+    WriteFileBytes("file", g_old);
+    const HANDLE hFile = Open("file", GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    struct stat status;
+    ASSERT_EQ(stat("file", &status), 0);
+    char szHeld[96];
+    std::snprintf(szHeld, sizeof szHeld, "/tmp/quorvel-open-files/%llx-%llx",
+                  static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino));
+    const std::string stale = "/tmp/quorvel-open-files/stale-" + std::to_string(getpid());
+    WriteFileBytes(stale, {});
+    ASSERT_TRUE(std::filesystem::exists(szHeld));
+
+    // A new process of this program, which opens a file in its one test.
+    Start([] {
+        execl("/proc/self/exe", "host_file_tests", "--gtest_filter=FileApi.WrittenBytesReachTheFileAndTheDisk",
+              static_cast<char*>(nullptr));
+        return 1;
+    });
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(szHeld));
+    // The handle's record is whole: it still shares no deleting.
+    EXPECT_FALSE(DeleteFileA("file"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(CloseHandle(hFile));
+    std::filesystem::remove(stale);
 }
 
 }  // namespace
