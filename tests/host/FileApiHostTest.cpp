@@ -226,7 +226,7 @@ TEST_F(HostFileApi, AReadOnlyFileIsNeitherWrittenNorDeletedEvenByRoot)
 
 // A FIFO, a device or a socket holds no data of a program's: each is refused
 // at once, where opening a FIFO would wait for a reader or a writer. Wine
-// opens them, and waits on the FIFO.
+// opens a FIFO and a device as files.
 TEST_F(HostFileApi, ANameThatIsNoFileIsRefusedAtOnce)
 {
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
