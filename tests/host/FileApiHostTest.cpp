@@ -191,9 +191,9 @@ TEST_F(HostFileApi, MoveDoesNotReplaceAReadOnlyFile)
     EXPECT_TRUE(MoveFileExA("link", "moved-too", 0));
 }
 
-// Windows lets no one write or delete a read-only file. Wine leaves that to
-// the system, which lets root do both: the host holds root to it too.
-TEST_F(HostFileApi, AReadOnlyFileIsNeitherWrittenNorDeletedEvenByRoot)
+// Windows lets no one open a read-only file for writing. Wine leaves that to
+// the system, which lets root: the host holds root to it too.
+TEST_F(HostFileApi, AReadOnlyFileIsNotOpenedForWritingEvenByRoot)
 {
     struct Case {
         DWORD dwAccess;
@@ -213,15 +213,15 @@ TEST_F(HostFileApi, AReadOnlyFileIsNeitherWrittenNorDeletedEvenByRoot)
         EXPECT_EQ(Open("file", c.dwAccess, c.dwDisposition), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     }
-    EXPECT_FALSE(DeleteFileA("file"));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_EQ(ReadFileBytes("file"), g_old);
     const HANDLE hReader = Open("file", GENERIC_READ, OPEN_EXISTING);
     EXPECT_NE(hReader, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(CloseHandle(hReader));
-    // Written again, it is a file like any other.
+    // Writable again, it is a file like any other.
     std::filesystem::permissions("file", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    EXPECT_TRUE(DeleteFileA("file"));
+    const HANDLE hWriter = Open("file", GENERIC_WRITE, OPEN_EXISTING);
+    EXPECT_NE(hWriter, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hWriter));
 }
 
 // A FIFO, a device or a socket holds no data of a program's: each is refused

@@ -320,6 +320,22 @@ TEST_F(FileApi, MoveFailuresLeaveBothNames)
     }
 }
 
+// Windows deletes no read-only file, for no user: run by root, the host did.
+TEST_F(FileApi, AReadOnlyFileIsNotDeletedUntilItIsWritableAgain)
+{
+    WriteFileBytes("file", g_old);
+    std::filesystem::permissions("file",
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_FALSE(DeleteFileA("file"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadFileBytes("file"), g_old);
+    std::filesystem::permissions("file", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(DeleteFileA("file"));
+    EXPECT_FALSE(FileExists("file"));
+}
+
 TEST_F(FileApi, DeleteRemovesAFile)
 {
     WriteFileBytes("file", g_old);
