@@ -328,6 +328,9 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     // A FIFO without a reader, or a socket.
     if (fd < 0 && errno == ENXIO)
         return FailNotAFile(lpFileName, KindOf(0));
+    // A file another program holds a lease of, which the open does not wait for.
+    if (fd < 0 && errno == EWOULDBLOCK)
+        return FailOpen(lpFileName, ERROR_SHARING_VIOLATION);
     if (fd < 0)
         return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
     // A folder is not a file to Windows, although it opens for reading here.
@@ -391,6 +394,12 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
         return Fail("WriteFile", nullptr, ERROR_INVALID_PARAMETER);
     if (host::ShouldFail("WriteFile"))
         return Fail("WriteFile", nullptr, ERROR_DISK_FULL);
+    // Windows writes nothing of what would reach into a locked range.
+    const off_t nPosition = lseek(file->fd, 0, SEEK_CUR);
+    const DWORD dwLocked = nPosition < 0 ? ErrorFromErrno(errno, nullptr)
+                                         : file->record.CheckWrite(uint64_t(nPosition), nNumberOfBytesToWrite);
+    if (dwLocked != ERROR_SUCCESS)
+        return Fail("WriteFile", nullptr, dwLocked);
 
     const char* pBytes = static_cast<const char*>(lpBuffer);
     DWORD dwDone = 0;

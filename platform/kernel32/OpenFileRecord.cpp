@@ -16,6 +16,8 @@ namespace host {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
+
 // The lock files' folder, the same for every process and user of the machine.
 const char* const kFolder = "/tmp/quorvel-open-files";
 
@@ -27,8 +29,6 @@ const off_t kFirstFileByte = 16;
 // The file's bytes past what a lock of the lock file can reach are taken as
 // its last one: a lock "to the end of the file" reaches there either way.
 const uint64_t kLastFileByte = uint64_t(LLONG_MAX) - uint64_t(kFirstFileByte);
-
-#ifndef __EMSCRIPTEN__
 
 // Sets (or with F_UNLCK releases) this descriptor's lock of [nStart, nStart + nLength).
 bool SetLock(int fd, short nType, off_t nStart, off_t nLength, bool bWait)
@@ -100,11 +100,11 @@ int OpenLockFile(const char* szName, DWORD& dwError)
             RemoveStaleLockFiles();
     });
     for (;;) {
-        int fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        int fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         // The temporary folder may have been cleared since.
         if (fd < 0 && errno == ENOENT && mkdir(kFolder, 01777) == 0) {
             chmod(kFolder, 01777);
-            fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+            fd = open(szName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         }
         if (fd < 0) {
             dwError = errno == EMFILE || errno == ENFILE ? DWORD(ERROR_TOO_MANY_OPEN_FILES)
@@ -223,23 +223,75 @@ void COpenFileRecord::Close()
 DWORD COpenFileRecord::Lock(uint64_t nOffset, uint64_t nLength, bool bExclusive, bool bWait)
 {
     const uint64_t nEnd = nLength <= UINT64_MAX - nOffset ? nOffset + nLength : UINT64_MAX;
-    // The handle's calls wait for each other: a lock that waits for another
-    // handle holds up this handle's unlocks and its close until it is taken.
-    std::lock_guard<std::mutex> lock(m_lock);
-    // As Windows has it, no exclusive lock overlaps another lock of the same
-    // handle; a shared one may lie in the handle's own exclusive one. A
-    // handle in its own way could only wait for ever, so it is told at once.
-    for (const SRange& range : m_ranges) {
-        if (bExclusive && range.nStart < nEnd && nOffset < range.nEnd)
+    for (;;) {
+        SBlocked blocked = {};
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            // As Windows has it, no exclusive lock overlaps another lock of
+            // the same handle; a shared one may lie in the handle's own
+            // exclusive one. A handle in its own way could only wait for
+            // ever, so it is told at once.
+            for (const SRange& range : m_ranges) {
+                if (bExclusive && range.nStart < nEnd && nOffset < range.nEnd)
+                    return ERROR_LOCK_VIOLATION;
+            }
+            m_ranges.push_back({nOffset, nEnd, bExclusive});
+            if (Apply(nOffset, nEnd, m_ranges.size(), &blocked))
+                return ERROR_SUCCESS;
+            // What was taken before a part could not be goes back.
+            Apply(nOffset, nEnd, m_ranges.size() - 1, nullptr);
+            m_ranges.pop_back();
+        }
+        if (!bWait || !blocked.bByOther)
+            return ERROR_LOCK_VIOLATION;
+        // The wait holds up none of the handle's other calls: it is made on a
+        // description of the lock file of its own, until the part that was
+        // in the way is free, and then the whole range is tried again.
+        if (!WaitUntilFree(blocked))
             return ERROR_LOCK_VIOLATION;
     }
-    m_ranges.push_back({nOffset, nEnd, bExclusive});
-    if (Apply(nOffset, nEnd, m_ranges.size(), bWait))
+}
+
+bool COpenFileRecord::WaitUntilFree(const SBlocked& blocked) const
+{
+#ifdef __EMSCRIPTEN__
+    (void)blocked;
+    return false;
+#else
+    const int fd = open(m_name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Only the handle's own lock file says when the range is free.
+    struct stat opened;
+    struct stat own;
+    const bool bSame = fstat(fd, &opened) == 0 && fstat(m_fd, &own) == 0 && opened.st_dev == own.st_dev &&
+                       opened.st_ino == own.st_ino;
+    const bool bFree = bSame && SetLock(fd, blocked.nType, blocked.nStart, blocked.nLength, true);
+    close(fd);
+    return bFree;
+#endif
+}
+
+DWORD COpenFileRecord::CheckWrite(uint64_t nOffset, uint64_t nLength)
+{
+    if (nLength == 0)
         return ERROR_SUCCESS;
-    // What was taken before a part could not be goes back.
-    Apply(nOffset, nEnd, m_ranges.size() - 1, false);
-    m_ranges.pop_back();
-    return ERROR_LOCK_VIOLATION;
+    const uint64_t nEnd = nLength <= UINT64_MAX - nOffset ? nOffset + nLength : UINT64_MAX;
+    std::lock_guard<std::mutex> lock(m_lock);
+    // A shared lock keeps every handle from writing, its own too; an
+    // exclusive one every other handle.
+    for (const SRange& range : m_ranges) {
+        if (!range.bExclusive && range.nStart < nEnd && nOffset < range.nEnd)
+            return ERROR_LOCK_VIOLATION;
+    }
+#ifndef __EMSCRIPTEN__
+    off_t nLockStart;
+    off_t nSpan;
+    LockSpan(nOffset, nEnd, nLockStart, nSpan);
+    if (m_fd >= 0 && IsHeldByOther(m_fd, nLockStart, nSpan))
+        return ERROR_LOCK_VIOLATION;
+#endif
+    return ERROR_SUCCESS;
 }
 
 DWORD COpenFileRecord::Unlock(uint64_t nOffset, uint64_t nLength)
@@ -250,20 +302,20 @@ DWORD COpenFileRecord::Unlock(uint64_t nOffset, uint64_t nLength)
         const SRange& range = m_ranges[nIndex];
         if (range.nStart != nOffset || range.nEnd != nEnd)
             continue;
-        Apply(nOffset, nEnd, nIndex, false);
+        Apply(nOffset, nEnd, nIndex, nullptr);
         m_ranges.erase(m_ranges.begin() + std::ptrdiff_t(nIndex));
         return ERROR_SUCCESS;
     }
     return ERROR_NOT_LOCKED;
 }
 
-bool COpenFileRecord::Apply(uint64_t nStart, uint64_t nEnd, size_t nSkip, bool bWait)
+bool COpenFileRecord::Apply(uint64_t nStart, uint64_t nEnd, size_t nSkip, SBlocked* pBlocked)
 {
 #ifdef __EMSCRIPTEN__
     (void)nStart;
     (void)nEnd;
     (void)nSkip;
-    (void)bWait;
+    (void)pBlocked;
     return true;
 #else
     // The descriptor holds one lock of each byte, the strongest of the
@@ -293,7 +345,9 @@ bool COpenFileRecord::Apply(uint64_t nStart, uint64_t nEnd, size_t nSkip, bool b
         off_t nLockStart;
         off_t nSpan;
         LockSpan(cuts[nCut], cuts[nCut + 1], nLockStart, nSpan);
-        if (nSpan > 0 && !SetLock(m_fd, nType, nLockStart, nSpan, bWait)) {
+        if (nSpan > 0 && !SetLock(m_fd, nType, nLockStart, nSpan, false)) {
+            if (pBlocked != nullptr)
+                *pBlocked = {nType, nLockStart, nSpan, errno == EAGAIN || errno == EACCES};
             bAll = false;
             break;
         }

@@ -27,6 +27,7 @@
 #include "win32/WinTypes.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <mutex>
@@ -55,10 +56,15 @@ public:
     void Close();
 
     // Locks a byte range of the file for this handle, waiting for other
-    // handles' locks unless bWait is false (then ERROR_LOCK_VIOLATION).
+    // handles' locks unless bWait is false (then ERROR_LOCK_VIOLATION). A
+    // lock of no bytes is taken and released but keeps nothing out, where
+    // Windows keeps out a range that reaches over its offset.
     DWORD Lock(uint64_t nOffset, uint64_t nLength, bool bExclusive, bool bWait);
     // Releases the lock of exactly this range, ERROR_NOT_LOCKED if there is none.
     DWORD Unlock(uint64_t nOffset, uint64_t nLength);
+    // Whether the handle may write these bytes: ERROR_LOCK_VIOLATION where a
+    // shared lock, or another handle's exclusive one, lies on them.
+    DWORD CheckWrite(uint64_t nOffset, uint64_t nLength);
 
 private:
     struct SRange {
@@ -66,9 +72,19 @@ private:
         uint64_t nEnd;
         bool bExclusive;
     };
+    // The part of the lock file that a lock could not take.
+    struct SBlocked {
+        short nType;
+        off_t nStart;
+        off_t nLength;
+        // Another handle's lock was in the way, not a failure of the system.
+        bool bByOther;
+    };
     // Sets the lock of [nStart, nEnd) to what the handle's ranges but the one
-    // at nSkip hold there; false where a part could not be taken.
-    bool Apply(uint64_t nStart, uint64_t nEnd, size_t nSkip, bool bWait);
+    // at nSkip hold there, without waiting; false, with the part that could
+    // not be taken, where another handle is in the way.
+    bool Apply(uint64_t nStart, uint64_t nEnd, size_t nSkip, SBlocked* pBlocked);
+    bool WaitUntilFree(const SBlocked& blocked) const;
 
     int m_fd = -1;
     std::string m_name;

@@ -4,6 +4,8 @@
 #include "FileApiTest.h"
 #include "host/HostControl.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -189,9 +191,9 @@ TEST_F(HostFileApi, MoveDoesNotReplaceAReadOnlyFile)
     EXPECT_TRUE(MoveFileExA("link", "moved-too", 0));
 }
 
-// Windows lets no one write or delete a read-only file. Wine leaves that to
-// the system, which lets root do both: the host holds root to it too.
-TEST_F(HostFileApi, AReadOnlyFileIsNeitherWrittenNorDeletedEvenByRoot)
+// Windows lets no one open a read-only file for writing. Wine leaves that to
+// the system, which lets root: the host holds root to it too.
+TEST_F(HostFileApi, AReadOnlyFileIsNotOpenedForWritingEvenByRoot)
 {
     struct Case {
         DWORD dwAccess;
@@ -211,20 +213,20 @@ TEST_F(HostFileApi, AReadOnlyFileIsNeitherWrittenNorDeletedEvenByRoot)
         EXPECT_EQ(Open("file", c.dwAccess, c.dwDisposition), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     }
-    EXPECT_FALSE(DeleteFileA("file"));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_EQ(ReadFileBytes("file"), g_old);
     const HANDLE hReader = Open("file", GENERIC_READ, OPEN_EXISTING);
     EXPECT_NE(hReader, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(CloseHandle(hReader));
-    // Written again, it is a file like any other.
+    // Writable again, it is a file like any other.
     std::filesystem::permissions("file", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    EXPECT_TRUE(DeleteFileA("file"));
+    const HANDLE hWriter = Open("file", GENERIC_WRITE, OPEN_EXISTING);
+    EXPECT_NE(hWriter, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hWriter));
 }
 
 // A FIFO, a device or a socket holds no data of a program's: each is refused
 // at once, where opening a FIFO would wait for a reader or a writer. Wine
-// opens them, and waits on the FIFO.
+// opens a FIFO and a device as files.
 TEST_F(HostFileApi, ANameThatIsNoFileIsRefusedAtOnce)
 {
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
@@ -283,6 +285,32 @@ TEST_F(HostFileApi, ANameThatIsNoFileIsTracedAsWhatItIs)
                       "or a folder): it is a FIFO\n"
                       "quorvel trace: kernel32 CreateFileA: \"/dev/null\": ERROR_ACCESS_DENIED (not allowed, "
                       "read-only, or a folder): it is a character device\n");
+}
+
+// Another program's lease of a file (as a file server takes one) makes an
+// open for writing wait for the lease to be given up; the open is refused at
+// once instead, as a file in use.
+TEST_F(HostFileApi, AFileLeasedByAnotherProgramIsInUse)
+{
+    WriteFileBytes("file", g_old);
+    // The lease's owner is told of the open by a signal, which would end it.
+    struct sigaction ignore = {};
+    struct sigaction before = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGIO, &ignore, &before), 0);
+    const int fd = open("file", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+        close(fd);
+        sigaction(SIGIO, &before, nullptr);
+        GTEST_SKIP() << "the file system gives no leases";
+    }
+    EXPECT_EQ(Open("file", GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+    close(fd);
+    sigaction(SIGIO, &before, nullptr);
+    EXPECT_EQ(ReadFileBytes("file"), g_old);
 }
 
 }  // namespace

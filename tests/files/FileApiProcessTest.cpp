@@ -8,11 +8,14 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,6 +62,21 @@ bool MountSmallDisk(const char* szFolder, int nKiB)
 const DWORD kTryExclusive = LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK;
 const auto kPatience = std::chrono::seconds(10);
 
+// Whether the process or thread of that /proc folder waits inside the system
+// call, within a bounded time.
+bool IsWaitingIn(const std::string& folder, long nCall)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        std::ifstream calls(folder + "/syscall");
+        long nNow = -1;
+        if (calls >> nNow && nNow == nCall)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 class FileApiProcesses : public test::CFileApiTest {
 protected:
     void TearDown() override
@@ -103,18 +121,7 @@ protected:
         return 0;
     }
     // Whether the child is waiting inside the system call.
-    bool WaitsIn(long nCall) const
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < giveUp) {
-            std::ifstream calls("/proc/" + std::to_string(m_pid) + "/syscall");
-            long nNow = -1;
-            if (calls >> nNow && nNow == nCall)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool WaitsIn(long nCall) const { return IsWaitingIn("/proc/" + std::to_string(m_pid), nCall); }
     int Ended()
     {
         int nStatus = 0;
@@ -225,6 +232,67 @@ TEST_F(FileApiProcesses, AFullDiskIsReportedAsOne)
     if (nStatus == kCannot)
         GTEST_SKIP() << "this process may make no file system of its own";
     EXPECT_EQ(nStatus, 0);
+}
+
+// A thread that waits for a range holds up none of its handle's other calls.
+TEST_F(FileApiProcesses, AWaitingLockHoldsUpNoOtherCallOfItsHandle)
+{
+    const HANDLE hHolder = OpenShared("file", GENERIC_WRITE);
+    const HANDLE hWaiter = OpenShared("file", GENERIC_WRITE);
+    ASSERT_NE(hHolder, INVALID_HANDLE_VALUE);
+    ASSERT_NE(hWaiter, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Lock(hHolder, kTryExclusive, 0, 10));
+    std::atomic<pid_t> nThread{0};
+    std::atomic<bool> bTaken{false};
+    std::thread waiter([&] {
+        nThread = pid_t(syscall(SYS_gettid));
+        bTaken = Lock(hWaiter, LOCKFILE_EXCLUSIVE_LOCK, 0, 10);
+    });
+    while (nThread == 0)
+        std::this_thread::yield();
+    EXPECT_TRUE(IsWaitingIn("/proc/self/task/" + std::to_string(nThread), SYS_fcntl));
+    EXPECT_TRUE(Lock(hWaiter, kTryExclusive, 100, 1));
+    EXPECT_TRUE(Unlock(hWaiter, 100, 1));
+    EXPECT_FALSE(bTaken);
+    EXPECT_TRUE(Unlock(hHolder, 0, 10));
+    waiter.join();
+    EXPECT_TRUE(bTaken);
+    EXPECT_FALSE(Lock(hHolder, kTryExclusive, 5, 1));
+    EXPECT_TRUE(CloseHandle(hWaiter));
+    EXPECT_TRUE(Lock(hHolder, kTryExclusive, 5, 1));
+    EXPECT_TRUE(CloseHandle(hHolder));
+}
+
+// A process killed with a file open leaves that file's lock file behind;
+// the next process's first open removes it, and none that a handle holds.
+TEST_F(FileApiProcesses, AProcessFirstOpenRemovesOnlyTheLockFilesNoHandleHolds)
+{
+    WriteFileBytes("file", g_old);
+    const HANDLE hFile = Open("file", GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    struct stat status;
+    ASSERT_EQ(stat("file", &status), 0);
+    char szHeld[96];
+    std::snprintf(szHeld, sizeof szHeld, "/tmp/quorvel-open-files/%llx-%llx",
+                  static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino));
+    const std::string stale = "/tmp/quorvel-open-files/stale-" + std::to_string(getpid());
+    WriteFileBytes(stale, {});
+    ASSERT_TRUE(std::filesystem::exists(szHeld));
+
+    // A new process of this program, which opens a file in its one test.
+    Start([] {
+        execl("/proc/self/exe", "host_file_tests", "--gtest_filter=FileApi.WrittenBytesReachTheFileAndTheDisk",
+              static_cast<char*>(nullptr));
+        return 1;
+    });
+    EXPECT_EQ(Ended(), 0);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(szHeld));
+    // The handle's record is whole: it still shares no deleting.
+    EXPECT_FALSE(DeleteFileA("file"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(CloseHandle(hFile));
+    std::filesystem::remove(stale);
 }
 
 }  // namespace

@@ -230,13 +230,16 @@ TEST_F(FileApi, AWriteNeedsItsCountAndItsBytes)
 
 // Wine takes a path from the root as one of the Linux file system, which its
 // Z: drive shows: /dev/full is the Linux device. Wine opens a device as a
-// file, the host opens none (FileApiHostTest.cpp); the host's full disk is a
-// small file system of its own (FileApiProcessTest.cpp).
-TEST_F(FileApi, AFullDeviceReportsAFullDisk)
+// file; the host opens none (FileApiHostTest.cpp has more), and its full disk
+// is a small file system of its own (FileApiProcessTest.cpp).
+TEST_F(FileApi, AFullDeviceIsAFullDiskToWineAndNoFileToTheHost)
 {
-    if (!test::kOnWindows)
-        GTEST_SKIP() << "the host opens no device";
     HANDLE hFull = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
+    if (!test::kOnWindows) {
+        EXPECT_EQ(hFull, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        return;
+    }
     ASSERT_NE(hFull, INVALID_HANDLE_VALUE);
     DWORD dwWritten = 12345;
     EXPECT_FALSE(WriteFile(hFull, "table", 5, &dwWritten, nullptr));
@@ -315,6 +318,22 @@ TEST_F(FileApi, MoveFailuresLeaveBothNames)
         EXPECT_FALSE(FileExists("file2"));
         EXPECT_TRUE(std::filesystem::is_empty("folder"));
     }
+}
+
+// Windows deletes no read-only file, for no user: run by root, the host did.
+TEST_F(FileApi, AReadOnlyFileIsNotDeletedUntilItIsWritableAgain)
+{
+    WriteFileBytes("file", g_old);
+    std::filesystem::permissions("file",
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_FALSE(DeleteFileA("file"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadFileBytes("file"), g_old);
+    std::filesystem::permissions("file", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(DeleteFileA("file"));
+    EXPECT_FALSE(FileExists("file"));
 }
 
 TEST_F(FileApi, DeleteRemovesAFile)
@@ -480,6 +499,8 @@ TEST_F(FileApi, ALockedRangeKeepsOtherHandlesOut)
         {"beyond 4 GiB", kTryExclusive, nFar, 10, kTryExclusive, nFar + 9, 1, false},
         {"beyond 4 GiB, not the low half", kTryExclusive, nFar, 10, kTryExclusive, 0, 10, true},
         {"the whole file, far into it", kTryExclusive, 0, kAll, kTry, nFar, 1, false},
+        {"no bytes, at the end of another's range", kTryExclusive, 0, 10, kTryExclusive, 10, 0, true},
+        {"no bytes, then a range after them", kTryExclusive, 5, 0, kTryExclusive, 5, 10, true},
     };
     WriteFileBytes("file", g_old);
     for (const Case& c : cases) {
@@ -608,6 +629,47 @@ TEST_F(FileApi, ClosingAHandleReleasesItsLocks)
     EXPECT_TRUE(CloseHandle(hFile));
     EXPECT_TRUE(Lock(hOther, kTryExclusive, 0, kAll));
     EXPECT_TRUE(CloseHandle(hOther));
+}
+
+TEST_F(FileApi, AWriteReachingIntoALockedRangeWritesNothing)
+{
+    struct Case {
+        const char* szWhat;
+        bool bByWriter;
+        DWORD dwFlags;
+        uint64_t nOffset;
+        uint64_t nLength;
+        bool bWrites;
+    };
+    const Case cases[] = {
+        {"another handle's exclusive lock", false, kTryExclusive, 0, 10, false},
+        {"another handle's shared lock of one byte", false, kTry, 2, 1, false},
+        {"another handle's exclusive lock after the bytes", false, kTryExclusive, 3, 10, true},
+        {"the writer's exclusive lock", true, kTryExclusive, 0, 10, true},
+        {"the writer's shared lock", true, kTry, 0, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteFileBytes("file", g_old);
+        const HANDLE hWriter = Open("file", kWrite, OPEN_EXISTING, kShareAll);
+        const HANDLE hOther = Open("file", kReadWrite, OPEN_EXISTING, kShareAll);
+        ASSERT_NE(hWriter, INVALID_HANDLE_VALUE);
+        ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(Lock(c.bByWriter ? hWriter : hOther, c.dwFlags, c.nOffset, c.nLength));
+        // Wine's locks keep out other locks but not writes, which the
+        // documentation of Windows' locks says they keep out.
+        const bool bWrites = c.bWrites || test::kOnWindows;
+        DWORD dwWritten = 12345;
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(WriteFile(hWriter, "new", 3, &dwWritten, nullptr) != FALSE, bWrites);
+        EXPECT_EQ(dwWritten, bWrites ? 3u : 0u);
+        if (!bWrites) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+        }
+        EXPECT_TRUE(CloseHandle(hWriter));
+        EXPECT_TRUE(CloseHandle(hOther));
+        EXPECT_EQ(ReadFileBytes("file"), bWrites ? Bytes({'n', 'e', 'w'}) : g_old);
+    }
 }
 
 TEST_F(FileApi, ALockNeedsAnOpenFileAndItsOffset)
