@@ -111,11 +111,19 @@ int OpenLockFile(const char* szName, DWORD& dwError)
                                                          : DWORD(ERROR_ACCESS_DENIED);
             return -1;
         }
-        // Every user's handles of a file meet in its lock file.
-        fchmod(fd, 0666);
         struct stat opened;
         struct stat named;
-        if (!SetLock(fd, F_WRLCK, kGate, 1, true) || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            close(fd);
+            dwError = ERROR_ACCESS_DENIED;
+            return -1;
+        }
+        // Every user's handles of a file meet in its lock file. Only a lock file
+        // of this process's own making is opened up: a name that another user
+        // linked to some other file of ours in the shared folder keeps its mode.
+        if (opened.st_uid == geteuid() && opened.st_nlink == 1)
+            fchmod(fd, 0666);
+        if (!SetLock(fd, F_WRLCK, kGate, 1, true)) {
             close(fd);
             dwError = ERROR_ACCESS_DENIED;
             return -1;

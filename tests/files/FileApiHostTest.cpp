@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -222,6 +223,36 @@ TEST_F(HostFileApi, AReadOnlyFileIsNotOpenedForWritingEvenByRoot)
     const HANDLE hWriter = Open("file", GENERIC_WRITE, OPEN_EXISTING);
     EXPECT_NE(hWriter, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(CloseHandle(hWriter));
+}
+
+// The handles of a file meet in a lock file of a folder that every user
+// shares. A name there that another user linked to a file of ours is not
+// opened up to everyone by an open of the file it names.
+TEST_F(HostFileApi, ALinkPlantedAsALockFileKeepsItsTargetsMode)
+{
+    WriteFileBytes("file", g_old);
+    const HANDLE hFirst = Open("file", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(hFirst, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(hFirst));
+    struct stat status;
+    ASSERT_EQ(stat("file", &status), 0);
+    char szLockFile[96];
+    std::snprintf(szLockFile, sizeof szLockFile, "/tmp/quorvel-open-files/%llx-%llx",
+                  static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino));
+    const std::string secret = "/tmp/quorvel-open-files/private-" + std::to_string(getpid());
+    const int fd = open(secret.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    unlink(szLockFile);
+    ASSERT_EQ(link(secret.c_str(), szLockFile), 0) << std::strerror(errno);
+    const HANDLE hSecond = Open("file", GENERIC_READ, OPEN_EXISTING);
+    EXPECT_NE(hSecond, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(hSecond));
+    struct stat secretStatus;
+    ASSERT_EQ(stat(secret.c_str(), &secretStatus), 0);
+    EXPECT_EQ(secretStatus.st_mode & 0777, 0600u);
+    unlink(szLockFile);
+    unlink(secret.c_str());
 }
 
 // A FIFO, a device or a socket holds no data of a program's: each is refused
