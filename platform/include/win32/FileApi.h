@@ -13,17 +13,14 @@ struct SECURITY_ATTRIBUTES {
 typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 
 // Where a byte range starts, for LockFileEx and UnlockFileEx. Positioned and
-// asynchronous transfers are not offered: the other members are unused.
+// asynchronous transfers are not offered: the other members are unused, and
+// the pointer that shares the offset's eight bytes is left out, which keeps
+// the layout without an anonymous structure inside an anonymous union.
 struct OVERLAPPED {
     ULONG_PTR Internal;
     ULONG_PTR InternalHigh;
-    union {
-        __extension__ struct {
-            DWORD Offset;
-            DWORD OffsetHigh;
-        };
-        PVOID Pointer;
-    };
+    DWORD Offset;
+    DWORD OffsetHigh;
     HANDLE hEvent;
 };
 typedef OVERLAPPED* LPOVERLAPPED;
