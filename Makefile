@@ -116,6 +116,7 @@ package: windows
 	bash tools/make-packages.sh build-package build-windows build-package
 
 test-package: package
+	bash tests/packages/DebianLint.sh build-package/vandrel_*.deb
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/packages/DebianPackage.sh build-package/vandrel_*.deb tests/game/golden build-package/screenshots \
 	  game/resources/MAIN.ico
