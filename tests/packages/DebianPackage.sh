@@ -8,7 +8,7 @@
 # launcher, and its icon is in the theme at every size the package gives,
 # the game's icon pixel for pixel; refused, the launcher shows why in a window
 # of the installed files. Windowed under openbox, the window carries the
-# 32 x 32 icon and its frame is centred on the screen. The manual page is
+# 32 x 32 icon and the menu entry's class, and its frame is centred on the screen. The manual page is
 # found. dpkg -r then removes every file it installed.
 # Run as root (or with sudo) on an X display of 1024 x 768 without a window
 # manager, as make test-package runs it in xvfb-run.
@@ -54,6 +54,7 @@ for library in libquorvelLibrary libquorvelHost; do
     || fail "the installed program does not load the installed $library.so"
 done
 [[ $(man -w 6 vandrel) == /usr/share/man/man6/vandrel.6.gz ]] || fail "man does not find the manual page vandrel(6)"
+grep -qF 'in your data folder' /usr/share/doc/vandrel/README || fail "the package has no player's README"
 
 # The menu entry: the launcher, and the icon in the theme at each size. At a
 # whole multiple of 32 the icon is the game's, each pixel a square (ImageMagick's
@@ -133,6 +134,9 @@ mkdir -p "$work/home"
 HOME="$work/home" QUORVEL_BACKEND=windowed /usr/games/vandrel &
 pid=$!
 window=$(timeout 10 xdotool search --sync --name '^VANDREL$' | head -1) || fail "no window titled VANDREL"
+# The desktop ties the window to the menu entry, whose name is not the program's, by its class.
+[[ $(xprop -id "$window" WM_CLASS) == *", \"$(sed -n 's/^StartupWMClass=//p' "$entry")\"" ]] \
+  || fail "the window's class is not the menu entry's StartupWMClass"
 has_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
 wait_until 50 has_extents || fail "openbox gave the window no frame"
 # The icon's pixels as 0xAARRGGBB, each see-through one as 0, as the window
