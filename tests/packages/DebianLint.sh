@@ -15,9 +15,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [[ -f $deb ]] || fail "there is no package $1"
 
 # hardening-no-fortify-functions: the binaries are built with
-# _FORTIFY_SOURCE, and the calls left unfortified (memcpy and the like into
-# buffers of sizes the compiler cannot know) are those lintian ignores, so
-# nothing is left for it to find.
+# _FORTIFY_SOURCE (the host library's calls show it), and the program's and
+# the framework's fread and strncpy calls are left as they are because the
+# compiler proves them safe (constant sizes into arrays of known size) or
+# cannot know the size of the buffer they write to.
 accepted=(hardening-no-fortify-functions)
 
 # lintian ends with 2 where it reports an error, and with 1 where it failed itself.
