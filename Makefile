@@ -99,16 +99,24 @@ check:
 	bash tools/check-shell
 	bash tools/check-tidy
 
-# The packages' native build is one of the game alone, for the prefix that
-# the Debian package installs it in.
+# The packages' native build is one of the game alone, with the programs and
+# the libraries together in the game's own folder, /usr/lib/vandrel, and
+# Debian's build flags with all its hardening. It is configured each time, so
+# that a change of those flags reaches it; ninja rebuilds only what changed.
+PACKAGE_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: windows
 	@bash tools/install-deps.sh game package
-	@[ -f build-package/build.ninja ] || cmake -S . -B build-package $(GENERATOR) -DQUORVEL_TESTS=OFF \
-	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr/lib/vandrel -DCMAKE_INSTALL_LIBDIR=lib
+	@cmake -S . -B build-package $(GENERATOR) -DQUORVEL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=lib/vandrel -DCMAKE_INSTALL_LIBDIR=lib/vandrel \
+	  -DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" >/dev/null
 	@cmake --build build-package
 	bash tools/make-packages.sh build-package build-windows build-package
 
 test-package: package
+	bash tests/packages/DebianLint.sh build-package/vandrel_*.deb
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/packages/DebianPackage.sh build-package/vandrel_*.deb tests/game/golden build-package/screenshots \
 	  game/resources/MAIN.ico

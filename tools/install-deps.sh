@@ -17,9 +17,10 @@
 #     fuzz   clang with libFuzzer and its sanitizer runtimes
 #     bench  the comparison at the end of make bench: Python for its harness,
 #            openbox and xmessage to move the focus between windows
-#     package  the packages' own tools: zip, and ImageMagick for the menu's icon;
-#            Python, desktop-file-validate, unzip and the locales (the Japanese
-#            one that sets a Wine prefix's code page) for their checks
+#     package  the packages' own tools: zip, ImageMagick for the menu's icons,
+#            dpkg-dev for Debian's build flags; Python, desktop-file-validate,
+#            lintian, appstreamcli, man, unzip and the locales (the Japanese one
+#            that sets a Wine prefix's code page) for their checks
 #     web    the browser build: emscripten, the build machine's compiler and iconv
 #            for the code page table, the gothic face, Chromium and Node for the
 #            tests, and the source packages' index that FreeType's sources come from
@@ -37,7 +38,7 @@ declare -A groups=(
   [check]="python3 clang-format clang-tidy shellcheck $game"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
-  [package]="zip unzip imagemagick python3 desktop-file-utils locales"
+  [package]="zip unzip imagemagick dpkg-dev python3 desktop-file-utils lintian appstream man-db locales"
   [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs"
 )
 
