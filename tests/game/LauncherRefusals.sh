@@ -15,6 +15,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=tests/support/XSession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 touch "$work/file"
 
