@@ -1,5 +1,7 @@
 #include "Raster.h"
 
+#include "backend_interface/PixelStretch.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -34,13 +36,12 @@ std::vector<std::pair<LONG, LONG>> MapAxis(const SSpan& target, LONG nTargetLimi
     const int64_t nEnd = std::min<int64_t>(target.nCount, int64_t(nTargetLimit) - target.nStart);
     if (nFirst >= nEnd)
         return map;
-    map.reserve(size_t(nEnd - nFirst));
-    const bool bFlipped = target.bReversed != source.bReversed;
+    std::vector<int32_t> sources(size_t(nEnd - nFirst));
+    MapAxis(source.nCount, target.nCount, ESampling::kExactCentre, target.bReversed != source.bReversed, nFirst,
+            nEnd - nFirst, sources.data());
+    map.reserve(sources.size());
     for (int64_t i = nFirst; i < nEnd; ++i) {
-        int64_t j = (2 * i + 1) * source.nCount / (2 * target.nCount);
-        if (bFlipped)
-            j = source.nCount - 1 - j;
-        const int64_t nSource = source.nStart + j;
+        const int64_t nSource = source.nStart + sources[size_t(i - nFirst)];
         if (nSource < 0 || nSource >= nSourceLimit)
             continue;
         map.emplace_back(LONG(target.nStart + i), LONG(nSource));
@@ -52,6 +53,41 @@ bool IsContiguous(const std::vector<std::pair<LONG, LONG>>& map)
 {
     const LONG nLast = LONG(map.size()) - 1;
     return map.back().first - map.front().first == nLast && map.back().second - map.front().second == nLast;
+}
+
+// Target positions next to each other, whatever source positions they take.
+bool IsTargetContiguous(const std::vector<std::pair<LONG, LONG>>& map)
+{
+    return map.back().first - map.front().first == LONG(map.size()) - 1;
+}
+
+// A copy between planes of the display's formats goes through the host's
+// stretch, a row at a time; false where the planes are not of that kind.
+bool StretchDisplayPixels(const SPixelPlane& target, const SPixelPlane& source,
+                          const std::vector<std::pair<LONG, LONG>>& columns,
+                          const std::vector<std::pair<LONG, LONG>>& rows)
+{
+    SStretch stretch;
+    if (!target.GetDisplayFormat(stretch.m_targetFormat) || !source.GetDisplayFormat(stretch.m_sourceFormat) ||
+        !IsTargetContiguous(columns) || !IsTargetContiguous(rows))
+        return false;
+    std::vector<int32_t> sourceColumns(columns.size());
+    std::vector<int32_t> sourceRows(rows.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        sourceColumns[i] = columns[i].second;
+    for (size_t i = 0; i < rows.size(); ++i)
+        sourceRows[i] = rows[i].second;
+    stretch.m_pTarget = target.Row(rows.front().first) +
+                        ptrdiff_t(columns.front().first) * (target.m_nBitsPerPixel / 8);
+    stretch.m_nTargetPitch = target.m_nPitch;
+    stretch.m_nWidth = int32_t(columns.size());
+    stretch.m_nHeight = int32_t(rows.size());
+    stretch.m_pSource = source.m_pTopRow;
+    stretch.m_nSourcePitch = source.m_nPitch;
+    stretch.m_pColumns = sourceColumns.data();
+    stretch.m_pRows = sourceRows.data();
+    StretchPixels(stretch);
+    return true;
 }
 
 // Turns source pixel values into target pixel values.
@@ -159,6 +195,8 @@ void StretchRaster(const SPixelPlane& target, const SRasterArea& targetArea, con
         }
         return;
     }
+    if (op == ERasterOp::kCopy && StretchDisplayPixels(target, source, columns, rows))
+        return;
 
     for (const auto& row : rows) {
         for (const auto& column : columns) {

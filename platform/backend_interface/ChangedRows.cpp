@@ -1,0 +1,83 @@
+#include "ChangedRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+bool CChangedRows::IsLikeLast(const SPixelView& screen, int32_t nLeft, int32_t nTop, const SPresentTarget& target) const
+{
+    return !m_bForgotten && screen.m_pPixels == m_lastScreen.m_pPixels && screen.m_nWidth == m_lastScreen.m_nWidth &&
+           screen.m_nHeight == m_lastScreen.m_nHeight && screen.m_nPitch == m_lastScreen.m_nPitch &&
+           screen.m_format == m_lastScreen.m_format && nLeft == m_nLastLeft && nTop == m_nLastTop &&
+           target.m_pPixels == m_lastTarget.m_pPixels && target.m_nPitch == m_lastTarget.m_nPitch &&
+           target.m_nWidth == m_lastTarget.m_nWidth && target.m_nHeight == m_lastTarget.m_nHeight &&
+           target.m_format == m_lastTarget.m_format;
+}
+
+void CChangedRows::AddRow(int32_t y)
+{
+    // Changed rows next to each other go to the display as one band.
+    if (!m_bands.empty() && m_bands.back().m_nBottom == y)
+        ++m_bands.back().m_nBottom;
+    else if (int(m_bands.size()) < m_nMaxBands)
+        m_bands.push_back(SRowBand{y, y + 1});
+    else
+        m_bands.back().m_nBottom = y + 1;
+}
+
+const std::vector<SRowBand>& CChangedRows::Present(const SPixelView& screen, int32_t nLeft, int32_t nTop,
+                                                   const SPresentTarget& target)
+{
+    m_bands.clear();
+    if (screen.m_pPixels == nullptr || target.m_pPixels == nullptr || target.m_nWidth <= 0 || target.m_nHeight <= 0)
+        return m_bands;
+    const bool bAll = !IsLikeLast(screen, nLeft, nTop, target);
+    m_bForgotten = false;
+    m_lastScreen = screen;
+    m_nLastLeft = nLeft;
+    m_nLastTop = nTop;
+    m_lastTarget = target;
+
+    const bool bCompareTarget = target.m_format == RowFormatOf(screen.m_format);
+    const size_t nSourcePixel = size_t(BytesPerPixel(screen.m_format));
+    const size_t nTargetPixel = size_t(BytesPerPixel(target.m_format));
+    const size_t nShownRow = size_t(target.m_nWidth) * nSourcePixel;
+    if (!bCompareTarget && (bAll || m_shown.size() != nShownRow * size_t(target.m_nHeight)))
+        m_shown.assign(nShownRow * size_t(target.m_nHeight), 0);
+    else if (bCompareTarget)
+        m_shown.clear();
+
+    // The columns of the area that lie on the screen.
+    const int32_t nFirst = int32_t(std::clamp<int64_t>(-int64_t(nLeft), 0, target.m_nWidth));
+    const int32_t nEnd = int32_t(std::clamp<int64_t>(int64_t(screen.m_nWidth) - nLeft, nFirst, target.m_nWidth));
+    const size_t nBytes = size_t(nEnd - nFirst) * nSourcePixel;
+    for (int32_t y = 0; y < target.m_nHeight; ++y) {
+        const int64_t nScreenY = int64_t(nTop) + y;
+        const bool bOnScreen = nScreenY >= 0 && nScreenY < screen.m_nHeight && nFirst < nEnd;
+        uint8_t* pOut = target.m_pPixels + ptrdiff_t(y) * target.m_nPitch;
+        if (!bOnScreen) {
+            // Black since the last present that wrote every row.
+            if (bAll) {
+                FillBlack(target.m_format, pOut, target.m_nWidth);
+                AddRow(y);
+            }
+            continue;
+        }
+        const uint8_t* pIn = screen.Row(int32_t(nScreenY)) + ptrdiff_t(nLeft + nFirst) * ptrdiff_t(nSourcePixel);
+        uint8_t* pOutPart = pOut + size_t(nFirst) * nTargetPixel;
+        uint8_t* pShown = bCompareTarget ? pOutPart
+                                         : m_shown.data() + size_t(y) * nShownRow + size_t(nFirst) * nSourcePixel;
+        if (!bAll && std::memcmp(pShown, pIn, nBytes) == 0)
+            continue;
+        if (!bCompareTarget)
+            std::memcpy(pShown, pIn, nBytes);
+        ConvertRow(target.m_format, pOutPart, screen.m_format, pIn, nEnd - nFirst);
+        FillBlack(target.m_format, pOut, nFirst);
+        FillBlack(target.m_format, pOut + size_t(nEnd) * nTargetPixel, target.m_nWidth - nEnd);
+        AddRow(y);
+    }
+    return m_bands;
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#pragma once
+// The one nearest-pixel stretch of the host: each target pixel takes one
+// source pixel, which maps of both axes name, converted between the
+// display's formats and, where asked, left out where it has the key's value.
+// DirectDraw's blits, GDI's StretchBlt and the backends' full-screen present
+// all stretch with it; they differ only in the rule that makes the maps.
+
+#include "PixelConversion.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+// Where along one axis a target pixel's source pixel lies.
+enum class ESampling : uint8_t {
+    // Under its centre in 16.16 fixed point: the first sample half a step in,
+    // each next one a step of source size over target size further, as
+    // DirectDraw's and SDL's stretches step.
+    kFixedPoint,
+    // Under its exact centre, as GDI's StretchBlt takes it.
+    kExactCentre,
+};
+
+// The source positions (0 to nSource - 1) of the target positions nFirst to
+// nFirst + nCount - 1 of an axis nTarget long, counted from the source's far
+// end where bMirror is set. nSource and nTarget are above 0.
+void MapAxis(int64_t nSource, int64_t nTarget, ESampling sampling, bool bMirror, int64_t nFirst, int64_t nCount,
+             int32_t* pMap);
+
+struct SStretch {
+    // The target's top-left pixel; m_nWidth x m_nHeight pixels are written.
+    uint8_t* m_pTarget = nullptr;
+    ptrdiff_t m_nTargetPitch = 0;
+    EPixelFormat m_targetFormat = EPixelFormat::kXrgb8888;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    // The source pixel that the maps' position 0 names on both axes.
+    const uint8_t* m_pSource = nullptr;
+    ptrdiff_t m_nSourcePitch = 0;
+    EPixelFormat m_sourceFormat = EPixelFormat::kXrgb8888;
+    // The source column of each target column, and the source row of each
+    // target row.
+    const int32_t* m_pColumns = nullptr;
+    const int32_t* m_pRows = nullptr;
+    // A source pixel of this value is left out; the key is the source's value.
+    bool m_bKeyed = false;
+    uint32_t m_nKey = 0;
+};
+
+// The source and the target do not overlap.
+void StretchPixels(const SStretch& stretch);
+
+}  // namespace host
