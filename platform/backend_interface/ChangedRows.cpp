@@ -48,33 +48,43 @@ const std::vector<SRowBand>& CChangedRows::Present(const SPixelView& screen, int
     else if (bCompareTarget)
         m_shown.clear();
 
+    // Copies that the row loop keeps in registers: the pixels it writes
+    // could be anything's as far as the compiler knows.
+    const SPixelView view = screen;
+    const SPresentTarget out = target;
+    uint8_t* const pShownRows = m_shown.data();
     // The columns of the area that lie on the screen.
-    const int32_t nFirst = int32_t(std::clamp<int64_t>(-int64_t(nLeft), 0, target.m_nWidth));
-    const int32_t nEnd = int32_t(std::clamp<int64_t>(int64_t(screen.m_nWidth) - nLeft, nFirst, target.m_nWidth));
+    const int32_t nFirst = int32_t(std::clamp<int64_t>(-int64_t(nLeft), 0, out.m_nWidth));
+    const int32_t nEnd = int32_t(std::clamp<int64_t>(int64_t(view.m_nWidth) - nLeft, nFirst, out.m_nWidth));
     const size_t nBytes = size_t(nEnd - nFirst) * nSourcePixel;
-    for (int32_t y = 0; y < target.m_nHeight; ++y) {
+    for (int32_t y = 0; y < out.m_nHeight; ++y) {
         const int64_t nScreenY = int64_t(nTop) + y;
-        const bool bOnScreen = nScreenY >= 0 && nScreenY < screen.m_nHeight && nFirst < nEnd;
-        uint8_t* pOut = target.m_pPixels + ptrdiff_t(y) * target.m_nPitch;
+        const bool bOnScreen = nScreenY >= 0 && nScreenY < view.m_nHeight && nFirst < nEnd;
+        uint8_t* pOut = out.m_pPixels + ptrdiff_t(y) * out.m_nPitch;
         if (!bOnScreen) {
             // Black since the last present that wrote every row.
             if (bAll) {
-                FillBlack(target.m_format, pOut, target.m_nWidth);
+                FillBlack(out.m_format, pOut, out.m_nWidth);
                 AddRow(y);
             }
             continue;
         }
-        const uint8_t* pIn = screen.Row(int32_t(nScreenY)) + ptrdiff_t(nLeft + nFirst) * ptrdiff_t(nSourcePixel);
+        const uint8_t* pIn = view.Row(int32_t(nScreenY)) + ptrdiff_t(nLeft + nFirst) * ptrdiff_t(nSourcePixel);
         uint8_t* pOutPart = pOut + size_t(nFirst) * nTargetPixel;
         uint8_t* pShown = bCompareTarget ? pOutPart
-                                         : m_shown.data() + size_t(y) * nShownRow + size_t(nFirst) * nSourcePixel;
+                                         : pShownRows + size_t(y) * nShownRow + size_t(nFirst) * nSourcePixel;
         if (!bAll && std::memcmp(pShown, pIn, nBytes) == 0)
             continue;
-        if (!bCompareTarget)
+        if (bCompareTarget) {
+            std::memcpy(pOutPart, pIn, nBytes);
+        } else {
             std::memcpy(pShown, pIn, nBytes);
-        ConvertRow(target.m_format, pOutPart, screen.m_format, pIn, nEnd - nFirst);
-        FillBlack(target.m_format, pOut, nFirst);
-        FillBlack(target.m_format, pOut + size_t(nEnd) * nTargetPixel, target.m_nWidth - nEnd);
+            ConvertRow(out.m_format, pOutPart, view.m_format, pIn, nEnd - nFirst);
+        }
+        if (nFirst > 0)
+            FillBlack(out.m_format, pOut, nFirst);
+        if (nEnd < out.m_nWidth)
+            FillBlack(out.m_format, pOut + size_t(nEnd) * nTargetPixel, out.m_nWidth - nEnd);
         AddRow(y);
     }
     return m_bands;

@@ -24,6 +24,17 @@ void Store(uint8_t* p, TPixel value)
     std::memcpy(p, &value, sizeof value);
 }
 
+// What every row of one stretch needs, held apart from the target's bytes
+// so that the row loops keep it in registers.
+struct SRows {
+    int32_t m_nWidth;
+    const int32_t* m_pColumns;
+    EPixelFormat m_targetFormat;
+    EPixelFormat m_sourceFormat;
+    uint32_t m_nKey;
+    const uint32_t* m_pTable;
+};
+
 // How a stretched row turns source values into target values.
 enum class EConvert {
     kNone,
@@ -35,47 +46,48 @@ enum class EConvert {
 // One target row from one source row; the inner loops are made apart for
 // each case, so that the common ones are as plain as a loop can be.
 template <typename TTarget, typename TSource, bool bKeyed, EConvert convert>
-void StretchRow(const SStretch& stretch, uint8_t* pTargetRow, const uint8_t* pSourceRow)
+void StretchRow(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pSourceRow)
 {
-    const uint32_t* pTable = convert == EConvert::kTable ? RgbTableOf(stretch.m_sourceFormat) : nullptr;
-    for (int32_t x = 0; x < stretch.m_nWidth; ++x) {
-        const uint32_t nPixel =
-            Load<TSource>(pSourceRow + ptrdiff_t(stretch.m_pColumns[x]) * ptrdiff_t(sizeof(TSource)));
-        if (bKeyed && nPixel == stretch.m_nKey)
+    const SRows job = rows;
+    for (int32_t x = 0; x < job.m_nWidth; ++x) {
+        const uint32_t nPixel = Load<TSource>(pSourceRow + ptrdiff_t(job.m_pColumns[x]) * ptrdiff_t(sizeof(TSource)));
+        if (bKeyed && nPixel == job.m_nKey)
             continue;
         uint32_t nValue = nPixel;
         if (convert == EConvert::kTable)
-            nValue = pTable[nPixel];
+            nValue = job.m_pTable[nPixel];
         else if (convert == EConvert::kChannels)
-            nValue = ConvertPixel(stretch.m_targetFormat, stretch.m_sourceFormat, nPixel);
+            nValue = ConvertPixel(job.m_targetFormat, job.m_sourceFormat, nPixel);
         Store<TTarget>(pTargetRow + ptrdiff_t(x) * ptrdiff_t(sizeof(TTarget)), TTarget(nValue));
     }
 }
 
 // The columns one to one: each pixel is copied to its place.
 template <typename TPixel, bool bKeyed>
-void CopyRow(const SStretch& stretch, uint8_t* pTargetRow, const uint8_t* pSourceRow)
+void CopyRow(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pSourceRow)
 {
-    pSourceRow += ptrdiff_t(stretch.m_pColumns[0]) * ptrdiff_t(sizeof(TPixel));
+    const int32_t nWidth = rows.m_nWidth;
+    pSourceRow += ptrdiff_t(rows.m_pColumns[0]) * ptrdiff_t(sizeof(TPixel));
     if (!bKeyed) {
-        std::memcpy(pTargetRow, pSourceRow, size_t(stretch.m_nWidth) * sizeof(TPixel));
+        std::memcpy(pTargetRow, pSourceRow, size_t(nWidth) * sizeof(TPixel));
         return;
     }
-    const TPixel nKey = TPixel(stretch.m_nKey);
+    auto* pTarget = reinterpret_cast<TPixel*>(pTargetRow);
+    const auto* pSource = reinterpret_cast<const TPixel*>(pSourceRow);
+    const TPixel nKey = TPixel(rows.m_nKey);
     // A key beyond the pixel's bits matches none of its values.
-    const bool bKeyFits = nKey == stretch.m_nKey;
-    for (int32_t x = 0; x < stretch.m_nWidth; ++x) {
-        const TPixel nPixel = Load<TPixel>(pSourceRow + ptrdiff_t(x) * ptrdiff_t(sizeof(TPixel)));
-        if (!bKeyFits || nPixel != nKey)
-            Store<TPixel>(pTargetRow + ptrdiff_t(x) * ptrdiff_t(sizeof(TPixel)), nPixel);
+    const bool bKeyFits = nKey == rows.m_nKey;
+    for (int32_t x = 0; x < nWidth; ++x) {
+        if (!bKeyFits || pSource[x] != nKey)
+            pTarget[x] = pSource[x];
     }
 }
 
 // The columns one to one between formats.
-void ConvertedRow(const SStretch& stretch, uint8_t* pTargetRow, const uint8_t* pSourceRow)
+void ConvertedRow(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pSourceRow)
 {
-    ConvertRow(RowFormatOf(stretch.m_targetFormat), pTargetRow, stretch.m_sourceFormat,
-               pSourceRow + ptrdiff_t(stretch.m_pColumns[0]) * BytesPerPixel(stretch.m_sourceFormat), stretch.m_nWidth);
+    ConvertRow(RowFormatOf(rows.m_targetFormat), pTargetRow, rows.m_sourceFormat,
+               pSourceRow + ptrdiff_t(rows.m_pColumns[0]) * BytesPerPixel(rows.m_sourceFormat), rows.m_nWidth);
 }
 
 // Twice the width, the common stretch of a virtual screen onto its window:
@@ -92,11 +104,11 @@ struct SPairOf<uint32_t> {
 };
 
 template <typename TPixel>
-void DoubleRow(const SStretch& stretch, uint8_t* pTargetRow, const uint8_t* pSourceRow)
+void DoubleRow(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pSourceRow)
 {
     using TPair = typename SPairOf<TPixel>::Type;
-    pSourceRow += ptrdiff_t(stretch.m_pColumns[0]) * ptrdiff_t(sizeof(TPixel));
-    const int32_t nSourceWidth = stretch.m_nWidth / 2;
+    pSourceRow += ptrdiff_t(rows.m_pColumns[0]) * ptrdiff_t(sizeof(TPixel));
+    const int32_t nSourceWidth = rows.m_nWidth / 2;
     int32_t x = 0;
 #if defined(__SSE2__)
     // Sixteen bytes of source make thirty-two of target, each pixel paired with itself.
@@ -113,34 +125,27 @@ void DoubleRow(const SStretch& stretch, uint8_t* pTargetRow, const uint8_t* pSou
         }
     }
 #endif
+    const auto* pSource = reinterpret_cast<const TPixel*>(pSourceRow);
     for (; x < nSourceWidth; ++x) {
-        const TPixel nPixel = Load<TPixel>(pSourceRow + ptrdiff_t(x) * ptrdiff_t(sizeof(TPixel)));
-        const TPair nPair = TPair(nPixel) | TPair(nPixel) << (8 * sizeof(TPixel));
+        const TPair nPair = TPair(pSource[x]) | TPair(pSource[x]) << (8 * sizeof(TPixel));
         Store<TPair>(pTargetRow + ptrdiff_t(x) * ptrdiff_t(sizeof(TPair)), nPair);
     }
 }
 
-typedef void (*RowFn)(const SStretch& stretch, uint8_t* pTargetRow, const uint8_t* pSourceRow);
-
-bool IsOneToOne(const SStretch& stretch)
+// Twice the width from a 16-bit source onto XRGB, the full-screen present
+// of a 16-bit mode: each pixel looked up once and stored twice.
+void DoubleLookedUpRow(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pSourceRow)
 {
-    for (int32_t x = 1; x < stretch.m_nWidth; ++x) {
-        if (stretch.m_pColumns[x] != stretch.m_pColumns[0] + x)
-            return false;
+    const uint32_t* pTable = rows.m_pTable;
+    const int32_t nSourceWidth = rows.m_nWidth / 2;
+    pSourceRow += ptrdiff_t(rows.m_pColumns[0]) * 2;
+    for (int32_t x = 0; x < nSourceWidth; ++x) {
+        const uint64_t nRgb = pTable[Load<uint16_t>(pSourceRow + ptrdiff_t(x) * 2)];
+        Store<uint64_t>(pTargetRow + ptrdiff_t(x) * 8, nRgb | nRgb << 32);
     }
-    return true;
 }
 
-bool IsDoubled(const SStretch& stretch)
-{
-    if (stretch.m_nWidth % 2 != 0)
-        return false;
-    for (int32_t x = 1; x < stretch.m_nWidth; ++x) {
-        if (stretch.m_pColumns[x] != stretch.m_pColumns[0] + x / 2)
-            return false;
-    }
-    return true;
-}
+typedef void (*RowFn)(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pSourceRow);
 
 template <typename TTarget, typename TSource, EConvert convert>
 RowFn ChooseStretch(bool bKeyed)
@@ -152,17 +157,21 @@ template <typename TTarget, typename TSource>
 RowFn ChooseRow(const SStretch& stretch)
 {
     const bool bKeyed = stretch.m_bKeyed;
+    const CAxisMap& columns = *stretch.m_pColumns;
     if (stretch.m_targetFormat != stretch.m_sourceFormat) {
-        if (!bKeyed && IsOneToOne(stretch))
+        if (!bKeyed && columns.IsOneToOne())
             return ConvertedRow;
-        if (sizeof(TSource) == 2 && stretch.m_targetFormat == EPixelFormat::kXrgb8888)
+        if (sizeof(TSource) == 2 && stretch.m_targetFormat == EPixelFormat::kXrgb8888) {
+            if (!bKeyed && columns.IsDoubled())
+                return DoubleLookedUpRow;
             return ChooseStretch<TTarget, TSource, EConvert::kTable>(bKeyed);
+        }
         return ChooseStretch<TTarget, TSource, EConvert::kChannels>(bKeyed);
     }
     if (sizeof(TTarget) == sizeof(TSource)) {
-        if (IsOneToOne(stretch))
+        if (columns.IsOneToOne())
             return bKeyed ? CopyRow<TTarget, true> : CopyRow<TTarget, false>;
-        if (!bKeyed && IsDoubled(stretch))
+        if (!bKeyed && columns.IsDoubled())
             return DoubleRow<TTarget>;
     }
     return ChooseStretch<TTarget, TSource, EConvert::kNone>(bKeyed);
@@ -172,15 +181,24 @@ template <typename TTarget, typename TSource>
 void StretchRows(const SStretch& stretch)
 {
     const RowFn pfnRow = ChooseRow<TTarget, TSource>(stretch);
-    const size_t nRowBytes = size_t(stretch.m_nWidth) * sizeof(TTarget);
-    for (int32_t y = 0; y < stretch.m_nHeight; ++y) {
+    SRows rows;
+    rows.m_nWidth = stretch.m_pColumns->GetCount();
+    rows.m_pColumns = stretch.m_pColumns->GetPositions();
+    rows.m_targetFormat = stretch.m_targetFormat;
+    rows.m_sourceFormat = stretch.m_sourceFormat;
+    rows.m_nKey = stretch.m_nKey;
+    rows.m_pTable = sizeof(TSource) == 2 ? RgbTableOf(stretch.m_sourceFormat) : nullptr;
+    const int32_t* pRows = stretch.m_pRows->GetPositions();
+    const int32_t nHeight = stretch.m_pRows->GetCount();
+    const size_t nRowBytes = size_t(rows.m_nWidth) * sizeof(TTarget);
+    for (int32_t y = 0; y < nHeight; ++y) {
         uint8_t* pTarget = stretch.m_pTarget + ptrdiff_t(y) * stretch.m_nTargetPitch;
         // A row from the same source row as the one above is that row again,
         // unless a key lets the old picture through.
-        if (y > 0 && stretch.m_pRows[y] == stretch.m_pRows[y - 1] && !stretch.m_bKeyed)
+        if (y > 0 && pRows[y] == pRows[y - 1] && !stretch.m_bKeyed)
             std::memcpy(pTarget, pTarget - stretch.m_nTargetPitch, nRowBytes);
         else
-            pfnRow(stretch, pTarget, stretch.m_pSource + ptrdiff_t(stretch.m_pRows[y]) * stretch.m_nSourcePitch);
+            pfnRow(rows, pTarget, stretch.m_pSource + ptrdiff_t(pRows[y]) * stretch.m_nSourcePitch);
     }
 }
 
@@ -204,9 +222,44 @@ void MapAxis(int64_t nSource, int64_t nTarget, ESampling sampling, bool bMirror,
     }
 }
 
+void CAxisMap::Map(int64_t nSource, int64_t nTarget, ESampling sampling, bool bMirror, int64_t nFirst, int64_t nCount)
+{
+    if (m_bMapped && nSource == m_nSource && nTarget == m_nTarget && sampling == m_sampling && bMirror == m_bMirror &&
+        nFirst == m_nFirst && size_t(nCount) == m_positions.size())
+        return;
+    m_positions.resize(size_t(nCount));
+    MapAxis(nSource, nTarget, sampling, bMirror, nFirst, nCount, m_positions.data());
+    m_bMapped = true;
+    m_nSource = nSource;
+    m_nTarget = nTarget;
+    m_sampling = sampling;
+    m_bMirror = bMirror;
+    m_nFirst = nFirst;
+    Classify();
+}
+
+void CAxisMap::Assign(const int32_t* pPositions, size_t nCount)
+{
+    m_positions.assign(pPositions, pPositions + nCount);
+    m_bMapped = false;
+    Classify();
+}
+
+void CAxisMap::Classify()
+{
+    const size_t nCount = m_positions.size();
+    m_bOneToOne = nCount > 0;
+    m_bDoubled = nCount > 0 && nCount % 2 == 0;
+    for (size_t i = 1; i < nCount && (m_bOneToOne || m_bDoubled); ++i) {
+        m_bOneToOne = m_bOneToOne && m_positions[i] == m_positions[0] + int32_t(i);
+        m_bDoubled = m_bDoubled && m_positions[i] == m_positions[0] + int32_t(i / 2);
+    }
+}
+
 void StretchPixels(const SStretch& stretch)
 {
-    if (stretch.m_nWidth <= 0 || stretch.m_nHeight <= 0)
+    if (stretch.m_pColumns == nullptr || stretch.m_pRows == nullptr || stretch.m_pColumns->GetCount() <= 0 ||
+        stretch.m_pRows->GetCount() <= 0)
         return;
     const bool bWideTarget = stretch.m_targetFormat == EPixelFormat::kXrgb8888;
     const bool bWideSource = stretch.m_sourceFormat == EPixelFormat::kXrgb8888;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace host {
 
@@ -28,21 +29,51 @@ enum class ESampling : uint8_t {
 void MapAxis(int64_t nSource, int64_t nTarget, ESampling sampling, bool bMirror, int64_t nFirst, int64_t nCount,
              int32_t* pMap);
 
+// The source position of each target position along one axis, and what
+// the stretch can make of it: a copy one to one, each pixel twice, or one
+// pixel at a time. A map made with the same values as the last time is
+// kept as it is, so that a stretch made every frame costs nothing to map.
+class CAxisMap {
+public:
+    void Map(int64_t nSource, int64_t nTarget, ESampling sampling, bool bMirror, int64_t nFirst, int64_t nCount);
+    // A map made elsewhere: nCount source positions.
+    void Assign(const int32_t* pPositions, size_t nCount);
+
+    const int32_t* GetPositions() const { return m_positions.data(); }
+    int32_t GetCount() const { return int32_t(m_positions.size()); }
+    // Source positions that follow each other from the first.
+    bool IsOneToOne() const { return m_bOneToOne; }
+    // Each source position twice over, from the first, an even count of them.
+    bool IsDoubled() const { return m_bDoubled; }
+
+private:
+    void Classify();
+
+    std::vector<int32_t> m_positions;
+    bool m_bMapped = false;
+    int64_t m_nSource = 0;
+    int64_t m_nTarget = 0;
+    ESampling m_sampling = ESampling::kFixedPoint;
+    bool m_bMirror = false;
+    int64_t m_nFirst = 0;
+    bool m_bOneToOne = false;
+    bool m_bDoubled = false;
+};
+
 struct SStretch {
-    // The target's top-left pixel; m_nWidth x m_nHeight pixels are written.
+    // The target's top-left pixel; as many columns and rows are written as
+    // the maps have positions.
     uint8_t* m_pTarget = nullptr;
     ptrdiff_t m_nTargetPitch = 0;
     EPixelFormat m_targetFormat = EPixelFormat::kXrgb8888;
-    int32_t m_nWidth = 0;
-    int32_t m_nHeight = 0;
     // The source pixel that the maps' position 0 names on both axes.
     const uint8_t* m_pSource = nullptr;
     ptrdiff_t m_nSourcePitch = 0;
     EPixelFormat m_sourceFormat = EPixelFormat::kXrgb8888;
     // The source column of each target column, and the source row of each
     // target row.
-    const int32_t* m_pColumns = nullptr;
-    const int32_t* m_pRows = nullptr;
+    const CAxisMap* m_pColumns = nullptr;
+    const CAxisMap* m_pRows = nullptr;
     // A source pixel of this value is left out; the key is the source's value.
     bool m_bKeyed = false;
     uint32_t m_nKey = 0;

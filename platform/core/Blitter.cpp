@@ -17,8 +17,8 @@ void Store(uint8_t* p, TPixel value)
 
 // The maps of both axes, kept from copy to copy so that a copy allocates
 // nothing once they have grown to its size.
-thread_local std::vector<int32_t> t_columns;
-thread_local std::vector<int32_t> t_rows;
+thread_local CAxisMap t_columns;
+thread_local CAxisMap t_rows;
 
 bool Overlap(const uint8_t* pA, size_t nA, const uint8_t* pB, size_t nB)
 {
@@ -58,8 +58,8 @@ void CopyPixels(CPixelBuffer& target, const RECT& rcTarget, const CPixelBuffer& 
     stretch.m_pTarget = target.Row(rcTarget.top) + ptrdiff_t(rcTarget.left) * ptrdiff_t(nTargetBytes);
     stretch.m_nTargetPitch = target.GetPitch();
     stretch.m_targetFormat = target.GetFormat().m_id;
-    stretch.m_nWidth = rcTarget.right - rcTarget.left;
-    stretch.m_nHeight = rcTarget.bottom - rcTarget.top;
+    const LONG nTargetWidth = rcTarget.right - rcTarget.left;
+    const LONG nTargetHeight = rcTarget.bottom - rcTarget.top;
     stretch.m_pSource = source.Row(rcSource.top) + ptrdiff_t(rcSource.left) * ptrdiff_t(nSourceBytes);
     stretch.m_nSourcePitch = source.GetPitch();
     stretch.m_sourceFormat = source.GetFormat().m_id;
@@ -68,20 +68,20 @@ void CopyPixels(CPixelBuffer& target, const RECT& rcTarget, const CPixelBuffer& 
     const LONG nSourceWidth = rcSource.right - rcSource.left;
     const LONG nSourceHeight = rcSource.bottom - rcSource.top;
 
-    const size_t nTargetSpan = size_t(stretch.m_nHeight - 1) * size_t(stretch.m_nTargetPitch) +
-                               size_t(stretch.m_nWidth) * nTargetBytes;
+    const size_t nTargetSpan = size_t(nTargetHeight - 1) * size_t(stretch.m_nTargetPitch) +
+                               size_t(nTargetWidth) * nTargetBytes;
     const size_t nSourceSpan = size_t(nSourceHeight - 1) * size_t(stretch.m_nSourcePitch) +
                                size_t(nSourceWidth) * nSourceBytes;
     const bool bPlain = !options.m_bKeyed && !options.m_bMirrorLeftRight && !options.m_bMirrorUpDown &&
-                        stretch.m_targetFormat == stretch.m_sourceFormat && stretch.m_nWidth == nSourceWidth &&
-                        stretch.m_nHeight == nSourceHeight;
+                        stretch.m_targetFormat == stretch.m_sourceFormat && nTargetWidth == nSourceWidth &&
+                        nTargetHeight == nSourceHeight;
     if (bPlain) {
         // Row by row, in the order that reads every source row before it is
         // written over when the two share memory.
-        const size_t nLength = size_t(stretch.m_nWidth) * nTargetBytes;
+        const size_t nLength = size_t(nTargetWidth) * nTargetBytes;
         const bool bUpward = stretch.m_pTarget > stretch.m_pSource;
-        for (LONG i = 0; i < stretch.m_nHeight; ++i) {
-            const LONG y = bUpward ? stretch.m_nHeight - 1 - i : i;
+        for (LONG i = 0; i < nTargetHeight; ++i) {
+            const LONG y = bUpward ? nTargetHeight - 1 - i : i;
             std::memmove(stretch.m_pTarget + ptrdiff_t(y) * stretch.m_nTargetPitch,
                          stretch.m_pSource + ptrdiff_t(y) * stretch.m_nSourcePitch, nLength);
         }
@@ -94,14 +94,10 @@ void CopyPixels(CPixelBuffer& target, const RECT& rcTarget, const CPixelBuffer& 
         before.assign(stretch.m_pSource, stretch.m_pSource + nSourceSpan);
         stretch.m_pSource = before.data();
     }
-    t_columns.resize(size_t(stretch.m_nWidth));
-    t_rows.resize(size_t(stretch.m_nHeight));
-    MapAxis(nSourceWidth, stretch.m_nWidth, ESampling::kFixedPoint, options.m_bMirrorLeftRight, 0, stretch.m_nWidth,
-            t_columns.data());
-    MapAxis(nSourceHeight, stretch.m_nHeight, ESampling::kFixedPoint, options.m_bMirrorUpDown, 0, stretch.m_nHeight,
-            t_rows.data());
-    stretch.m_pColumns = t_columns.data();
-    stretch.m_pRows = t_rows.data();
+    t_columns.Map(nSourceWidth, nTargetWidth, ESampling::kFixedPoint, options.m_bMirrorLeftRight, 0, nTargetWidth);
+    t_rows.Map(nSourceHeight, nTargetHeight, ESampling::kFixedPoint, options.m_bMirrorUpDown, 0, nTargetHeight);
+    stretch.m_pColumns = &t_columns;
+    stretch.m_pRows = &t_rows;
     StretchPixels(stretch);
 }
 

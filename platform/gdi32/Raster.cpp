@@ -71,21 +71,22 @@ bool StretchDisplayPixels(const SPixelPlane& target, const SPixelPlane& source,
     if (!target.GetDisplayFormat(stretch.m_targetFormat) || !source.GetDisplayFormat(stretch.m_sourceFormat) ||
         !IsTargetContiguous(columns) || !IsTargetContiguous(rows))
         return false;
-    std::vector<int32_t> sourceColumns(columns.size());
-    std::vector<int32_t> sourceRows(rows.size());
+    std::vector<int32_t> positions(std::max(columns.size(), rows.size()));
+    CAxisMap sourceColumns;
+    CAxisMap sourceRows;
     for (size_t i = 0; i < columns.size(); ++i)
-        sourceColumns[i] = columns[i].second;
+        positions[i] = columns[i].second;
+    sourceColumns.Assign(positions.data(), columns.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        sourceRows[i] = rows[i].second;
+        positions[i] = rows[i].second;
+    sourceRows.Assign(positions.data(), rows.size());
     stretch.m_pTarget = target.Row(rows.front().first) +
                         ptrdiff_t(columns.front().first) * (target.m_nBitsPerPixel / 8);
     stretch.m_nTargetPitch = target.m_nPitch;
-    stretch.m_nWidth = int32_t(columns.size());
-    stretch.m_nHeight = int32_t(rows.size());
     stretch.m_pSource = source.m_pTopRow;
     stretch.m_nSourcePitch = source.m_nPitch;
-    stretch.m_pColumns = sourceColumns.data();
-    stretch.m_pRows = sourceRows.data();
+    stretch.m_pColumns = &sourceColumns;
+    stretch.m_pRows = &sourceRows;
     StretchPixels(stretch);
     return true;
 }

@@ -148,6 +148,38 @@ TEST(PixelStretchMap, EachTargetPositionTakesTheSourceUnderItsCentre)
     }
 }
 
+// What the stretch makes of a map, and a map made again with other values
+// after one it kept.
+TEST(PixelStretchMap, AMapSaysWhetherItIsOneToOneOrDoubled)
+{
+    struct SShape {
+        std::vector<int32_t> positions;
+        bool bOneToOne;
+        bool bDoubled;
+    };
+    const SShape shapes[] = {
+        {{3, 4, 5, 6}, true, false},        {{3, 3, 4, 4}, false, true}, {{3, 3, 4}, false, false},
+        {{3, 4, 4, 5}, false, false},       {{5, 4, 3}, false, false},   {{7}, true, false},
+        {{2, 2, 3, 3, 4, 5}, false, false},
+    };
+    for (const SShape& shape : shapes) {
+        host::CAxisMap map;
+        map.Assign(shape.positions.data(), shape.positions.size());
+        EXPECT_EQ(map.IsOneToOne(), shape.bOneToOne) << shape.positions.size() << " from " << shape.positions[0];
+        EXPECT_EQ(map.IsDoubled(), shape.bDoubled) << shape.positions.size() << " from " << shape.positions[0];
+    }
+    host::CAxisMap map;
+    map.Map(4, 8, ESampling::kFixedPoint, false, 0, 8);
+    EXPECT_TRUE(map.IsDoubled());
+    map.Map(4, 8, ESampling::kFixedPoint, true, 0, 8);
+    EXPECT_FALSE(map.IsDoubled());
+    EXPECT_EQ(std::vector<int32_t>(map.GetPositions(), map.GetPositions() + map.GetCount()),
+              (std::vector<int32_t>{3, 3, 2, 2, 1, 1, 0, 0}));
+    map.Map(4, 4, ESampling::kFixedPoint, false, 0, 4);
+    EXPECT_TRUE(map.IsOneToOne());
+    EXPECT_EQ(map.GetCount(), 4);
+}
+
 struct SStretchCase {
     const char* szName;
     int32_t nSourceWidth, nSourceHeight;
@@ -196,21 +228,21 @@ TEST(PixelStretch, RowsGiveThePixelsTheMapsName)
                     byte = uint8_t(random());
                 const std::vector<uint8_t> before = target;
 
-                std::vector<int32_t> columns(size_t(c.nTargetWidth));
-                std::vector<int32_t> rows(size_t(c.nTargetHeight));
-                host::MapAxis(c.nSourceWidth, c.nTargetWidth, c.sampling, c.bMirror, 0, c.nTargetWidth, columns.data());
-                host::MapAxis(c.nSourceHeight, c.nTargetHeight, c.sampling, false, 0, c.nTargetHeight, rows.data());
+                host::CAxisMap columnMap;
+                host::CAxisMap rowMap;
+                columnMap.Map(c.nSourceWidth, c.nTargetWidth, c.sampling, c.bMirror, 0, c.nTargetWidth);
+                rowMap.Map(c.nSourceHeight, c.nTargetHeight, c.sampling, false, 0, c.nTargetHeight);
+                const int32_t* columns = columnMap.GetPositions();
+                const int32_t* rows = rowMap.GetPositions();
                 host::SStretch stretch;
                 stretch.m_pTarget = target.data();
                 stretch.m_nTargetPitch = nTargetPitch;
                 stretch.m_targetFormat = targetFormat;
-                stretch.m_nWidth = c.nTargetWidth;
-                stretch.m_nHeight = c.nTargetHeight;
                 stretch.m_pSource = source.data();
                 stretch.m_nSourcePitch = nSourcePitch;
                 stretch.m_sourceFormat = sourceFormat;
-                stretch.m_pColumns = columns.data();
-                stretch.m_pRows = rows.data();
+                stretch.m_pColumns = &columnMap;
+                stretch.m_pRows = &rowMap;
                 stretch.m_bKeyed = c.bKeyed;
                 stretch.m_nKey = nKey;
                 host::StretchPixels(stretch);

@@ -4,6 +4,7 @@
 
 #include "backend_interface/Backend.h"
 #include "backend_interface/ChangedRows.h"
+#include "backend_interface/PixelStretch.h"
 
 #include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_events.h>
@@ -95,8 +96,8 @@ private:
     SDL_Surface* m_pShownSurface = nullptr;
     CChangedRows m_changedRows{kDamageBands};
     // The maps of a full-screen stretch, kept from frame to frame.
-    std::vector<int32_t> m_columns;
-    std::vector<int32_t> m_rows;
+    CAxisMap m_columns;
+    CAxisMap m_rows;
 
     uint8_t m_keys[kKeyCodeCount] = {};
     EState m_joystickState = kClosed;

@@ -4,8 +4,6 @@
 
 #include "SdlBackend.h"
 
-#include "backend_interface/PixelStretch.h"
-
 #include <SDL2/SDL.h>
 
 namespace host {
@@ -67,21 +65,17 @@ bool CSdlBackend::PresentChangedRows(SDL_Window* pWindow, SDL_Surface* pTarget, 
 void CSdlBackend::StretchScreen(SDL_Surface* pTarget)
 {
     // Each pixel takes the one under its centre, as SDL's own stretch does.
-    m_columns.resize(size_t(pTarget->w));
-    m_rows.resize(size_t(pTarget->h));
-    MapAxis(m_screen.m_nWidth, pTarget->w, ESampling::kFixedPoint, false, 0, pTarget->w, m_columns.data());
-    MapAxis(m_screen.m_nHeight, pTarget->h, ESampling::kFixedPoint, false, 0, pTarget->h, m_rows.data());
+    m_columns.Map(m_screen.m_nWidth, pTarget->w, ESampling::kFixedPoint, false, 0, pTarget->w);
+    m_rows.Map(m_screen.m_nHeight, pTarget->h, ESampling::kFixedPoint, false, 0, pTarget->h);
     SStretch stretch;
     stretch.m_pTarget = static_cast<uint8_t*>(pTarget->pixels);
     stretch.m_nTargetPitch = pTarget->pitch;
     stretch.m_targetFormat = EPixelFormat::kXrgb8888;
-    stretch.m_nWidth = pTarget->w;
-    stretch.m_nHeight = pTarget->h;
     stretch.m_pSource = m_screen.m_pPixels;
     stretch.m_nSourcePitch = m_screen.m_nPitch;
     stretch.m_sourceFormat = m_screen.m_format;
-    stretch.m_pColumns = m_columns.data();
-    stretch.m_pRows = m_rows.data();
+    stretch.m_pColumns = &m_columns;
+    stretch.m_pRows = &m_rows;
     StretchPixels(stretch);
 }
 
