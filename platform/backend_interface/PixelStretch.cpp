@@ -29,6 +29,8 @@ void Store(uint8_t* p, TPixel value)
 struct SRows {
     int32_t m_nWidth;
     const int32_t* m_pColumns;
+    uint64_t m_nStart;
+    uint64_t m_nStep;
     EPixelFormat m_targetFormat;
     EPixelFormat m_sourceFormat;
     uint32_t m_nKey;
@@ -44,13 +46,17 @@ enum class EConvert {
 };
 
 // One target row from one source row; the inner loops are made apart for
-// each case, so that the common ones are as plain as a loop can be.
-template <typename TTarget, typename TSource, bool bKeyed, EConvert convert>
+// each case, so that the common ones are as plain as a loop can be. A
+// stepped map is stepped through as it was made, which costs a shift where
+// a look-up of the map costs a load.
+template <typename TTarget, typename TSource, bool bKeyed, EConvert convert, bool bStepped>
 void StretchRow(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pSourceRow)
 {
     const SRows job = rows;
-    for (int32_t x = 0; x < job.m_nWidth; ++x) {
-        const uint32_t nPixel = Load<TSource>(pSourceRow + ptrdiff_t(job.m_pColumns[x]) * ptrdiff_t(sizeof(TSource)));
+    uint64_t nPosition = job.m_nStart;
+    for (int32_t x = 0; x < job.m_nWidth; ++x, nPosition += job.m_nStep) {
+        const ptrdiff_t nColumn = bStepped ? ptrdiff_t(nPosition >> 16) : ptrdiff_t(job.m_pColumns[x]);
+        const uint32_t nPixel = Load<TSource>(pSourceRow + nColumn * ptrdiff_t(sizeof(TSource)));
         if (bKeyed && nPixel == job.m_nKey)
             continue;
         uint32_t nValue = nPixel;
@@ -148,9 +154,13 @@ void DoubleLookedUpRow(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pS
 typedef void (*RowFn)(const SRows& rows, uint8_t* pTargetRow, const uint8_t* pSourceRow);
 
 template <typename TTarget, typename TSource, EConvert convert>
-RowFn ChooseStretch(bool bKeyed)
+RowFn ChooseStretch(bool bKeyed, bool bStepped)
 {
-    return bKeyed ? StretchRow<TTarget, TSource, true, convert> : StretchRow<TTarget, TSource, false, convert>;
+    if (bStepped)
+        return bKeyed ? StretchRow<TTarget, TSource, true, convert, true>
+                      : StretchRow<TTarget, TSource, false, convert, true>;
+    return bKeyed ? StretchRow<TTarget, TSource, true, convert, false>
+                  : StretchRow<TTarget, TSource, false, convert, false>;
 }
 
 template <typename TTarget, typename TSource>
@@ -158,15 +168,16 @@ RowFn ChooseRow(const SStretch& stretch)
 {
     const bool bKeyed = stretch.m_bKeyed;
     const CAxisMap& columns = *stretch.m_pColumns;
+    const bool bStepped = columns.IsStepped();
     if (stretch.m_targetFormat != stretch.m_sourceFormat) {
         if (!bKeyed && columns.IsOneToOne())
             return ConvertedRow;
         if (sizeof(TSource) == 2 && stretch.m_targetFormat == EPixelFormat::kXrgb8888) {
             if (!bKeyed && columns.IsDoubled())
                 return DoubleLookedUpRow;
-            return ChooseStretch<TTarget, TSource, EConvert::kTable>(bKeyed);
+            return ChooseStretch<TTarget, TSource, EConvert::kTable>(bKeyed, bStepped);
         }
-        return ChooseStretch<TTarget, TSource, EConvert::kChannels>(bKeyed);
+        return ChooseStretch<TTarget, TSource, EConvert::kChannels>(bKeyed, bStepped);
     }
     if (sizeof(TTarget) == sizeof(TSource)) {
         if (columns.IsOneToOne())
@@ -174,7 +185,7 @@ RowFn ChooseRow(const SStretch& stretch)
         if (!bKeyed && columns.IsDoubled())
             return DoubleRow<TTarget>;
     }
-    return ChooseStretch<TTarget, TSource, EConvert::kNone>(bKeyed);
+    return ChooseStretch<TTarget, TSource, EConvert::kNone>(bKeyed, bStepped);
 }
 
 template <typename TTarget, typename TSource>
@@ -184,6 +195,8 @@ void StretchRows(const SStretch& stretch)
     SRows rows;
     rows.m_nWidth = stretch.m_pColumns->GetCount();
     rows.m_pColumns = stretch.m_pColumns->GetPositions();
+    rows.m_nStart = stretch.m_pColumns->GetStart();
+    rows.m_nStep = stretch.m_pColumns->GetStep();
     rows.m_targetFormat = stretch.m_targetFormat;
     rows.m_sourceFormat = stretch.m_sourceFormat;
     rows.m_nKey = stretch.m_nKey;
@@ -235,6 +248,8 @@ void CAxisMap::Map(int64_t nSource, int64_t nTarget, ESampling sampling, bool bM
     m_sampling = sampling;
     m_bMirror = bMirror;
     m_nFirst = nFirst;
+    m_nStep = sampling == ESampling::kFixedPoint ? (uint64_t(nSource) << 16) / uint64_t(nTarget) : 0;
+    m_nStart = m_nStep / 2 + uint64_t(nFirst) * m_nStep;
     Classify();
 }
 

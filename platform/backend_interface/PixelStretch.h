@@ -45,6 +45,11 @@ public:
     bool IsOneToOne() const { return m_bOneToOne; }
     // Each source position twice over, from the first, an even count of them.
     bool IsDoubled() const { return m_bDoubled; }
+    // Made by the fixed-point rule from the near end, so that a row can step
+    // through the source itself: position i is (GetStart() + i * GetStep()) >> 16.
+    bool IsStepped() const { return m_bMapped && m_sampling == ESampling::kFixedPoint && !m_bMirror; }
+    uint64_t GetStart() const { return m_nStart; }
+    uint64_t GetStep() const { return m_nStep; }
 
 private:
     void Classify();
@@ -56,6 +61,8 @@ private:
     ESampling m_sampling = ESampling::kFixedPoint;
     bool m_bMirror = false;
     int64_t m_nFirst = 0;
+    uint64_t m_nStart = 0;
+    uint64_t m_nStep = 0;
     bool m_bOneToOne = false;
     bool m_bDoubled = false;
 };

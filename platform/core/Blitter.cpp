@@ -15,10 +15,18 @@ void Store(uint8_t* p, TPixel value)
     std::memcpy(p, &value, sizeof value);
 }
 
-// The maps of both axes, kept from copy to copy so that a copy allocates
-// nothing once they have grown to its size.
-thread_local CAxisMap t_columns;
-thread_local CAxisMap t_rows;
+// The maps of both axes, kept from copy to copy, so that the copies of one
+// size, a frame's sprites and its present, map nothing again. The library
+// is loaded with the program, so its threads' variables can be reached as
+// the program's own are, without a call to find them.
+struct SMaps {
+    CAxisMap m_columns;
+    CAxisMap m_rows;
+};
+#if defined(__GNUC__)
+__attribute__((tls_model("initial-exec")))
+#endif
+thread_local SMaps t_maps;
 
 bool Overlap(const uint8_t* pA, size_t nA, const uint8_t* pB, size_t nB)
 {
@@ -94,10 +102,11 @@ void CopyPixels(CPixelBuffer& target, const RECT& rcTarget, const CPixelBuffer& 
         before.assign(stretch.m_pSource, stretch.m_pSource + nSourceSpan);
         stretch.m_pSource = before.data();
     }
-    t_columns.Map(nSourceWidth, nTargetWidth, ESampling::kFixedPoint, options.m_bMirrorLeftRight, 0, nTargetWidth);
-    t_rows.Map(nSourceHeight, nTargetHeight, ESampling::kFixedPoint, options.m_bMirrorUpDown, 0, nTargetHeight);
-    stretch.m_pColumns = &t_columns;
-    stretch.m_pRows = &t_rows;
+    SMaps& maps = t_maps;
+    maps.m_columns.Map(nSourceWidth, nTargetWidth, ESampling::kFixedPoint, options.m_bMirrorLeftRight, 0, nTargetWidth);
+    maps.m_rows.Map(nSourceHeight, nTargetHeight, ESampling::kFixedPoint, options.m_bMirrorUpDown, 0, nTargetHeight);
+    stretch.m_pColumns = &maps.m_columns;
+    stretch.m_pRows = &maps.m_rows;
     StretchPixels(stretch);
 }
 

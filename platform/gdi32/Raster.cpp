@@ -28,8 +28,8 @@ SSpan SpanOf(LONG nCorner, LONG nExtent)
 // The pairs (target, source) of one axis for every target position inside
 // the target whose source position lies inside the source. Each target pixel
 // takes the source pixel under its centre.
-std::vector<std::pair<LONG, LONG>> MapAxis(const SSpan& target, LONG nTargetLimit, const SSpan& source,
-                                           LONG nSourceLimit)
+std::vector<std::pair<LONG, LONG>> PairAxis(const SSpan& target, LONG nTargetLimit, const SSpan& source,
+                                            LONG nSourceLimit)
 {
     std::vector<std::pair<LONG, LONG>> map;
     const int64_t nFirst = target.nStart < 0 ? -target.nStart : 0;
@@ -178,10 +178,10 @@ void StretchRaster(const SPixelPlane& target, const SRasterArea& targetArea, con
         source.m_pTopRow = copy.data() + (source.m_pTopRow - LowestByte(sourcePlane));
     }
 
-    const auto columns = MapAxis(SpanOf(targetArea.x, targetArea.cx), target.m_nWidth,
-                                 SpanOf(sourceArea.x, sourceArea.cx), source.m_nWidth);
-    const auto rows = MapAxis(SpanOf(targetArea.y, targetArea.cy), target.m_nHeight,
-                              SpanOf(sourceArea.y, sourceArea.cy), source.m_nHeight);
+    const auto columns = PairAxis(SpanOf(targetArea.x, targetArea.cx), target.m_nWidth,
+                                  SpanOf(sourceArea.x, sourceArea.cx), source.m_nWidth);
+    const auto rows = PairAxis(SpanOf(targetArea.y, targetArea.cy), target.m_nHeight,
+                               SpanOf(sourceArea.y, sourceArea.cy), source.m_nHeight);
     if (columns.empty() || rows.empty())
         return;
 

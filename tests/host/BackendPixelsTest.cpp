@@ -171,13 +171,20 @@ TEST(PixelStretchMap, AMapSaysWhetherItIsOneToOneOrDoubled)
     host::CAxisMap map;
     map.Map(4, 8, ESampling::kFixedPoint, false, 0, 8);
     EXPECT_TRUE(map.IsDoubled());
+    EXPECT_TRUE(map.IsStepped());
+    // Stepping from the start gives the positions of the map.
+    for (int32_t i = 0; i < map.GetCount(); ++i)
+        EXPECT_EQ(int32_t((map.GetStart() + uint64_t(i) * map.GetStep()) >> 16), map.GetPositions()[i]) << i;
     map.Map(4, 8, ESampling::kFixedPoint, true, 0, 8);
     EXPECT_FALSE(map.IsDoubled());
+    EXPECT_FALSE(map.IsStepped()) << "mirrored";
     EXPECT_EQ(std::vector<int32_t>(map.GetPositions(), map.GetPositions() + map.GetCount()),
               (std::vector<int32_t>{3, 3, 2, 2, 1, 1, 0, 0}));
     map.Map(4, 4, ESampling::kFixedPoint, false, 0, 4);
     EXPECT_TRUE(map.IsOneToOne());
     EXPECT_EQ(map.GetCount(), 4);
+    map.Map(3, 7, ESampling::kExactCentre, false, 0, 7);
+    EXPECT_FALSE(map.IsStepped()) << "the exact rule";
 }
 
 struct SStretchCase {
