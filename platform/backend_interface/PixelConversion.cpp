@@ -23,6 +23,11 @@ uint32_t LoadWord(const uint8_t* p)
     return nValue;
 }
 
+void StoreWord(uint8_t* p, uint32_t nValue)
+{
+    std::memcpy(p, &nValue, 4);
+}
+
 uint16_t LoadHalf(const uint8_t* p)
 {
     uint16_t nValue;
@@ -54,16 +59,23 @@ void ConvertRow(ERowFormat target, uint8_t* pTarget, EPixelFormat source, const 
         std::memcpy(pTarget, pSource, size_t(nCount) * size_t(BytesPerPixel(source)));
         return;
     }
+    // A loop of its own for each pair that a present meets every frame.
     const bool bWideSource = source == EPixelFormat::kXrgb8888;
-    if (target == ERowFormat::kXrgb8888 || target == ERowFormat::kCanvasRgba) {
-        const bool bCanvas = target == ERowFormat::kCanvasRgba;
-        const uint32_t* pTable = bWideSource ? nullptr : RgbTableOf(source);
-        for (int32_t x = 0; x < nCount; ++x) {
-            const uint32_t nRgb = bWideSource ? LoadWord(pSource + 4 * x) & 0xFFFFFF
-                                              : pTable[LoadHalf(pSource + 2 * x)];
-            const uint32_t nOut = bCanvas ? CanvasOfRgb(nRgb) : nRgb;
-            std::memcpy(pTarget + 4 * x, &nOut, 4);
-        }
+    if (target == ERowFormat::kXrgb8888) {
+        const uint32_t* pTable = RgbTableOf(source);
+        for (int32_t x = 0; x < nCount; ++x)
+            StoreWord(pTarget + 4 * x, pTable[LoadHalf(pSource + 2 * x)]);
+        return;
+    }
+    if (target == ERowFormat::kCanvasRgba && bWideSource) {
+        for (int32_t x = 0; x < nCount; ++x)
+            StoreWord(pTarget + 4 * x, CanvasOfRgb(LoadWord(pSource + 4 * x)));
+        return;
+    }
+    if (target == ERowFormat::kCanvasRgba) {
+        const uint32_t* pTable = RgbTableOf(source);
+        for (int32_t x = 0; x < nCount; ++x)
+            StoreWord(pTarget + 4 * x, CanvasOfRgb(pTable[LoadHalf(pSource + 2 * x)]));
         return;
     }
     const EPixelFormat targetFormat = EPixelFormat(uint8_t(target));
