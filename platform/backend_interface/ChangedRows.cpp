@@ -26,27 +26,34 @@ void CChangedRows::AddRow(int32_t y)
         m_bands.back().m_nBottom = y + 1;
 }
 
-const std::vector<SRowBand>& CChangedRows::Present(const SPixelView& screen, int32_t nLeft, int32_t nTop,
-                                                   const SPresentTarget& target)
+bool CChangedRows::Remember(const SPixelView& screen, int32_t nLeft, int32_t nTop, const SPresentTarget& target)
 {
-    m_bands.clear();
-    if (screen.m_pPixels == nullptr || target.m_pPixels == nullptr || target.m_nWidth <= 0 || target.m_nHeight <= 0)
-        return m_bands;
     const bool bAll = !IsLikeLast(screen, nLeft, nTop, target);
     m_bForgotten = false;
     m_lastScreen = screen;
     m_nLastLeft = nLeft;
     m_nLastTop = nTop;
     m_lastTarget = target;
+    const size_t nShownBytes = target.m_format == RowFormatOf(screen.m_format)
+                                   ? 0
+                                   : size_t(target.m_nWidth) * size_t(target.m_nHeight) *
+                                         size_t(BytesPerPixel(screen.m_format));
+    if (bAll || m_shown.size() != nShownBytes)
+        m_shown.assign(nShownBytes, 0);
+    return bAll;
+}
 
+const std::vector<SRowBand>& CChangedRows::Present(const SPixelView& screen, int32_t nLeft, int32_t nTop,
+                                                   const SPresentTarget& target)
+{
+    m_bands.clear();
+    if (screen.m_pPixels == nullptr || target.m_pPixels == nullptr || target.m_nWidth <= 0 || target.m_nHeight <= 0)
+        return m_bands;
+    const bool bAll = Remember(screen, nLeft, nTop, target);
     const bool bCompareTarget = target.m_format == RowFormatOf(screen.m_format);
     const size_t nSourcePixel = size_t(BytesPerPixel(screen.m_format));
     const size_t nTargetPixel = size_t(BytesPerPixel(target.m_format));
     const size_t nShownRow = size_t(target.m_nWidth) * nSourcePixel;
-    if (!bCompareTarget && (bAll || m_shown.size() != nShownRow * size_t(target.m_nHeight)))
-        m_shown.assign(nShownRow * size_t(target.m_nHeight), 0);
-    else if (bCompareTarget)
-        m_shown.clear();
 
     // Copies that the row loop keeps in registers: the pixels it writes
     // could be anything's as far as the compiler knows.

@@ -48,6 +48,9 @@ public:
 private:
     // Whether this present is of the same screen, area and target as the last.
     bool IsLikeLast(const SPixelView& screen, int32_t nLeft, int32_t nTop, const SPresentTarget& target) const;
+    // Keeps what this present is of, and makes the copy of the rows shown
+    // ready; true where every row is to be written.
+    bool Remember(const SPixelView& screen, int32_t nLeft, int32_t nTop, const SPresentTarget& target);
     void AddRow(int32_t y);
 
     int m_nMaxBands;

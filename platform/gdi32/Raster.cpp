@@ -36,15 +36,19 @@ std::vector<std::pair<LONG, LONG>> PairAxis(const SSpan& target, LONG nTargetLim
     const int64_t nEnd = std::min<int64_t>(target.nCount, int64_t(nTargetLimit) - target.nStart);
     if (nFirst >= nEnd)
         return map;
-    std::vector<int32_t> sources(size_t(nEnd - nFirst));
-    MapAxis(source.nCount, target.nCount, ESampling::kExactCentre, target.bReversed != source.bReversed, nFirst,
-            nEnd - nFirst, sources.data());
-    map.reserve(sources.size());
-    for (int64_t i = nFirst; i < nEnd; ++i) {
-        const int64_t nSource = source.nStart + sources[size_t(i - nFirst)];
-        if (nSource < 0 || nSource >= nSourceLimit)
-            continue;
-        map.emplace_back(LONG(target.nStart + i), LONG(nSource));
+    map.reserve(size_t(nEnd - nFirst));
+    // Mapped a piece at a time, on the stack: a blit allocates nothing for it.
+    int32_t sources[256];
+    for (int64_t nPiece = nFirst; nPiece < nEnd; nPiece += 256) {
+        const int64_t nCount = std::min<int64_t>(256, nEnd - nPiece);
+        MapAxis(source.nCount, target.nCount, ESampling::kExactCentre, target.bReversed != source.bReversed, nPiece,
+                nCount, sources);
+        for (int64_t i = 0; i < nCount; ++i) {
+            const int64_t nSource = source.nStart + sources[i];
+            if (nSource < 0 || nSource >= nSourceLimit)
+                continue;
+            map.emplace_back(LONG(target.nStart + nPiece + i), LONG(nSource));
+        }
     }
     return map;
 }
