@@ -204,14 +204,18 @@ void StretchRows(const SStretch& stretch)
     const int32_t* pRows = stretch.m_pRows->GetPositions();
     const int32_t nHeight = stretch.m_pRows->GetCount();
     const size_t nRowBytes = size_t(rows.m_nWidth) * sizeof(TTarget);
-    for (int32_t y = 0; y < nHeight; ++y) {
-        uint8_t* pTarget = stretch.m_pTarget + ptrdiff_t(y) * stretch.m_nTargetPitch;
-        // A row from the same source row as the one above is that row again,
-        // unless a key lets the old picture through.
-        if (y > 0 && pRows[y] == pRows[y - 1] && !stretch.m_bKeyed)
-            std::memcpy(pTarget, pTarget - stretch.m_nTargetPitch, nRowBytes);
+    const ptrdiff_t nTargetPitch = stretch.m_nTargetPitch;
+    const ptrdiff_t nSourcePitch = stretch.m_nSourcePitch;
+    const uint8_t* const pSource = stretch.m_pSource;
+    // A row from the same source row as the one above is that row again,
+    // unless a key lets the old picture through.
+    const bool bRepeatRows = !stretch.m_bKeyed;
+    uint8_t* pTarget = stretch.m_pTarget;
+    for (int32_t y = 0; y < nHeight; ++y, pTarget += nTargetPitch) {
+        if (bRepeatRows && y > 0 && pRows[y] == pRows[y - 1])
+            std::memcpy(pTarget, pTarget - nTargetPitch, nRowBytes);
         else
-            pfnRow(rows, pTarget, stretch.m_pSource + ptrdiff_t(pRows[y]) * stretch.m_nSourcePitch);
+            pfnRow(rows, pTarget, pSource + ptrdiff_t(pRows[y]) * nSourcePitch);
     }
 }
 
@@ -229,9 +233,23 @@ void MapAxis(int64_t nSource, int64_t nTarget, ESampling sampling, bool bMirror,
         }
         return;
     }
+    // Position i is ((2 (nFirst + i) + 1) nSource) / (2 nTarget), worked out
+    // by steps of quotient and remainder: two divisions in all, where one a
+    // position costs more than the rest of the loop.
+    const int64_t nDivisor = 2 * nTarget;
+    const int64_t nNumerator = (2 * nFirst + 1) * nSource;
+    int64_t nIndex = nNumerator / nDivisor;
+    int64_t nRemainder = nNumerator % nDivisor;
+    const int64_t nIndexStep = (2 * nSource) / nDivisor;
+    const int64_t nRemainderStep = (2 * nSource) % nDivisor;
     for (int64_t i = 0; i < nCount; ++i) {
-        const int64_t nIndex = (2 * (nFirst + i) + 1) * nSource / (2 * nTarget);
         pMap[i] = int32_t(bMirror ? nSource - 1 - nIndex : nIndex);
+        nIndex += nIndexStep;
+        nRemainder += nRemainderStep;
+        if (nRemainder >= nDivisor) {
+            nRemainder -= nDivisor;
+            ++nIndex;
+        }
     }
 }
 
