@@ -3,6 +3,8 @@
 // host: a desktop of some size and pixel format, top-level windows that show
 // a part of the screen's pixels, and what the user does to them.
 
+#include "PixelConversion.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,61 +21,6 @@ struct SRect {
     int32_t GetWidth() const { return m_nRight - m_nLeft; }
     int32_t GetHeight() const { return m_nBottom - m_nTop; }
 };
-
-// The pixel formats a display shows.
-enum class EPixelFormat : uint8_t {
-    // One 32-bit word a pixel, 0x00RRGGBB; the top byte is not shown.
-    kXrgb8888,
-    // 16 bits a pixel: red, green and blue in 5, 6 and 5 bits from the top.
-    kRgb565,
-    // 16 bits a pixel: red, green and blue in 5 bits each below an unused top bit.
-    kRgb555,
-};
-
-inline int BytesPerPixel(EPixelFormat format)
-{
-    return format == EPixelFormat::kXrgb8888 ? 4 : 2;
-}
-
-// A channel of n bits widened to 8, its top bits repeated below, so that full
-// intensity stays 255.
-constexpr uint8_t WidenChannel(uint32_t nValue, int nBits)
-{
-    return nBits == 5   ? uint8_t((nValue << 3) | (nValue >> 2))
-           : nBits == 6 ? uint8_t((nValue << 2) | (nValue >> 4))
-                        : uint8_t(nValue);
-}
-
-// The colour of a pixel value as 0x00RRGGBB.
-constexpr uint32_t RgbOfPixel(EPixelFormat format, uint32_t nPixel)
-{
-    switch (format) {
-    case EPixelFormat::kRgb565:
-        return uint32_t(WidenChannel(nPixel >> 11 & 0x1F, 5)) << 16 |
-               uint32_t(WidenChannel(nPixel >> 5 & 0x3F, 6)) << 8 | WidenChannel(nPixel & 0x1F, 5);
-    case EPixelFormat::kRgb555:
-        return uint32_t(WidenChannel(nPixel >> 10 & 0x1F, 5)) << 16 |
-               uint32_t(WidenChannel(nPixel >> 5 & 0x1F, 5)) << 8 | WidenChannel(nPixel & 0x1F, 5);
-    default:
-        return nPixel & 0xFFFFFF;
-    }
-}
-
-// The pixel value of a colour given as 0x00RRGGBB, each channel cut to its bits.
-constexpr uint32_t PixelOfRgb(EPixelFormat format, uint32_t nRgb)
-{
-    const uint32_t nRed = nRgb >> 16 & 0xFF;
-    const uint32_t nGreen = nRgb >> 8 & 0xFF;
-    const uint32_t nBlue = nRgb & 0xFF;
-    switch (format) {
-    case EPixelFormat::kRgb565:
-        return (nRed >> 3) << 11 | (nGreen >> 2) << 5 | nBlue >> 3;
-    case EPixelFormat::kRgb555:
-        return (nRed >> 3) << 10 | (nGreen >> 3) << 5 | nBlue >> 3;
-    default:
-        return nRgb & 0xFFFFFF;
-    }
-}
 
 // Pixels that the host keeps: rows m_nPitch bytes apart from the top-left one.
 struct SPixelView {

@@ -32,12 +32,4 @@ const SPixelFormat& SPixelFormat::Of(EPixelFormat id)
     }
 }
 
-void SPixelFormat::ToRgb(DWORD dwPixel, BYTE& red, BYTE& green, BYTE& blue) const
-{
-    const DWORD dwRgb = RgbOfPixel(m_id, dwPixel);
-    red = BYTE(dwRgb >> 16);
-    green = BYTE(dwRgb >> 8);
-    blue = BYTE(dwRgb);
-}
-
 }  // namespace host

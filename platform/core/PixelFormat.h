@@ -1,5 +1,7 @@
 #pragma once
-// The pixel formats of the display: 32-bit XRGB, 16-bit 5-6-5 and 5-5-5.
+// The pixel formats of the display, 32-bit XRGB, 16-bit 5-6-5 and 5-5-5, as
+// DirectDraw describes them: bits and channel masks. Pixels are converted
+// between them by backend_interface/PixelConversion.h.
 
 #include "backend_interface/Display.h"
 #include "win32/WinTypes.h"
@@ -19,12 +21,6 @@ struct SPixelFormat {
     static const SPixelFormat& Of(EPixelFormat id);
 
     DWORD GetBytesPerPixel() const { return m_dwBits / 8; }
-    // The pixel value of an RGB colour, each channel cut to its bits.
-    DWORD FromRgb(BYTE red, BYTE green, BYTE blue) const
-    {
-        return PixelOfRgb(m_id, DWORD(red) << 16 | DWORD(green) << 8 | blue);
-    }
-    void ToRgb(DWORD dwPixel, BYTE& red, BYTE& green, BYTE& blue) const;
 
     bool operator==(const SPixelFormat& other) const { return m_id == other.m_id; }
     bool operator!=(const SPixelFormat& other) const { return !(*this == other); }

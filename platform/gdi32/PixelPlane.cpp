@@ -29,21 +29,39 @@ COLORREF MakeColor(BYTE red, BYTE green, BYTE blue)
     return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
 }
 
-const SPixelFormat* FormatOf(EPixelLayout layout)
+// The display format of one of the layouts that have one.
+EPixelFormat FormatOf(EPixelLayout layout)
 {
     switch (layout) {
     case EPixelLayout::kRgb555:
-        return &SPixelFormat::Rgb555();
+        return EPixelFormat::kRgb555;
     case EPixelLayout::kRgb565:
-        return &SPixelFormat::Rgb565();
-    case EPixelLayout::kXrgb32:
-        return &SPixelFormat::Xrgb8888();
+        return EPixelFormat::kRgb565;
     default:
-        return nullptr;
+        return EPixelFormat::kXrgb8888;
     }
 }
 
+// 0x00RRGGBB as a COLORREF, 0x00BBGGRR.
+COLORREF ColorOfRgb(uint32_t nRgb)
+{
+    return MakeColor(BYTE(nRgb >> 16), BYTE(nRgb >> 8), BYTE(nRgb));
+}
+
 }  // namespace
+
+bool SPixelPlane::GetDisplayFormat(EPixelFormat& format) const
+{
+    if (m_layout == EPixelLayout::kXrgb32 && m_nBitsPerPixel == 32)
+        format = EPixelFormat::kXrgb8888;
+    else if (m_layout == EPixelLayout::kRgb565 && m_nBitsPerPixel == 16)
+        format = EPixelFormat::kRgb565;
+    else if (m_layout == EPixelLayout::kRgb555 && m_nBitsPerPixel == 16)
+        format = EPixelFormat::kRgb555;
+    else
+        return false;
+    return true;
+}
 
 EPixelLayout SPixelPlane::LayoutOf(const SPixelFormat& format)
 {
@@ -149,11 +167,8 @@ COLORREF SPixelPlane::ColorOf(DWORD dwValue) const
         return MakeColor(BYTE(dwValue >> 16), BYTE(dwValue >> 8), BYTE(dwValue));
     case EPixelLayout::kMono:
         return (dwValue & 1) != 0 ? 0xFFFFFF : 0;
-    default: {
-        BYTE red, green, blue;
-        FormatOf(m_layout)->ToRgb(dwValue, red, green, blue);
-        return MakeColor(red, green, blue);
-    }
+    default:
+        return ColorOfRgb(RgbOfPixel(FormatOf(m_layout), dwValue));
     }
 }
 
@@ -187,7 +202,7 @@ DWORD SPixelPlane::ValueOf(COLORREF color) const
     case EPixelLayout::kMono:
         return (color & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
     default:
-        return FormatOf(m_layout)->FromRgb(red, green, blue);
+        return PixelOfRgb(FormatOf(m_layout), DWORD(red) << 16 | DWORD(green) << 8 | blue);
     }
 }
 

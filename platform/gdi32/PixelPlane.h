@@ -3,6 +3,7 @@
 // one of the layouts a DIB or the display can have, with the palette of an
 // indexed bitmap.
 
+#include "backend_interface/PixelConversion.h"
 #include "win32/Gdi32.h"
 
 #include <cstddef>
@@ -41,6 +42,10 @@ struct SPixelPlane {
     // The pixels of a DirectDraw surface, in the display format they are in.
     static SPixelPlane OfBuffer(const CPixelBuffer* pPixels);
     static EPixelLayout LayoutOf(const SPixelFormat& format);
+
+    // The display format the plane's pixels are in; false for the layouts
+    // only GDI has.
+    bool GetDisplayFormat(EPixelFormat& format) const;
 
     uint8_t* Row(LONG y) const { return m_pTopRow + ptrdiff_t(y) * m_nPitch; }
     DWORD Read(LONG x, LONG y) const;

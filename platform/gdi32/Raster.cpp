@@ -1,5 +1,7 @@
 #include "Raster.h"
 
+#include "backend_interface/PixelStretch.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -26,8 +28,8 @@ SSpan SpanOf(LONG nCorner, LONG nExtent)
 // The pairs (target, source) of one axis for every target position inside
 // the target whose source position lies inside the source. Each target pixel
 // takes the source pixel under its centre.
-std::vector<std::pair<LONG, LONG>> MapAxis(const SSpan& target, LONG nTargetLimit, const SSpan& source,
-                                           LONG nSourceLimit)
+std::vector<std::pair<LONG, LONG>> PairAxis(const SSpan& target, LONG nTargetLimit, const SSpan& source,
+                                            LONG nSourceLimit)
 {
     std::vector<std::pair<LONG, LONG>> map;
     const int64_t nFirst = target.nStart < 0 ? -target.nStart : 0;
@@ -35,15 +37,18 @@ std::vector<std::pair<LONG, LONG>> MapAxis(const SSpan& target, LONG nTargetLimi
     if (nFirst >= nEnd)
         return map;
     map.reserve(size_t(nEnd - nFirst));
-    const bool bFlipped = target.bReversed != source.bReversed;
-    for (int64_t i = nFirst; i < nEnd; ++i) {
-        int64_t j = (2 * i + 1) * source.nCount / (2 * target.nCount);
-        if (bFlipped)
-            j = source.nCount - 1 - j;
-        const int64_t nSource = source.nStart + j;
-        if (nSource < 0 || nSource >= nSourceLimit)
-            continue;
-        map.emplace_back(LONG(target.nStart + i), LONG(nSource));
+    // Mapped a piece at a time, on the stack: a blit allocates nothing for it.
+    int32_t sources[256];
+    for (int64_t nPiece = nFirst; nPiece < nEnd; nPiece += 256) {
+        const int64_t nCount = std::min<int64_t>(256, nEnd - nPiece);
+        MapAxis(source.nCount, target.nCount, ESampling::kExactCentre, target.bReversed != source.bReversed, nPiece,
+                nCount, sources);
+        for (int64_t i = 0; i < nCount; ++i) {
+            const int64_t nSource = source.nStart + sources[i];
+            if (nSource < 0 || nSource >= nSourceLimit)
+                continue;
+            map.emplace_back(LONG(target.nStart + nPiece + i), LONG(nSource));
+        }
     }
     return map;
 }
@@ -52,6 +57,42 @@ bool IsContiguous(const std::vector<std::pair<LONG, LONG>>& map)
 {
     const LONG nLast = LONG(map.size()) - 1;
     return map.back().first - map.front().first == nLast && map.back().second - map.front().second == nLast;
+}
+
+// Target positions next to each other, whatever source positions they take.
+bool IsTargetContiguous(const std::vector<std::pair<LONG, LONG>>& map)
+{
+    return map.back().first - map.front().first == LONG(map.size()) - 1;
+}
+
+// A copy between planes of the display's formats goes through the host's
+// stretch, a row at a time; false where the planes are not of that kind.
+bool StretchDisplayPixels(const SPixelPlane& target, const SPixelPlane& source,
+                          const std::vector<std::pair<LONG, LONG>>& columns,
+                          const std::vector<std::pair<LONG, LONG>>& rows)
+{
+    SStretch stretch;
+    if (!target.GetDisplayFormat(stretch.m_targetFormat) || !source.GetDisplayFormat(stretch.m_sourceFormat) ||
+        !IsTargetContiguous(columns) || !IsTargetContiguous(rows))
+        return false;
+    std::vector<int32_t> positions(std::max(columns.size(), rows.size()));
+    CAxisMap sourceColumns;
+    CAxisMap sourceRows;
+    for (size_t i = 0; i < columns.size(); ++i)
+        positions[i] = columns[i].second;
+    sourceColumns.Assign(positions.data(), columns.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        positions[i] = rows[i].second;
+    sourceRows.Assign(positions.data(), rows.size());
+    stretch.m_pTarget = target.Row(rows.front().first) +
+                        ptrdiff_t(columns.front().first) * (target.m_nBitsPerPixel / 8);
+    stretch.m_nTargetPitch = target.m_nPitch;
+    stretch.m_pSource = source.m_pTopRow;
+    stretch.m_nSourcePitch = source.m_nPitch;
+    stretch.m_pColumns = &sourceColumns;
+    stretch.m_pRows = &sourceRows;
+    StretchPixels(stretch);
+    return true;
 }
 
 // Turns source pixel values into target pixel values.
@@ -141,10 +182,10 @@ void StretchRaster(const SPixelPlane& target, const SRasterArea& targetArea, con
         source.m_pTopRow = copy.data() + (source.m_pTopRow - LowestByte(sourcePlane));
     }
 
-    const auto columns = MapAxis(SpanOf(targetArea.x, targetArea.cx), target.m_nWidth,
-                                 SpanOf(sourceArea.x, sourceArea.cx), source.m_nWidth);
-    const auto rows = MapAxis(SpanOf(targetArea.y, targetArea.cy), target.m_nHeight,
-                              SpanOf(sourceArea.y, sourceArea.cy), source.m_nHeight);
+    const auto columns = PairAxis(SpanOf(targetArea.x, targetArea.cx), target.m_nWidth,
+                                  SpanOf(sourceArea.x, sourceArea.cx), source.m_nWidth);
+    const auto rows = PairAxis(SpanOf(targetArea.y, targetArea.cy), target.m_nHeight,
+                               SpanOf(sourceArea.y, sourceArea.cy), source.m_nHeight);
     if (columns.empty() || rows.empty())
         return;
 
@@ -159,6 +200,8 @@ void StretchRaster(const SPixelPlane& target, const SRasterArea& targetArea, con
         }
         return;
     }
+    if (op == ERasterOp::kCopy && StretchDisplayPixels(target, source, columns, rows))
+        return;
 
     for (const auto& row : rows) {
         for (const auto& column : columns) {

@@ -3,6 +3,8 @@
 // windows and what the user does to them, the keyboard, joysticks and sound.
 
 #include "backend_interface/Backend.h"
+#include "backend_interface/ChangedRows.h"
+#include "backend_interface/PixelStretch.h"
 
 #include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_events.h>
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <map>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Window;
@@ -67,6 +70,8 @@ private:
     // the last frame into the window, and shows those alone; false where the
     // window or the screen is not of the kind this is for.
     bool PresentChangedRows(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window);
+    // The whole screen stretched over the whole of an XRGB surface.
+    void StretchScreen(SDL_Surface* pTarget);
     WindowId FindId(unsigned nSdlWindowId) const;
     void ApplyKeyEvent(const SDL_KeyboardEvent& event);
     bool StartJoysticks();
@@ -85,9 +90,14 @@ private:
     // The screen's pixels, and as a surface of SDL's that blits can read from.
     SPixelView m_screen;
     SDL_Surface* m_pScreen = nullptr;
-    // The window surface that holds the frame shown last, row for row.
+    // The window surface that holds the frame shown last, row for row, and
+    // the rows of it that each present changes.
     static constexpr int kDamageBands = 16;
     SDL_Surface* m_pShownSurface = nullptr;
+    CChangedRows m_changedRows{kDamageBands};
+    // The maps of a full-screen stretch, kept from frame to frame.
+    CAxisMap m_columns;
+    CAxisMap m_rows;
 
     uint8_t m_keys[kKeyCodeCount] = {};
     EState m_joystickState = kClosed;

@@ -4,6 +4,7 @@
 // the page (Asyncify), and a frame that did not wait yields once on its own.
 // The page's side is in WebBackend.js.
 
+#include "backend_interface/ChangedRows.h"
 #include "backends/Backends.h"
 
 #include <emscripten.h>
@@ -110,11 +111,10 @@ private:
     WindowId m_canvasWindow = 0;
     int32_t m_nFullScreenWidth = 0;
     int32_t m_nFullScreenHeight = 0;
-    // The canvas's pixels as last shown, and the screen's rows they came
-    // from, so that a present converts and shows only the rows that changed.
+    // The canvas's pixels as last shown; a present converts and shows only
+    // the rows that changed, as one band from the first to the last.
     std::vector<uint8_t> m_rgba;
-    std::vector<uint8_t> m_shown;
-    bool m_bCanvasCleared = true;
+    CChangedRows m_changedRows{1};
     bool m_bSlept = false;
     // The last clock reads, to tell a loop spinning on the clock.
     double m_dLastRead = -1;
@@ -167,7 +167,8 @@ bool CWebBackend::OpenDisplay()
 void CWebBackend::DestroyNativeWindow(const SNativeWindow& window)
 {
     if (window.m_id == m_canvasWindow) {
-        m_bCanvasCleared = quorvel_web_set_window(window.m_title.c_str(), 0, 0, false) != 0 || m_bCanvasCleared;
+        if (quorvel_web_set_window(window.m_title.c_str(), 0, 0, false) != 0)
+            m_changedRows.Forget();
         m_canvasWindow = 0;
     }
     m_windows.erase(window.m_id);
@@ -211,7 +212,7 @@ void CWebBackend::ShowOnCanvas(const SNativeWindow& window, bool bVisible)
     const int32_t nWidth = bFull ? m_nFullScreenWidth : window.m_rcClient.GetWidth();
     const int32_t nHeight = bFull ? m_nFullScreenHeight : window.m_rcClient.GetHeight();
     if (quorvel_web_set_window(window.m_title.c_str(), nWidth, nHeight, bVisible))
-        m_bCanvasCleared = true;
+        m_changedRows.Forget();
 }
 
 void CWebBackend::PresentNativeWindow(const SNativeWindow& window)
@@ -226,53 +227,13 @@ void CWebBackend::PresentNativeWindow(const SNativeWindow& window)
     if (nWidth <= 0 || nHeight <= 0)
         return;
     const size_t nRowBytes = size_t(nWidth) * 4;
-    const size_t nSourceBytes = size_t(nWidth) * size_t(BytesPerPixel(m_screen.m_format));
-    if (m_rgba.size() != nRowBytes * size_t(nHeight) || m_shown.size() != nSourceBytes * size_t(nHeight)) {
+    if (m_rgba.size() != nRowBytes * size_t(nHeight))
         m_rgba.assign(nRowBytes * size_t(nHeight), 0);
-        m_shown.assign(nSourceBytes * size_t(nHeight), 0);
-        m_bCanvasCleared = true;
-    }
     // What lies outside the screen shows black, as a window dragged off it would.
-    const int32_t nLeft = std::max(rc.m_nLeft, 0);
-    const int32_t nRight = std::min(rc.m_nRight, m_screen.m_nWidth);
-    int32_t nTop = nHeight;
-    int32_t nBottom = 0;
-    for (int32_t y = 0; y < nHeight; ++y) {
-        const int32_t nScreenY = rc.m_nTop + y;
-        const bool bOnScreen = nScreenY >= 0 && nScreenY < m_screen.m_nHeight && nLeft < nRight;
-        uint8_t* pShown = m_shown.data() + size_t(y) * nSourceBytes;
-        const size_t nOffset = size_t(nLeft - rc.m_nLeft) * size_t(BytesPerPixel(m_screen.m_format));
-        const size_t nBytes = bOnScreen ? size_t(nRight - nLeft) * size_t(BytesPerPixel(m_screen.m_format)) : 0;
-        const uint8_t* pIn = bOnScreen ? m_screen.Row(nScreenY) + ptrdiff_t(nLeft) * BytesPerPixel(m_screen.m_format)
-                                       : nullptr;
-        if (!m_bCanvasCleared && (!bOnScreen || std::memcmp(pShown + nOffset, pIn, nBytes) == 0))
-            continue;
-        nTop = std::min(nTop, y);
-        nBottom = y + 1;
-        uint32_t* pOut = reinterpret_cast<uint32_t*>(m_rgba.data() + size_t(y) * nRowBytes);
-        if (!bOnScreen) {
-            std::fill(pOut, pOut + nWidth, 0xFF000000u);
-            continue;
-        }
-        std::memcpy(pShown + nOffset, pIn, nBytes);
-        std::fill(pOut, pOut + (nLeft - rc.m_nLeft), 0xFF000000u);
-        std::fill(pOut + (nRight - rc.m_nLeft), pOut + nWidth, 0xFF000000u);
-        uint32_t* pRow = pOut + (nLeft - rc.m_nLeft);
-        if (m_screen.m_format == EPixelFormat::kXrgb8888) {
-            for (int32_t x = 0; x < nRight - nLeft; ++x) {
-                uint32_t nPixel;
-                std::memcpy(&nPixel, pIn + ptrdiff_t(x) * 4, 4);
-                // 0x00RRGGBB to the canvas's bytes R, G, B, A.
-                pRow[x] = 0xFF000000u | (nPixel >> 16 & 0xFF) | (nPixel & 0xFF00) | (nPixel & 0xFF) << 16;
-            }
-        } else {
-            for (int32_t x = 0; x < nRight - nLeft; ++x) {
-                const uint32_t nRgb = RgbOfPixel(m_screen.m_format, m_screen.PixelAt(nLeft + x, nScreenY));
-                pRow[x] = 0xFF000000u | (nRgb >> 16 & 0xFF) | (nRgb & 0xFF00) | (nRgb & 0xFF) << 16;
-            }
-        }
-    }
-    m_bCanvasCleared = false;
+    const SPresentTarget target{m_rgba.data(), ptrdiff_t(nRowBytes), nWidth, nHeight, ERowFormat::kCanvasRgba};
+    const std::vector<SRowBand>& bands = m_changedRows.Present(m_screen, rc.m_nLeft, rc.m_nTop, target);
+    const int32_t nTop = bands.empty() ? nHeight : bands.front().m_nTop;
+    const int32_t nBottom = bands.empty() ? 0 : bands.back().m_nBottom;
     quorvel_web_present(m_rgba.data(), nWidth, nHeight, nTop, nBottom);
 }
 

@@ -1,0 +1,253 @@
+// The SDL backend's display: opening it, the desktop, the windows and what
+// the window manager and the user do to them.
+
+#include "SdlBackend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace host {
+
+namespace {
+
+// How long ShowWindow waits for the window manager to hand the new window
+// the keyboard focus before it goes on without.
+const Uint32 kFocusWaitMilliseconds = 250;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X server went away. Xlib's own handler would exit normally, and the
+// windows' destructors would then wait for the dead server's answers forever,
+// spinning; the program ends at once instead, with what it wrote flushed.
+int OnDisplayLost(Display*)
+{
+    std::fprintf(stderr, "%s: the display was lost; the program ends\n", program_invocation_short_name);
+    std::fflush(nullptr);
+    _exit(1);
+}
+#endif
+
+}  // namespace
+
+bool CSdlBackend::OpenDisplay()
+{
+    if (m_state == kClosed) {
+        // SDL's OpenGL path costs four times the software one for a present.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Without a desktop to talk to, only a console's own display can serve;
+        // SDL would otherwise settle for an invisible offscreen one. An X
+        // display named alone is the one to use, without trying Wayland first.
+        const char* szX11 = std::getenv("DISPLAY");
+        const char* szWayland = std::getenv("WAYLAND_DISPLAY");
+        const bool bDriverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+        if (!bDriverChosen && szX11 == nullptr && szWayland == nullptr)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+        else if (!bDriverChosen && szWayland == nullptr)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        bool bOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (bOpen && !bDriverChosen &&
+            (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 ||
+             std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            bOpen = false;
+        }
+        // What a user can act on, not SDL's own words: where no display was
+        // named there is none, else the one named cannot be reached.
+        std::string why;
+        if (!bOpen && bDriverChosen)
+            why = std::string("the video driver \"") + std::getenv("SDL_VIDEODRIVER") + "\" cannot open a display";
+        else if (!bOpen && (szX11 != nullptr || szWayland != nullptr))
+            why = std::string("the display \"") + (szWayland != nullptr ? szWayland : szX11) + "\" cannot be opened";
+        else if (!bOpen)
+            why = "there is no display (start it from a graphical desktop)";
+        if (why.empty()) {
+            m_state = kOpen;
+#if defined(SDL_VIDEO_DRIVER_X11)
+            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+                XSetIOErrorHandler(OnDisplayLost);
+#endif
+        } else {
+            std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, why.c_str());
+            m_state = kUnavailable;
+        }
+    }
+    return m_state == kOpen;
+}
+
+SRect CSdlBackend::GetDesktopRect()
+{
+    SDL_Rect bounds = {0, 0, 0, 0};
+    if (OpenDisplay())
+        SDL_GetDisplayBounds(0, &bounds);
+    return SRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+SRect CSdlBackend::GetWorkArea()
+{
+    SDL_Rect bounds = {0, 0, 0, 0};
+    if (OpenDisplay() && SDL_GetDisplayUsableBounds(0, &bounds) != 0)
+        SDL_GetDisplayBounds(0, &bounds);
+    return SRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+SDL_Window* CSdlBackend::Find(WindowId id) const
+{
+    auto it = m_windows.find(id);
+    return it != m_windows.end() ? it->second : nullptr;
+}
+
+WindowId CSdlBackend::FindId(unsigned nSdlWindowId) const
+{
+    for (const auto& entry : m_windows) {
+        if (SDL_GetWindowID(entry.second) == nSdlWindowId)
+            return entry.first;
+    }
+    return 0;
+}
+
+void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
+{
+    if (!OpenDisplay())
+        return;
+    // The window manager draws the frame; SDL's window is the client area.
+    Uint32 nFlags = SDL_WINDOW_HIDDEN;
+    if (!window.m_bFramed)
+        nFlags |= SDL_WINDOW_BORDERLESS;
+    const SRect& rc = window.m_rcClient;
+    // A window manager puts the frame's corner where the window asks to be,
+    // so a window that knows its frame asks for the frame's place.
+    int32_t x = rc.m_nLeft;
+    int32_t y = rc.m_nTop;
+    SFrameExtents extents;
+    if (window.m_bFramed && GetFrameExtents(extents)) {
+        x -= extents.m_nLeft;
+        y -= extents.m_nTop;
+    }
+    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), x, y, rc.GetWidth(), rc.GetHeight(), nFlags);
+    if (pWindow == nullptr) {
+        std::fprintf(stderr, "quorvel host: SDL could not make a window (%s)\n", SDL_GetError());
+        return;
+    }
+    m_windows[window.m_id] = pWindow;
+}
+
+void CSdlBackend::SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon)
+{
+    SDL_Window* pWindow = Find(window.m_id);
+    if (pWindow == nullptr || icon.m_nWidth <= 0 || icon.m_nHeight <= 0 ||
+        icon.m_pixels.size() != size_t(icon.m_nWidth) * size_t(icon.m_nHeight))
+        return;
+    // SDL copies the pixels into the window's icon property.
+    SDL_Surface* pIcon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.m_pixels.data()), icon.m_nWidth,
+                                                            icon.m_nHeight, 32, icon.m_nWidth * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+    if (pIcon == nullptr)
+        return;
+    SDL_SetWindowIcon(pWindow, pIcon);
+    SDL_FreeSurface(pIcon);
+}
+
+void CSdlBackend::DestroyNativeWindow(const SNativeWindow& window)
+{
+    if (SDL_Window* pWindow = Find(window.m_id)) {
+        SDL_DestroyWindow(pWindow);
+        m_windows.erase(window.m_id);
+    }
+}
+
+bool CSdlBackend::ShowNativeWindow(const SNativeWindow& window)
+{
+    SDL_Window* pWindow = Find(window.m_id);
+    if (pWindow == nullptr)
+        return false;
+    SDL_ShowWindow(pWindow);
+    SDL_RaiseWindow(pWindow);
+    const Uint32 nStart = SDL_GetTicks();
+    while ((SDL_GetWindowFlags(pWindow) & SDL_WINDOW_INPUT_FOCUS) == 0 &&
+           SDL_GetTicks() - nStart < kFocusWaitMilliseconds) {
+        SDL_PumpEvents();
+        SDL_Delay(2);
+    }
+    return (SDL_GetWindowFlags(pWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void CSdlBackend::HideNativeWindow(const SNativeWindow& window)
+{
+    if (SDL_Window* pWindow = Find(window.m_id))
+        SDL_HideWindow(pWindow);
+}
+
+void CSdlBackend::MoveNativeWindow(const SNativeWindow& window)
+{
+    if (SDL_Window* pWindow = Find(window.m_id)) {
+        const SRect& rc = window.m_rcClient;
+        SDL_SetWindowPosition(pWindow, rc.m_nLeft, rc.m_nTop);
+        SDL_SetWindowSize(pWindow, rc.GetWidth(), rc.GetHeight());
+    }
+}
+
+void CSdlBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight)
+{
+    SDL_Window* pWindow = Find(window.m_id);
+    if (pWindow == nullptr)
+        return;
+    if (window.m_bFullScreen) {
+        SDL_SetWindowSize(pWindow, nWidth, nHeight);
+        SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN);
+    } else {
+        SDL_SetWindowFullscreen(pWindow, 0);
+        MoveNativeWindow(window);
+    }
+}
+
+void CSdlBackend::WaitForEvents(uint32_t nMilliseconds)
+{
+    // Looks without taking: the events stay queued for PumpEvents.
+    if (m_state == kOpen)
+        SDL_WaitEventTimeout(nullptr, int(nMilliseconds));
+}
+
+void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
+{
+    if (m_state != kOpen)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            ApplyKeyEvent(event.key);
+        if (event.type != SDL_WINDOWEVENT)
+            continue;
+        const WindowId id = FindId(event.window.windowID);
+        if (id == 0)
+            continue;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events.push_back(SBackendEvent{SBackendEvent::kFocusGained, id, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            events.push_back(SBackendEvent{SBackendEvent::kFocusLost, id, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            events.push_back(SBackendEvent{SBackendEvent::kCloseRequested, id, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            events.push_back(SBackendEvent{SBackendEvent::kMoved, id, event.window.data1, event.window.data2});
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window surface still holds the last frame shown.
+            if (SDL_Window* pWindow = Find(id))
+                SDL_UpdateWindowSurface(pWindow);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,111 @@
+// The SDL backend's present: the window's part of the screen into its
+// window surface, only the rows that changed where it can, or the whole
+// screen stretched over a full-screen mode.
+
+#include "SdlBackend.h"
+
+#include <SDL2/SDL.h>
+
+namespace host {
+
+namespace {
+
+Uint32 SdlFormatOf(EPixelFormat format)
+{
+    switch (format) {
+    case EPixelFormat::kRgb565:
+        return SDL_PIXELFORMAT_RGB565;
+    case EPixelFormat::kRgb555:
+        return SDL_PIXELFORMAT_RGB555;
+    default:
+        return SDL_PIXELFORMAT_RGB888;
+    }
+}
+
+}  // namespace
+
+void CSdlBackend::SetScreen(const SPixelView& screen)
+{
+    SDL_FreeSurface(m_pScreen);
+    m_pScreen = nullptr;
+    m_screen = screen;
+    m_pShownSurface = nullptr;
+    if (screen.m_pPixels == nullptr)
+        return;
+    // SDL only reads from it, through blits.
+    m_pScreen = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(screen.m_pPixels), screen.m_nWidth,
+                                                   screen.m_nHeight, BytesPerPixel(screen.m_format) * 8,
+                                                   int(screen.m_nPitch), SdlFormatOf(screen.m_format));
+    if (m_pScreen != nullptr)
+        SDL_SetSurfaceBlendMode(m_pScreen, SDL_BLENDMODE_NONE);
+}
+
+bool CSdlBackend::PresentChangedRows(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window)
+{
+    // The common case: an XRGB window over an XRGB screen.
+    const SRect& rc = window.m_rcClient;
+    if (m_screen.m_format != EPixelFormat::kXrgb8888 || pTarget->format->format != SDL_PIXELFORMAT_RGB888 ||
+        rc.GetWidth() != pTarget->w || rc.GetHeight() != pTarget->h)
+        return false;
+    // The window surface holds the last frame shown, unless SDL made it anew.
+    if (pTarget != m_pShownSurface)
+        m_changedRows.Forget();
+    m_pShownSurface = pTarget;
+    const SPresentTarget target{static_cast<uint8_t*>(pTarget->pixels), pTarget->pitch, pTarget->w, pTarget->h,
+                                ERowFormat::kXrgb8888};
+    const std::vector<SRowBand>& bands = m_changedRows.Present(m_screen, rc.m_nLeft, rc.m_nTop, target);
+    SDL_Rect rects[kDamageBands];
+    for (size_t i = 0; i < bands.size(); ++i)
+        rects[i] = SDL_Rect{0, bands[i].m_nTop, pTarget->w, bands[i].m_nBottom - bands[i].m_nTop};
+    if (!bands.empty())
+        SDL_UpdateWindowSurfaceRects(pWindow, rects, int(bands.size()));
+    return true;
+}
+
+void CSdlBackend::StretchScreen(SDL_Surface* pTarget)
+{
+    // Each pixel takes the one under its centre, as SDL's own stretch does.
+    m_columns.Map(m_screen.m_nWidth, pTarget->w, ESampling::kFixedPoint, false, 0, pTarget->w);
+    m_rows.Map(m_screen.m_nHeight, pTarget->h, ESampling::kFixedPoint, false, 0, pTarget->h);
+    SStretch stretch;
+    stretch.m_pTarget = static_cast<uint8_t*>(pTarget->pixels);
+    stretch.m_nTargetPitch = pTarget->pitch;
+    stretch.m_targetFormat = EPixelFormat::kXrgb8888;
+    stretch.m_pSource = m_screen.m_pPixels;
+    stretch.m_nSourcePitch = m_screen.m_nPitch;
+    stretch.m_sourceFormat = m_screen.m_format;
+    stretch.m_pColumns = &m_columns;
+    stretch.m_pRows = &m_rows;
+    StretchPixels(stretch);
+}
+
+void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
+{
+    SDL_Window* pWindow = Find(window.m_id);
+    SDL_Surface* pScreen = m_pScreen;
+    if (pWindow == nullptr || pScreen == nullptr)
+        return;
+    SDL_Surface* pTarget = SDL_GetWindowSurface(pWindow);
+    if (pTarget == nullptr || SDL_MUSTLOCK(pTarget))
+        return;
+    if (!window.m_bFullScreen && PresentChangedRows(pWindow, pTarget, window))
+        return;
+    m_pShownSurface = nullptr;
+    if (window.m_bFullScreen && pTarget->format->format == SDL_PIXELFORMAT_RGB888) {
+        StretchScreen(pTarget);
+    } else if (window.m_bFullScreen) {
+        SDL_BlitScaled(pScreen, nullptr, pTarget, nullptr);
+    } else {
+        // The window shows its client area's part of the screen; where it
+        // reaches beyond the screen there is nothing to show.
+        const SRect& rc = window.m_rcClient;
+        SDL_Rect from = {rc.m_nLeft, rc.m_nTop, rc.GetWidth(), rc.GetHeight()};
+        SDL_Rect to = {0, 0, from.w, from.h};
+        if (from.x < 0 || from.y < 0 || from.x + from.w > pScreen->w || from.y + from.h > pScreen->h)
+            SDL_FillRect(pTarget, nullptr, 0);
+        SDL_BlitSurface(pScreen, &from, pTarget, &to);
+    }
+    SDL_UpdateWindowSurface(pWindow);
+}
+
+}  // namespace host
