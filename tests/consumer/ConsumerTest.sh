@@ -2,8 +2,9 @@
 # The installed package as a game programmer takes it: the project installed
 # into one prefix, the prefix moved to another folder, and a game of its own
 # (Tiles.cpp) built against the moved prefix twice, with find_package and with
-# pkg-config, and once more with the project's sources taken in by
-# add_subdirectory; each run headless from a script and its frame checked.
+# pkg-config, shipped with quorvel_ship and run from the unpacked archive once
+# the prefix is gone, and built once more with the project's sources taken in
+# by add_subdirectory; each run headless from a script and its frame checked.
 #   ConsumerTest.sh <build folder> <source folder> [compiler and linker flags]
 set -euo pipefail
 build=$1
@@ -39,6 +40,24 @@ cmake -DMANIFEST="$work/pc/resources.txt" -DOUTPUT="$work/pc/resources.cpp" -DTA
 g++ $flags -o "$work/pc/tiles" "$here/Tiles.cpp" "$work/pc/resources.cpp" $(pkg-config --cflags --libs quorvel) \
   -Wl,--export-dynamic-symbol=quorvelResourceTable || fail "build with pkg-config"
 check "$work/pc/tiles"
+
+# Shipped: the archive unpacked in another folder runs with the prefix gone,
+# on the libraries beside it.
+cmake --build "$work/cmake" --target tiles_ship >>"$work/cmake.log" 2>&1 || fail "ship: $(tail -5 "$work/cmake.log")"
+rm -rf "$work/moved"
+mkdir "$work/player"
+tar -xzf "$work/cmake/ship/tiles.tar.gz" -C "$work/player" || fail "the shipped archive does not unpack"
+shipped="$work/player/tiles"
+for file in tiles libquorvelLibrary.so libquorvelHost.so tile.bmp; do
+  [[ -f $shipped/$file ]] || fail "the shipped archive lacks $file"
+done
+runpath=$(readelf -d "$shipped/tiles" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+[[ $runpath == "\$ORIGIN" ]] || fail "the shipped program's run path is '$runpath', not \$ORIGIN"
+for library in libquorvelLibrary.so libquorvelHost.so; do
+  found=$(cd "$work" && ldd "$shipped/tiles" | sed -n "s/^\t$library => \(.*\) (.*/\1/p")
+  [[ $found == "$shipped/$library" ]] || fail "the shipped program takes $library from '$found'"
+done
+check "$shipped/tiles"
 
 # add_subdirectory: only what the game needs is built, and none of the
 # project's tests, whose packages a game programmer need not have.
