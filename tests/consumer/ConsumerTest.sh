@@ -30,16 +30,26 @@ cmake -S "$here" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$work/moved" -DCMAKE_BUIL
 cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || fail "build with find_package: $(tail -5 "$work/cmake.log")"
 check "$work/cmake/tiles"
 
-# pkg-config and g++ alone; the resource table made by the package's script.
+# pkg-config and g++ alone, as the guide has it; the resource table made by
+# the package's script, and exported by the link options of quorvel.pc.
 export PKG_CONFIG_PATH="$work/moved/lib/pkgconfig"
 mkdir "$work/pc"
-printf 'BITMAP\tTILE\t%s\n' "$here/tile.bmp" >"$work/pc/resources.txt"
-cmake -DMANIFEST="$work/pc/resources.txt" -DOUTPUT="$work/pc/resources.cpp" -DTARGET=tiles \
-  -P "$(pkg-config --variable=resourcescript quorvel)" || fail "the resource script failed"
+(cd "$here" && cmake "-DRESOURCES=TILE tile.bmp" -DOUTPUT="$work/pc/resources.cpp" \
+  -P "$(pkg-config --variable=resourcescript quorvel)") || fail "the resource script failed"
 # shellcheck disable=SC2046,SC2086
-g++ $flags -o "$work/pc/tiles" "$here/Tiles.cpp" "$work/pc/resources.cpp" $(pkg-config --cflags --libs quorvel) \
-  -Wl,--export-dynamic-symbol=quorvelResourceTable || fail "build with pkg-config"
+g++ $flags -o "$work/pc/tiles" "$here/Tiles.cpp" "$work/pc/resources.cpp" $(pkg-config --cflags --libs quorvel) ||
+  fail "build with pkg-config"
 check "$work/pc/tiles"
+# A program without resources links with the same options.
+printf '#include "quorvelLibrary.h"\nint WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }\n' >"$work/pc/bare.cpp"
+# shellcheck disable=SC2046,SC2086
+g++ $flags -o "$work/pc/bare" "$work/pc/bare.cpp" $(pkg-config --cflags --libs quorvel) || fail "a program without resources does not link"
+# The script's refusals: a pair short, a name that is neither, a file of another kind.
+for resources in "TILE" "0 tile.bmp" "TILE Tiles.cpp" "TILE missing.bmp"; do
+  ! (cd "$here" && cmake "-DRESOURCES=$resources" -DOUTPUT="$work/pc/refused.cpp" \
+    -P "$(pkg-config --variable=resourcescript quorvel)" >/dev/null 2>&1) || fail "the resource script took RESOURCES=$resources"
+  [[ ! -e $work/pc/refused.cpp ]] || fail "the resource script wrote a table for RESOURCES=$resources"
+done
 
 # Shipped: the archive unpacked in another folder runs with the prefix gone,
 # on the libraries beside it.
