@@ -5,6 +5,7 @@
 # pkg-config, shipped with quorvel_ship and run from the unpacked archive once
 # the prefix is gone, and built once more with the project's sources taken in
 # by add_subdirectory; each run headless from a script and its frame checked.
+# Last, the framework alone configured as make install does.
 #   ConsumerTest.sh <build folder> <source folder> [compiler and linker flags]
 set -euo pipefail
 build=$1
@@ -78,4 +79,12 @@ cmake -S "$here" -B "$work/sub" -DQUORVEL_SOURCE="$source" -DCMAKE_BUILD_TYPE=Re
 cmake --build "$work/sub" --target tiles --parallel "$(nproc)" >>"$work/sub.log" 2>&1 ||
   fail "build with add_subdirectory: $(tail -5 "$work/sub.log")"
 check "$work/sub/tiles"
+# The framework alone, as make install configures it: none of the project's
+# tests, tools, benchmarks or game, nor the packages only they need.
+cmake -S "$source" -B "$work/framework" -DQUORVEL_TESTS=OFF -DQUORVEL_GAME=OFF >"$work/framework.log" 2>&1 ||
+  fail "configure the framework alone: $(tail -5 "$work/framework.log")"
+for folder in tests tools bench examples game; do
+  [[ ! -e $work/framework/$folder ]] || fail "the framework alone configured $folder/"
+done
+! grep -q 'GTest\|benchmark_DIR' "$work/framework/CMakeCache.txt" || fail "the framework alone looked for a test package"
 echo "package: installed and moved, a game built against it with find_package and with pkg-config runs, and with add_subdirectory"
