@@ -1,9 +1,11 @@
 # The two commands of README.md, and the builds that CI adds to them.
+#   make install        the framework alone, for building games on it, in PREFIX (~/.local)
+#   make sdk-windows    the framework for building games for Windows, as a zip
 #   make run            install what the game needs, build it, play it
 #   make test           install what is missing, build, run every test
 #   make test-sanitize  the same tests under AddressSanitizer and UBSan
 #   make windows        quorvelLibrary.dll and vandrel.exe, with mingw-w64
-#   make test-windows   the Windows build's tests and the game under Wine
+#   make test-windows   the Windows build's tests, the game and a game built with the SDK under Wine
 #   make bench          the benchmarks, then the table beside a plain SDL2 program and Wine
 #   make screenshots    the README's pictures, taken from the game headless
 #   make check          the include rules of platform/, the code's format, clang-tidy, shellcheck
@@ -19,7 +21,7 @@ BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps game build run test test-sanitize windows test-windows bench screenshots check package test-package crash-test fuzz web test-web bench-web clean
+.PHONY: deps install sdk-windows game build run test test-sanitize windows test-windows bench screenshots check package test-package crash-test fuzz web test-web bench-web clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -36,6 +38,32 @@ build: deps
 	@grep -qs '^QUORVEL_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(BUILD) $(GENERATOR) -DQUORVEL_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
+
+# The framework alone, with none of the project's tests, tools, benchmarks or
+# game, nor the packages they need. Configured each time, so that PREFIX is
+# the one asked for; a prefix inside the clone is refused, where the next
+# clean or checkout would take it away.
+PREFIX ?= $(HOME)/.local
+install:
+	@case "$(abspath $(PREFIX))/" in "$(CURDIR)"/*) \
+	  echo "make install: PREFIX=$(PREFIX) lies inside the source tree; install outside it, e.g. PREFIX=~/.local" >&2; exit 2;; esac
+	@bash tools/install-deps.sh framework
+	@cmake -S . -B build-framework $(GENERATOR) -DQUORVEL_TESTS=OFF -DQUORVEL_GAME=OFF -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_PREFIX="$(abspath $(PREFIX))" $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-framework
+	cmake --install build-framework
+
+# The Windows SDK: the framework's DLL, its import library, the headers, the
+# CMake package and the toolchain file, in build-sdk-windows/quorvel-windows-sdk.zip.
+sdk-windows:
+	@bash tools/install-deps.sh sdk-windows
+	@cmake -S . -B build-sdk-windows $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DQUORVEL_TESTS=OFF -DQUORVEL_GAME=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build-sdk-windows
+	rm -rf build-sdk-windows/sdk build-sdk-windows/quorvel-windows-sdk.zip
+	cmake --install build-sdk-windows --prefix build-sdk-windows/sdk/quorvel-windows-sdk
+	cd build-sdk-windows/sdk && cmake -E tar cf ../quorvel-windows-sdk.zip --format=zip quorvel-windows-sdk
+	@echo "make sdk-windows: build-sdk-windows/quorvel-windows-sdk.zip"
 
 # The game in the player's data folder, which keeps the scores.
 run: game
@@ -59,13 +87,15 @@ windows: build
 # the new one is made before the tests start, so none waits on another making it.
 # Wine's own start-up (its audio above all) now and then hangs one process of
 # a parallel run; such a test is tried again, up to three times.
-test-windows: build windows
+test-windows: build windows sdk-windows
 	if [ -d build-windows/wine/prefix ]; then WINEPREFIX=$(abspath build-windows/wine/prefix) wineserver -k || true; fi
 	rm -rf build-windows/wine
 	bash tests/windows/WineRun.sh build-windows/wine
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  ctest --test-dir build-windows --output-on-failure -j $$(nproc) --repeat until-pass:3
 	cat build-windows/screenshots/comparison.txt
+	xvfb-run -a -s "-screen 0 1024x768x24" \
+	  bash tests/consumer/WindowsConsumerTest.sh build-sdk-windows/quorvel-windows-sdk.zip build-windows/wine
 	xvfb-run -a -s "-screen 0 1024x768x24" \
 	  bash tests/windows/Pacing.sh build-windows/wine build-windows/bin/pacing_bench.exe $(BUILD)/bin/pacing_bench
 
@@ -141,4 +171,4 @@ screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-sanitize build-windows build-package build-fuzz build-web build-tidy
+	rm -rf build build-framework build-sdk-windows build-sanitize build-windows build-package build-fuzz build-web build-tidy

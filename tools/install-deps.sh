@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build needs and that are missing, and
 # nothing else: a second run costs a dpkg query and no download.
-#   tools/install-deps.sh [game] [build] [windows] [check] [bench] [package]
-#     game   what the game needs to be built and played: compilers, CMake, SDL2
-#            with Xlib, FreeType, fontconfig with the Japanese gothic face text
-#            is drawn in, zlib
+#   tools/install-deps.sh [framework] [game] [build] [windows] [sdk-windows] [check] [bench] [package]
+#     framework  what the framework needs to be built and to build games on:
+#            compilers, CMake, pkg-config, SDL2 with Xlib, FreeType, fontconfig
+#            with the Japanese gothic face text is drawn in, zlib
+#     game   what the game needs to be built and played: the framework's packages
 #     build  everything: the game's packages, stb for PNG files, GoogleTest,
 #            Google Benchmark, and Xvfb with xdotool and ImageMagick for the
 #            windowed tests
 #     windows  the Windows build run under Wine: the compilers, GoogleTest's
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
+#     sdk-windows  the Windows SDK and games built with it: mingw-w64 and CMake
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style, clang-tidy for the faults it finds
 #            with the game's packages to configure the build it reads the
@@ -32,7 +34,9 @@ set -euo pipefail
 game="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
       fontconfig fonts-ipafont-gothic zlib1g-dev"
 declare -A groups=(
+  [framework]="$game"
   [game]="$game"
+  [sdk-windows]="g++-mingw-w64-x86-64 make cmake ninja-build"
   [build]="$game libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick"
   [check]="python3 clang-format clang-tidy shellcheck $game"

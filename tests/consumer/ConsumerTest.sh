@@ -2,8 +2,10 @@
 # The installed package as a game programmer takes it: the project installed
 # into one prefix, the prefix moved to another folder, and a game of its own
 # (Tiles.cpp) built against the moved prefix twice, with find_package and with
-# pkg-config, and once more with the project's sources taken in by
-# add_subdirectory; each run headless from a script and its frame checked.
+# pkg-config, shipped with quorvel_ship and run from the unpacked archive once
+# the prefix is gone, and built once more with the project's sources taken in
+# by add_subdirectory; each run headless from a script and its frame checked.
+# Last, the framework alone configured as make install does.
 #   ConsumerTest.sh <build folder> <source folder> [compiler and linker flags]
 set -euo pipefail
 build=$1
@@ -29,16 +31,44 @@ cmake -S "$here" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$work/moved" -DCMAKE_BUIL
 cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || fail "build with find_package: $(tail -5 "$work/cmake.log")"
 check "$work/cmake/tiles"
 
-# pkg-config and g++ alone; the resource table made by the package's script.
+# pkg-config and g++ alone, as the guide has it; the resource table made by
+# the package's script, and exported by the link options of quorvel.pc.
 export PKG_CONFIG_PATH="$work/moved/lib/pkgconfig"
 mkdir "$work/pc"
-printf 'BITMAP\tTILE\t%s\n' "$here/tile.bmp" >"$work/pc/resources.txt"
-cmake -DMANIFEST="$work/pc/resources.txt" -DOUTPUT="$work/pc/resources.cpp" -DTARGET=tiles \
-  -P "$(pkg-config --variable=resourcescript quorvel)" || fail "the resource script failed"
+(cd "$here" && cmake "-DRESOURCES=TILE tile.bmp" -DOUTPUT="$work/pc/resources.cpp" \
+  -P "$(pkg-config --variable=resourcescript quorvel)") || fail "the resource script failed"
 # shellcheck disable=SC2046,SC2086
-g++ $flags -o "$work/pc/tiles" "$here/Tiles.cpp" "$work/pc/resources.cpp" $(pkg-config --cflags --libs quorvel) \
-  -Wl,--export-dynamic-symbol=quorvelResourceTable || fail "build with pkg-config"
+g++ $flags -o "$work/pc/tiles" "$here/Tiles.cpp" "$work/pc/resources.cpp" $(pkg-config --cflags --libs quorvel) ||
+  fail "build with pkg-config"
 check "$work/pc/tiles"
+# A program without resources links with the same options.
+printf '#include "quorvelLibrary.h"\nint WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }\n' >"$work/pc/bare.cpp"
+# shellcheck disable=SC2046,SC2086
+g++ $flags -o "$work/pc/bare" "$work/pc/bare.cpp" $(pkg-config --cflags --libs quorvel) || fail "a program without resources does not link"
+# The script's refusals: a pair short, a name that is neither, a file of another kind.
+for resources in "TILE" "0 tile.bmp" "TILE Tiles.cpp" "TILE missing.bmp"; do
+  ! (cd "$here" && cmake "-DRESOURCES=$resources" -DOUTPUT="$work/pc/refused.cpp" \
+    -P "$(pkg-config --variable=resourcescript quorvel)" >/dev/null 2>&1) || fail "the resource script took RESOURCES=$resources"
+  [[ ! -e $work/pc/refused.cpp ]] || fail "the resource script wrote a table for RESOURCES=$resources"
+done
+
+# Shipped: the archive unpacked in another folder runs with the prefix gone,
+# on the libraries beside it.
+cmake --build "$work/cmake" --target tiles_ship >>"$work/cmake.log" 2>&1 || fail "ship: $(tail -5 "$work/cmake.log")"
+rm -rf "$work/moved"
+mkdir "$work/player"
+tar -xzf "$work/cmake/ship/tiles.tar.gz" -C "$work/player" || fail "the shipped archive does not unpack"
+shipped="$work/player/tiles"
+for file in tiles libquorvelLibrary.so libquorvelHost.so tile.bmp; do
+  [[ -f $shipped/$file ]] || fail "the shipped archive lacks $file"
+done
+runpath=$(readelf -d "$shipped/tiles" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+[[ $runpath == "\$ORIGIN" ]] || fail "the shipped program's run path is '$runpath', not \$ORIGIN"
+for library in libquorvelLibrary.so libquorvelHost.so; do
+  found=$(cd "$work" && ldd "$shipped/tiles" | sed -n "s/^\t$library => \(.*\) (.*/\1/p")
+  [[ $found == "$shipped/$library" ]] || fail "the shipped program takes $library from '$found'"
+done
+check "$shipped/tiles"
 
 # add_subdirectory: only what the game needs is built, and none of the
 # project's tests, whose packages a game programmer need not have.
@@ -49,4 +79,12 @@ cmake -S "$here" -B "$work/sub" -DQUORVEL_SOURCE="$source" -DCMAKE_BUILD_TYPE=Re
 cmake --build "$work/sub" --target tiles --parallel "$(nproc)" >>"$work/sub.log" 2>&1 ||
   fail "build with add_subdirectory: $(tail -5 "$work/sub.log")"
 check "$work/sub/tiles"
+# The framework alone, as make install configures it: none of the project's
+# tests, tools, benchmarks or game, nor the packages only they need.
+cmake -S "$source" -B "$work/framework" -DQUORVEL_TESTS=OFF -DQUORVEL_GAME=OFF >"$work/framework.log" 2>&1 ||
+  fail "configure the framework alone: $(tail -5 "$work/framework.log")"
+for folder in tests tools bench examples game; do
+  [[ ! -e $work/framework/$folder ]] || fail "the framework alone configured $folder/"
+done
+! grep -q 'GTest\|benchmark_DIR' "$work/framework/CMakeCache.txt" || fail "the framework alone looked for a test package"
 echo "package: installed and moved, a game built against it with find_package and with pkg-config runs, and with add_subdirectory"

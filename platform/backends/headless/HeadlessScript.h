@@ -17,8 +17,10 @@
 //                              -32768 to 32767, 0 at rest (y is down)
 //   at <frame> button <b> down|up  the first joystick's button, 0 to 31
 //   at <frame> capture-sound <file> <frames>
-//                              the next frames of the sound output as a WAV
-//                              file, 16-bit stereo at the output's rate; the
+//                              the next <frames> sample frames (a left and a
+//                              right sample each; not game frames) of the
+//                              sound output as a WAV file, 16-bit stereo at
+//                              the output's rate; the
 //                              output plays only what is captured, so a sound
 //                              started in frame N begins a capture made then
 // Actions of frame N happen right after its present, so the program sees them
