@@ -390,6 +390,37 @@ private:
     void UpdateCenter();
 };
 
+// One of the project's own additions: shapes in COLORREF colours (RGB(r, g,
+// b)) onto the virtual screen or onto a surface's picture, converted to the
+// target's pixel format (16 or 32 bits) and clipped to it. Rectangles are
+// given as a RECT is, right and bottom just outside; lines include both ends;
+// a circle covers the pixels whose centres lie within half a pixel of its
+// radius. An empty rectangle (right not beyond left, or bottom not below
+// top) draws nothing and succeeds; a negative radius draws nothing and
+// fails. Each draw is false when there is nothing to draw on: no virtual
+// screen, an empty or lost surface, or a target of another depth.
+class QUORVEL_API CCanvas {
+public:
+    // Draws onto the virtual screen.
+    CCanvas();
+    // Draws onto the surface's picture; the canvas never owns the surface.
+    explicit CCanvas(CSurface* pSurface);
+
+    bool FillRect(int nLeft, int nTop, int nRight, int nBottom, COLORREF color);
+    // The one-pixel edge just inside the rectangle.
+    bool DrawRect(int nLeft, int nTop, int nRight, int nBottom, COLORREF color);
+    bool DrawLine(int x0, int y0, int x1, int y1, COLORREF color);
+    bool DrawPoint(int x, int y, COLORREF color);
+    bool FillCircle(int x, int y, int nRadius, COLORREF color);
+    // The one-pixel edge of the filled circle of the same radius.
+    bool DrawCircle(int x, int y, int nRadius, COLORREF color);
+
+private:
+    IDirectDrawSurface7* GetTarget();
+
+    CSurface* m_pSurface;
+};
+
 // What the joystick search hands to each joystick it finds: the DirectInput
 // object, and the field that receives the device it accepts.
 struct EnumJoystickData {

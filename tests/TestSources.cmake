@@ -41,7 +41,8 @@ quorvel_test_sources(quorvel_graphics_tests_sources
   graphics/BitmapFile.cpp
   graphics/GdiTest.cpp
   graphics/BitmapLoadingTest.cpp
-  graphics/SurfaceTest.cpp)
+  graphics/SurfaceTest.cpp
+  graphics/CanvasTest.cpp)
 quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/GraphicsHost.cpp
   graphics/GdiHostTest.cpp
