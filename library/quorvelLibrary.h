@@ -277,9 +277,32 @@ public:
     // program written in UTF-8 has its literals; Draw takes code page 932.
     void DrawUtf8(const char* szText, int x, int y);
 
+    // Six of the project's own additions, each for a code page 932 text and
+    // (Utf8) for a UTF-8 one, drawn in the font made by the last Create.
+    // The text in a colour of this draw alone; the font's own colour stays.
+    void Draw(const char* szText, int x, int y, COLORREF color);
+    void DrawUtf8(const char* szText, int x, int y, COLORREF color);
+    // The width and height of the text as Draw draws it (an empty text is
+    // 0 x 0), before any display is open too; false, and 0 x 0, before Create.
+    bool Measure(const char* szText, int* pnWidth, int* pnHeight);
+    bool MeasureUtf8(const char* szText, int* pnWidth, int* pnHeight);
+    // The text laid out in the rectangle as GDI's DrawText lays it out:
+    // DT_LEFT, DT_CENTER or DT_RIGHT, DT_WORDBREAK, DT_SINGLELINE with
+    // DT_VCENTER or DT_BOTTOM, DT_NOCLIP, DT_TABSTOP. Line ends break lines,
+    // tabs go to stops of eight average characters and an ampersand is shown
+    // as it is. With DT_CALCRECT nothing is drawn and the rectangle's right
+    // and bottom are moved to bound the lines. False without a font or, when
+    // drawing, without a virtual screen.
+    bool DrawInRect(const char* szText, RECT* pRect, UINT uFormat, COLORREF color);
+    bool DrawInRectUtf8(const char* szText, RECT* pRect, UINT uFormat, COLORREF color);
+
 private:
     // One of the project's own additions: what Draw and DrawUtf8 share.
     void DrawIn(UINT nCodePage, const char* szText, int x, int y);
+    // Three of the project's own additions, for those above.
+    bool DrawIn(UINT nCodePage, const char* szText, int x, int y, COLORREF color);
+    bool MeasureIn(UINT nCodePage, const char* szText, int* pnWidth, int* pnHeight);
+    bool DrawInRectIn(UINT nCodePage, const char* szText, RECT* pRect, UINT uFormat, COLORREF color);
 
     HFONT m_hFont;
     DWORD m_dwColor;
