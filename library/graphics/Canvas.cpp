@@ -1,6 +1,5 @@
 // Shapes in COLORREF colours, written straight into the target's pixels
-// through Lock, in the target's own format and clipped to it; filled
-// rectangles go through DirectDraw's colour fill, the fastest way there is.
+// through Lock, in the target's own format and clipped to it.
 
 #include "quorvelLibrary.h"
 
@@ -8,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvelLibrary {
 
@@ -23,12 +26,8 @@ DWORD Channel(DWORD dwValue, DWORD dwMask)
 {
     if (dwMask == 0)
         return 0;
-    int nShift = 0;
-    while (((dwMask >> nShift) & 1) == 0)
-        ++nShift;
-    int nBits = 0;
-    while (nShift + nBits < 32 && ((dwMask >> (nShift + nBits)) & 1) != 0)
-        ++nBits;
+    const int nShift = __builtin_ctz(dwMask);
+    const int nBits = __builtin_popcount(dwMask);
     const DWORD dwChannel = nBits >= 8 ? dwValue << (nBits - 8) : dwValue >> (8 - nBits);
     return (dwChannel << nShift) & dwMask;
 }
@@ -58,6 +57,9 @@ public:
             return;
         }
         m_dwPixel = PixelOf(m_desc.ddpfPixelFormat, color);
+        // Eight bytes of the pixel repeated, which long spans are filled with.
+        const uint64_t nPixel = m_nBits == 32 ? uint64_t(m_dwPixel) : uint64_t(m_dwPixel & 0xFFFF) * 0x00010001u;
+        m_nPattern = nPixel | (nPixel << 32);
     }
     ~CLockedPixels()
     {
@@ -88,18 +90,42 @@ public:
         if (nRight <= nLeft)
             return;
         BYTE* pRow = static_cast<BYTE*>(m_desc.lpSurface) + y * int64_t(m_desc.lPitch);
-        if (m_nBits == 32) {
-            uint32_t* pPixel = reinterpret_cast<uint32_t*>(pRow);
-            std::fill(pPixel + nLeft, pPixel + nRight, uint32_t(m_dwPixel));
-        } else {
-            uint16_t* pPixel = reinterpret_cast<uint16_t*>(pRow);
-            std::fill(pPixel + nLeft, pPixel + nRight, uint16_t(m_dwPixel));
-        }
+        const int nBytes = m_nBits / 8;
+        FillBytes(pRow + nLeft * nBytes, size_t(nRight - nLeft) * size_t(nBytes));
     }
 
 private:
+    // A run of whole pixels from pBytes on: eight bytes a store, then what is left.
+    void FillBytes(BYTE* pBytes, size_t nBytes) const
+    {
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes a store where the processor has them.
+        const __m128i pattern = _mm_set1_epi64x(static_cast<long long>(m_nPattern));
+        for (; i + 64 <= nBytes; i += 64) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pBytes + i), pattern);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pBytes + i + 16), pattern);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pBytes + i + 32), pattern);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pBytes + i + 48), pattern);
+        }
+#endif
+        for (; i + 32 <= nBytes; i += 32) {
+            std::memcpy(pBytes + i, &m_nPattern, 8);
+            std::memcpy(pBytes + i + 8, &m_nPattern, 8);
+            std::memcpy(pBytes + i + 16, &m_nPattern, 8);
+            std::memcpy(pBytes + i + 24, &m_nPattern, 8);
+        }
+        for (; i + 8 <= nBytes; i += 8)
+            std::memcpy(pBytes + i, &m_nPattern, 8);
+        // At most three 16-bit pixels or one 32-bit one are left.
+        const BYTE* pPattern = reinterpret_cast<const BYTE*>(&m_nPattern);
+        for (; i + 2 <= nBytes; i += 2)
+            std::memcpy(pBytes + i, pPattern + (i & 7), 2);
+    }
+
     IDirectDrawSurface7* m_pSurface;
     DDSURFACEDESC2 m_desc;
+    uint64_t m_nPattern = 0;
     int m_nBits = 0;
     DWORD m_dwPixel = 0;
 };
@@ -134,26 +160,14 @@ IDirectDrawSurface7* CCanvas::GetTarget()
 
 bool CCanvas::FillRect(int nLeft, int nTop, int nRight, int nBottom, COLORREF color)
 {
-    IDirectDrawSurface7* pTarget = GetTarget();
-    if (pTarget == nullptr)
+    const CLockedPixels pixels(GetTarget(), color);
+    if (!pixels.IsLocked())
         return false;
-    DDSURFACEDESC2 desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    if (pTarget->GetSurfaceDesc(&desc) != DD_OK)
-        return false;
-    const DWORD dwBits = desc.ddpfPixelFormat.dwRGBBitCount;
-    if (dwBits != 16 && dwBits != 32)
-        return false;
-    RECT rc = {std::max(nLeft, 0), std::max(nTop, 0), std::min(LONG(nRight), LONG(desc.dwWidth)),
-               std::min(LONG(nBottom), LONG(desc.dwHeight))};
-    if (rc.right <= rc.left || rc.bottom <= rc.top)
-        return true;
-    DDBLTFX fill;
-    std::memset(&fill, 0, sizeof fill);
-    fill.dwSize = sizeof fill;
-    fill.dwFillColor = PixelOf(desc.ddpfPixelFormat, color);
-    return pTarget->Blt(&rc, nullptr, nullptr, DDBLT_WAIT | DDBLT_COLORFILL, &fill) == DD_OK;
+    const int64_t nFirst = std::max<int64_t>(nTop, 0);
+    const int64_t nLast = std::min<int64_t>(nBottom, pixels.GetHeight());
+    for (int64_t y = nFirst; y < nLast && nLeft < nRight; ++y)
+        pixels.Span(nLeft, nRight, y);
+    return true;
 }
 
 bool CCanvas::DrawRect(int nLeft, int nTop, int nRight, int nBottom, COLORREF color)
