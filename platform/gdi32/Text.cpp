@@ -292,9 +292,12 @@ public:
     bool ExpandsTabs() const { return (m_format & DT_EXPANDTABS) != 0; }
 
     // The width of the characters [nBegin, nEnd), tabs taken to their stops.
-    int Measure(size_t nBegin, size_t nEnd)
+    int Measure(size_t nBegin, size_t nEnd) { return Advance(0, nBegin, nEnd); }
+
+    // Where the pen is after the characters [nBegin, nEnd), from nPen on; a
+    // tab takes it to the next stop.
+    int Advance(int nPen, size_t nBegin, size_t nEnd)
     {
-        int nPen = 0;
         size_t nStart = nBegin;
         for (size_t i = nBegin; i < nEnd; ++i) {
             if (m_text[i] == U'\t' && ExpandsTabs()) {
@@ -347,39 +350,44 @@ private:
     }
 
     // Lines broken between words so that each fits nWidth; a word wider than
-    // that has a line of its own.
+    // that has a line of its own. Each character is measured once or twice,
+    // however long the text.
     void BreakWords(size_t nBegin, size_t nEnd, LONG nWidth)
     {
         size_t nStart = nBegin;
-        while (true) {
-            const int nAll = Measure(nStart, nEnd);
-            if (nAll <= nWidth) {
-                m_lines.push_back({nStart, nEnd, nAll});
-                return;
-            }
-            size_t nBreak = std::u32string::npos;
-            for (size_t i = nStart + 1; i < nEnd; ++i) {
-                if (IsSpace(m_text[i]) && !IsSpace(m_text[i - 1])) {
-                    if (Measure(nStart, i) > nWidth)
-                        break;
-                    nBreak = i;
-                }
-            }
-            if (nBreak == std::u32string::npos) {
-                nBreak = nStart;
-                while (nBreak < nEnd && (nBreak == nStart || !IsSpace(m_text[nBreak])))
-                    ++nBreak;
+        do {
+            int nPen = 0;
+            size_t nLineEnd = nStart;
+            size_t i = nStart;
+            while (i < nEnd) {
+                // The next word, with the spaces before it.
+                size_t nWordEnd = i;
+                while (nWordEnd < nEnd && IsSpace(m_text[nWordEnd]))
+                    ++nWordEnd;
+                while (nWordEnd < nEnd && !IsSpace(m_text[nWordEnd]))
+                    ++nWordEnd;
+                const int nAfter = Advance(nPen, i, nWordEnd);
+                if (nAfter > nWidth && nLineEnd > nStart)
+                    break;
+                nPen = nAfter;
+                nLineEnd = nWordEnd;
+                i = nWordEnd;
+                if (nAfter > nWidth)
+                    break;
             }
             // The spaces after the last word stay on its line as far as they fit, as on Windows.
-            while (nBreak < nEnd && IsSpace(m_text[nBreak]) && Measure(nStart, nBreak + 1) <= nWidth)
-                ++nBreak;
-            m_lines.push_back({nStart, nBreak, Measure(nStart, nBreak)});
-            nStart = nBreak;
+            while (nLineEnd < nEnd && IsSpace(m_text[nLineEnd])) {
+                const int nAfter = Advance(nPen, nLineEnd, nLineEnd + 1);
+                if (nAfter > nWidth)
+                    break;
+                nPen = nAfter;
+                ++nLineEnd;
+            }
+            m_lines.push_back({nStart, nLineEnd, nPen});
+            nStart = nLineEnd;
             while (nStart < nEnd && IsSpace(m_text[nStart]))
                 ++nStart;
-            if (nStart >= nEnd)
-                return;
-        }
+        } while (nStart < nEnd);
     }
 
     host::CFontFace& m_face;
@@ -423,12 +431,15 @@ int DrawLaidOutText(const char* szCall, HDC hdc, std::u32string text, LPRECT lpr
             x = lprc->right - line.nWidth;
         // Each run between tabs is drawn at its place; a tab itself draws nothing.
         size_t nStart = line.nBegin;
+        int nPen = 0;
         for (size_t i = line.nBegin; i <= line.nEnd; ++i) {
             if (i < line.nEnd && !(shown[i] == U'\t' && layout.ExpandsTabs()))
                 continue;
-            if (i > nStart && !DrawCharacters(szCall, hdc, int(x + layout.Measure(line.nBegin, nStart)), int(y),
-                                              shown.data() + nStart, i - nStart, pClip))
+            if (i > nStart &&
+                !DrawCharacters(szCall, hdc, int(x + nPen), int(y), shown.data() + nStart, i - nStart, pClip))
                 return 0;
+            if (i < line.nEnd)
+                nPen = layout.Advance(nPen, nStart, i + 1);
             nStart = i + 1;
         }
         y += nLineHeight;

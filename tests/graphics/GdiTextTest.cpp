@@ -8,6 +8,7 @@
 #include "GdiTest.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -281,4 +282,16 @@ TEST_F(GdiText, TheAnsiCallReadsTheCodePage)
     EXPECT_EQ(DrawTextA(Dc(), "AB\tC\nDDDD", 4, &narrow, DT_CALCRECT | DT_EXPANDTABS), Extent(u"A").cy)
         << "only the given count is laid out";
 }
+TEST_F(GdiText, ALongTextBreaksIntoItsManyLinesAtOnce)
+{
+    // Twenty thousand words of one line each: the layout walks the text once, not once a line.
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"AB ";
+    const SIZE word = Extent(u"AB");
+    RECT rc = {0, 0, word.cx, 0};
+    EXPECT_EQ(DrawTextW(Dc(), W(text.c_str()), int(text.size()), &rc, DT_WORDBREAK | DT_CALCRECT), 20000 * word.cy);
+    EXPECT_EQ(rc.bottom, 20000 * word.cy);
+}
+
 }  // namespace
