@@ -417,10 +417,10 @@ private:
 // b)) onto the virtual screen or onto a surface's picture, converted to the
 // target's pixel format (16 or 32 bits) and clipped to it. Rectangles are
 // given as a RECT is, right and bottom just outside; lines include both ends;
-// a circle covers the pixels whose centres lie within half a pixel of its
-// radius. An empty rectangle (right not beyond left, or bottom not below
-// top) draws nothing and succeeds; a negative radius draws nothing and
-// fails. Each draw is false when there is nothing to draw on: no virtual
+// a filled circle of radius r covers the pixels (x, y) from its centre with
+// x * x + y * y <= r * r + r, radius 0 its centre alone. An empty rectangle
+// (right not beyond left, or bottom not below top) draws nothing and
+// succeeds; a negative radius draws nothing and fails. Each draw is false when there is nothing to draw on: no virtual
 // screen, an empty or lost surface, or a target of another depth.
 class QUORVEL_API CCanvas {
 public:
