@@ -277,9 +277,32 @@ public:
     // program written in UTF-8 has its literals; Draw takes code page 932.
     void DrawUtf8(const char* szText, int x, int y);
 
+    // Six of the project's own additions, each for a code page 932 text and
+    // (Utf8) for a UTF-8 one, drawn in the font made by the last Create.
+    // The text in a colour of this draw alone; the font's own colour stays.
+    void Draw(const char* szText, int x, int y, COLORREF color);
+    void DrawUtf8(const char* szText, int x, int y, COLORREF color);
+    // The width and height of the text as Draw draws it (an empty text is
+    // 0 x 0), before any display is open too; false, and 0 x 0, before Create.
+    bool Measure(const char* szText, int* pnWidth, int* pnHeight);
+    bool MeasureUtf8(const char* szText, int* pnWidth, int* pnHeight);
+    // The text laid out in the rectangle as GDI's DrawText lays it out:
+    // DT_LEFT, DT_CENTER or DT_RIGHT, DT_WORDBREAK, DT_SINGLELINE with
+    // DT_VCENTER or DT_BOTTOM, DT_NOCLIP, DT_TABSTOP. Line ends break lines,
+    // tabs go to stops of eight average characters and an ampersand is shown
+    // as it is. With DT_CALCRECT nothing is drawn and the rectangle's right
+    // and bottom are moved to bound the lines. False without a font or, when
+    // drawing, without a virtual screen.
+    bool DrawInRect(const char* szText, RECT* pRect, UINT uFormat, COLORREF color);
+    bool DrawInRectUtf8(const char* szText, RECT* pRect, UINT uFormat, COLORREF color);
+
 private:
     // One of the project's own additions: what Draw and DrawUtf8 share.
     void DrawIn(UINT nCodePage, const char* szText, int x, int y);
+    // Three of the project's own additions, for those above.
+    bool DrawIn(UINT nCodePage, const char* szText, int x, int y, COLORREF color);
+    bool MeasureIn(UINT nCodePage, const char* szText, int* pnWidth, int* pnHeight);
+    bool DrawInRectIn(UINT nCodePage, const char* szText, RECT* pRect, UINT uFormat, COLORREF color);
 
     HFONT m_hFont;
     DWORD m_dwColor;
@@ -388,6 +411,37 @@ private:
     // One of the project's own additions: the origin recomputed from the
     // flags and the size.
     void UpdateCenter();
+};
+
+// One of the project's own additions: shapes in COLORREF colours (RGB(r, g,
+// b)) onto the virtual screen or onto a surface's picture, converted to the
+// target's pixel format (16 or 32 bits) and clipped to it. Rectangles are
+// given as a RECT is, right and bottom just outside; lines include both ends;
+// a filled circle of radius r covers the pixels (x, y) from its centre with
+// x * x + y * y <= r * r + r, radius 0 its centre alone. An empty rectangle
+// (right not beyond left, or bottom not below top) draws nothing and
+// succeeds; a negative radius draws nothing and fails. Each draw is false when there is nothing to draw on: no virtual
+// screen, an empty or lost surface, or a target of another depth.
+class QUORVEL_API CCanvas {
+public:
+    // Draws onto the virtual screen.
+    CCanvas();
+    // Draws onto the surface's picture; the canvas never owns the surface.
+    explicit CCanvas(CSurface* pSurface);
+
+    bool FillRect(int nLeft, int nTop, int nRight, int nBottom, COLORREF color);
+    // The one-pixel edge just inside the rectangle.
+    bool DrawRect(int nLeft, int nTop, int nRight, int nBottom, COLORREF color);
+    bool DrawLine(int x0, int y0, int x1, int y1, COLORREF color);
+    bool DrawPoint(int x, int y, COLORREF color);
+    bool FillCircle(int x, int y, int nRadius, COLORREF color);
+    // The one-pixel edge of the filled circle of the same radius.
+    bool DrawCircle(int x, int y, int nRadius, COLORREF color);
+
+private:
+    IDirectDrawSurface7* GetTarget();
+
+    CSurface* m_pSurface;
 };
 
 // What the joystick search hands to each joystick it finds: the DirectInput

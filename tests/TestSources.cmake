@@ -40,8 +40,10 @@ quorvel_test_sources(quorvel_graphics_tests_sources
   graphics/GraphicsTest.cpp
   graphics/BitmapFile.cpp
   graphics/GdiTest.cpp
+  graphics/GdiTextTest.cpp
   graphics/BitmapLoadingTest.cpp
-  graphics/SurfaceTest.cpp)
+  graphics/SurfaceTest.cpp
+  graphics/CanvasTest.cpp)
 quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/GraphicsHost.cpp
   graphics/GdiHostTest.cpp

@@ -97,18 +97,118 @@ void CFont::DrawUtf8(const char* szText, int x, int y)
 
 void CFont::DrawIn(UINT nCodePage, const char* szText, int x, int y)
 {
+    DrawIn(nCodePage, szText, x, y, m_dwColor);
+}
+
+bool CFont::DrawIn(UINT nCodePage, const char* szText, int x, int y, COLORREF color)
+{
     HDC hdc = nullptr;
     // Without a context (a lost back buffer, say) there is nothing to draw on.
     if (m_pBB == nullptr || m_pBB->GetDC(&hdc) != DD_OK || hdc == nullptr)
-        return;
+        return false;
     SelectObject(hdc, m_hFont);
     SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, m_dwColor);
+    SetTextColor(hdc, color);
     const CWideText text(nCodePage, szText);
-    TextOutW(hdc, x, y, text.GetText(), text.GetLength());
+    const bool bDrawn = TextOutW(hdc, x, y, text.GetText(), text.GetLength()) != FALSE;
     // The font is no longer selected when the context goes back, so it can be deleted at once.
     SelectObject(hdc, GetStockObject(SYSTEM_FONT));
     m_pBB->ReleaseDC(hdc);
+    return bDrawn;
+}
+
+void CFont::Draw(const char* szText, int x, int y, COLORREF color)
+{
+    DrawIn(kJapanese, szText, x, y, color);
+}
+
+void CFont::DrawUtf8(const char* szText, int x, int y, COLORREF color)
+{
+    DrawIn(CP_UTF8, szText, x, y, color);
+}
+
+bool CFont::Measure(const char* szText, int* pnWidth, int* pnHeight)
+{
+    return MeasureIn(kJapanese, szText, pnWidth, pnHeight);
+}
+
+bool CFont::MeasureUtf8(const char* szText, int* pnWidth, int* pnHeight)
+{
+    return MeasureIn(CP_UTF8, szText, pnWidth, pnHeight);
+}
+
+bool CFont::MeasureIn(UINT nCodePage, const char* szText, int* pnWidth, int* pnHeight)
+{
+    SIZE size = {0, 0};
+    bool bMeasured = false;
+    // A memory context measures as the screen's does, and there is one before any display is open.
+    HDC hdc = m_hFont != nullptr && szText != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
+    if (hdc != nullptr) {
+        HGDIOBJ hOld = SelectObject(hdc, m_hFont);
+        const CWideText text(nCodePage, szText);
+        bMeasured = GetTextExtentPoint32W(hdc, text.GetText(), text.GetLength(), &size) != FALSE;
+        SelectObject(hdc, hOld);
+        DeleteDC(hdc);
+    }
+    if (!bMeasured)
+        size = {0, 0};
+    if (pnWidth != nullptr)
+        *pnWidth = int(size.cx);
+    if (pnHeight != nullptr)
+        *pnHeight = int(size.cy);
+    return bMeasured;
+}
+
+bool CFont::DrawInRect(const char* szText, RECT* pRect, UINT uFormat, COLORREF color)
+{
+    return DrawInRectIn(kJapanese, szText, pRect, uFormat, color);
+}
+
+bool CFont::DrawInRectUtf8(const char* szText, RECT* pRect, UINT uFormat, COLORREF color)
+{
+    return DrawInRectIn(CP_UTF8, szText, pRect, uFormat, color);
+}
+
+bool CFont::DrawInRectIn(UINT nCodePage, const char* szText, RECT* pRect, UINT uFormat, COLORREF color)
+{
+    if (m_hFont == nullptr || szText == nullptr || pRect == nullptr)
+        return false;
+    // Tabs always go to their stops; an ampersand is a prefix only where the
+    // tab's width does not take the byte that would turn prefixes off.
+    uFormat |= DT_EXPANDTABS;
+    if ((uFormat & DT_TABSTOP) == 0)
+        uFormat |= DT_NOPREFIX;
+    const bool bMeasureOnly = (uFormat & DT_CALCRECT) != 0 && (uFormat & DT_TABSTOP) == 0;
+    HDC hdc = nullptr;
+    bool bOwnContext = false;
+    if (bMeasureOnly) {
+        hdc = CreateCompatibleDC(nullptr);
+        bOwnContext = true;
+    } else if (m_pBB == nullptr || m_pBB->GetDC(&hdc) != DD_OK) {
+        hdc = nullptr;
+    }
+    if (hdc == nullptr)
+        return false;
+    HGDIOBJ hOld = SelectObject(hdc, m_hFont);
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, color);
+    const CWideText text(nCodePage, szText);
+    bool bDrawn = true;
+    if (text.GetLength() > 0) {
+        bDrawn = DrawTextW(hdc, text.GetText(), text.GetLength(), pRect, uFormat) != 0;
+    } else if (bMeasureOnly) {
+        // An empty text has no lines to bound.
+        pRect->right = pRect->left;
+        pRect->bottom = pRect->top;
+    }
+    if (bOwnContext) {
+        SelectObject(hdc, hOld);
+        DeleteDC(hdc);
+    } else {
+        SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+        m_pBB->ReleaseDC(hdc);
+    }
+    return bDrawn;
 }
 
 }  // namespace quorvelLibrary

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An example run headless from its script, from the folder it lives in, and
 # what it showed and played checked line by line:
-#   ExampleScripted.sh <program> <script> <checks> <golden folder>
+#   ExampleScripted.sh <program> <script> <checks> <golden folder> [program arguments...]
 # The script and the checks name their files under @WORK@, a fresh folder.
 # Checks, one a line ('#' starts a comment):
 #   pixel <png> <x> <y> <colour>            one pixel of a capture, as ImageMagick names it
@@ -12,6 +12,7 @@ program=$(realpath "$1")
 script=$2
 checks=$3
 golden=$4
+shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -19,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 sed "s|@WORK@|$work|g" "$script" >"$work/script"
 status=0
 (cd "$(dirname "$program")" &&
-  QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/script" timeout 20 "$program") || status=$?
+  QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/script" timeout 20 "$program" "$@") || status=$?
 [[ $status == 0 ]] || fail "$(basename "$program") ended with status $status"
 
 count=0

@@ -181,4 +181,85 @@ TEST_F(FontTest, TheGamesThreeSizesMatchTheirGoldenPicture)
     EXPECT_TRUE(why.empty()) << why;
 }
 
+TEST_F(FontTest, AColourOfOneDrawLeavesTheFontsOwn)
+{
+    ASSERT_TRUE(Open());
+    CFont font;
+    font.Create(12, RGB(255, 255, 255));
+    font.DrawUtf8("AB", 10, 10, RGB(255, 0, 0));
+    font.Draw("AB", 10, 30, RGB(0, 0, 255));
+    font.DrawUtf8("AB", 10, 50);
+    const test::SSurfacePixels pixels = test::ReadSurface(BackBuffer());
+    EXPECT_EQ(ValuesIn(pixels, RECT{10, 10, 40, 22}), (std::set<uint32_t>{0, 0xFF0000}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{10, 30, 40, 42}), (std::set<uint32_t>{0, 0x0000FF}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{10, 50, 40, 62}), (std::set<uint32_t>{0, 0xFFFFFF}));
+}
+
+TEST_F(FontTest, MeasureGivesTheSizeTheTextIsDrawnIn)
+{
+    CFont font;
+    int nWidth = -1;
+    int nHeight = -1;
+    EXPECT_FALSE(font.MeasureUtf8("AB", &nWidth, &nHeight)) << "no font before Create";
+    EXPECT_EQ(nWidth, 0);
+    EXPECT_EQ(nHeight, 0);
+    font.Create(12, RGB(255, 255, 255));
+    // Measured before the display is open, then drawn once it is.
+    ASSERT_TRUE(font.MeasureUtf8("AB", &nWidth, &nHeight));
+    EXPECT_EQ(nWidth, 12) << "two half-width characters of the 12-pixel gothic face";
+    EXPECT_EQ(nHeight, 12);
+    int nJapanese = 0;
+    ASSERT_TRUE(font.Measure(kOpponentRock, &nJapanese, nullptr));
+    EXPECT_EQ(nJapanese, 60);
+    ASSERT_TRUE(font.MeasureUtf8("", &nWidth, &nHeight));
+    EXPECT_EQ(nWidth, 0);
+    EXPECT_EQ(nHeight, 0);
+    EXPECT_FALSE(font.MeasureUtf8(nullptr, &nWidth, &nHeight));
+
+    ASSERT_TRUE(Open());
+    font.Measure(kOpponentRock, &nWidth, &nHeight);
+    font.Draw(kOpponentRock, 10, 20);
+    const test::SSurfacePixels pixels = test::ReadSurface(BackBuffer());
+    EXPECT_EQ(ValuesIn(pixels, RECT{10 + nWidth, 0, 320, 240}), (std::set<uint32_t>{0}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{0, 20 + nHeight, 320, 240}), (std::set<uint32_t>{0}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{10 + nWidth - 12, 20, 10 + nWidth, 20 + nHeight}).count(0xFFFFFF), 1u)
+        << "the last character ends at the measured width";
+}
+
+TEST_F(FontTest, TextInARectangleIsCentredAndItsTabsAndLineEndsDrawNoBoxes)
+{
+    CFont font;
+    font.Create(12, RGB(255, 255, 255));
+    RECT bounds = {0, 0, 200, 0};
+    ASSERT_TRUE(font.DrawInRectUtf8("AB\tC\r\nDE", &bounds, DT_LEFT | DT_CALCRECT, 0)) << "measured without a display";
+    EXPECT_EQ(bounds.right, 48 + 6) << "C at the first stop of eight average characters";
+    EXPECT_EQ(bounds.bottom, 24);
+    RECT none = {5, 5, 100, 100};
+    ASSERT_TRUE(font.DrawInRectUtf8("", &none, DT_CALCRECT, 0));
+    EXPECT_EQ(none.right, 5);
+    EXPECT_EQ(none.bottom, 5);
+    RECT rc = {0, 0, 100, 100};
+    EXPECT_FALSE(font.DrawInRectUtf8("AB", &rc, DT_CENTER, 0)) << "no virtual screen to draw on";
+    EXPECT_FALSE(font.DrawInRectUtf8("AB", nullptr, DT_CENTER, 0));
+
+    ASSERT_TRUE(Open());
+    rc = {100, 50, 200, 90};
+    ASSERT_TRUE(font.DrawInRectUtf8("AB\nA&B", &rc, DT_CENTER, RGB(0, 255, 0)));
+    const test::SSurfacePixels pixels = test::ReadSurface(BackBuffer());
+    // "AB" is 12 pixels wide: 44 on each side of it; "A&B" 18, 41 on each side.
+    EXPECT_EQ(ValuesIn(pixels, RECT{100, 50, 144, 62}), (std::set<uint32_t>{0}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{100, 62, 141, 90}), (std::set<uint32_t>{0}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{156, 50, 200, 62}), (std::set<uint32_t>{0}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{144, 50, 156, 62}), (std::set<uint32_t>{0, 0x00FF00}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{159, 62, 200, 74}), (std::set<uint32_t>{0}));
+    EXPECT_EQ(ValuesIn(pixels, RECT{141, 62, 159, 74}), (std::set<uint32_t>{0, 0x00FF00})) << "the ampersand shown";
+
+    // A tab and a line end alone draw nothing with DrawInRect; with Draw they are boxes.
+    rc = {0, 100, 320, 140};
+    ASSERT_TRUE(font.DrawInRectUtf8("\t\r\n\t", &rc, DT_LEFT, RGB(0, 255, 0)));
+    EXPECT_EQ(ValuesIn(test::ReadSurface(BackBuffer()), rc), (std::set<uint32_t>{0}));
+    font.DrawUtf8("\t", 0, 150, RGB(0, 255, 0));
+    EXPECT_EQ(ValuesIn(test::ReadSurface(BackBuffer()), RECT{0, 150, 20, 162}), (std::set<uint32_t>{0, 0x00FF00}));
+}
+
 }  // namespace

@@ -140,4 +140,25 @@ TEST_F(HostGdi, ReleasingASurfaceDeletesTheContextItHandedOut)
     EXPECT_EQ(host::GetLiveGdiObjects(), nStart);
 }
 
+// Windows reads a null rectangle as it is and fails; the host refuses it, and
+// a count below -1, with nothing drawn.
+TEST_F(HostGdi, DrawTextWithoutARectangleOrWithABadCountIsRefused)
+{
+    SSection section = MakeXrgbSection(8, 8);
+    ASSERT_NE(section.hBitmap, nullptr);
+    {
+        CScopedContext context(section.hBitmap);
+        const char16_t szText[] = u"AB";
+        EXPECT_EQ(DrawTextW(context.Get(), reinterpret_cast<LPCWSTR>(szText), -1, nullptr, DT_LEFT), 0);
+        EXPECT_EQ(DrawTextA(context.Get(), "AB", -1, nullptr, DT_CALCRECT), 0);
+        RECT rc = {0, 0, 8, 8};
+        EXPECT_EQ(DrawTextA(context.Get(), "AB", -2, &rc, DT_LEFT), 0);
+        EXPECT_EQ(DrawTextA(nullptr, "AB", -1, &rc, DT_LEFT), 0);
+        SIZE size = {-1, -1};
+        EXPECT_FALSE(GetTextExtentPoint32A(context.Get(), "AB", 2, nullptr));
+        EXPECT_FALSE(GetTextExtentPoint32A(context.Get(), nullptr, 2, &size));
+    }
+    EXPECT_TRUE(DeleteObject(section.hBitmap));
+}
+
 }  // namespace

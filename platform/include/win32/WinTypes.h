@@ -74,6 +74,12 @@ struct RECT {
     LONG right;
     LONG bottom;
 };
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+typedef SIZE* LPSIZE;
+
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
 
