@@ -1,13 +1,13 @@
 // Fonts and text: CreateFontA and CreateFontW, the text colour and background
 // mode of a device context, and TextOutA and TextOutW.
 
-#include "win32/Kernel32.h"
 #include "DeviceContext.h"
 #include "FontFace.h"
 #include "GdiFont.h"
 #include "TextMask.h"
 #include "core/CodePage.h"
 #include "core/Trace.h"
+#include "win32/Kernel32.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,8 +12,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <mmsystem.h>
 #include <ddraw.h>
+#include <mmsystem.h>
 #ifndef DIRECTINPUT_VERSION
 #define DIRECTINPUT_VERSION 0x0700
 #endif
@@ -22,16 +22,16 @@
 
 #else
 
-#include "win32/WinTypes.h"
 #include "win32/Com.h"
-#include "win32/Kernel32.h"
-#include "win32/FileApi.h"
-#include "win32/SecureCrt.h"
-#include "win32/WinMM.h"
-#include "win32/Gdi32.h"
-#include "win32/User32.h"
 #include "win32/DirectDraw.h"
 #include "win32/DirectInput.h"
 #include "win32/DirectSound.h"
+#include "win32/FileApi.h"
+#include "win32/Gdi32.h"
+#include "win32/Kernel32.h"
+#include "win32/SecureCrt.h"
+#include "win32/User32.h"
+#include "win32/WinMM.h"
+#include "win32/WinTypes.h"
 
 #endif

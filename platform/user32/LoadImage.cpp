@@ -2,8 +2,8 @@
 // file, made into a bitmap by GDI.
 
 #include "User32Host.h"
-#include "gdi32/Gdi32Host.h"
 #include "core/Trace.h"
+#include "gdi32/Gdi32Host.h"
 #include "kernel32/Kernel32Host.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"

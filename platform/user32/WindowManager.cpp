@@ -6,9 +6,9 @@
 #include "backend_interface/Backend.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
+#include "core/Trace.h"
 #include "gdi32/Gdi32Host.h"
 #include "win32/Kernel32.h"
-#include "core/Trace.h"
 
 #include <algorithm>
 #include <cctype>

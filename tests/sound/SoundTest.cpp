@@ -4,8 +4,9 @@
 #include "World.h"
 #include "host/HostControl.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
