@@ -843,13 +843,15 @@ TEST_F(FileApi, TheProgramsFileNameNamesTheRunningProgram)
     EXPECT_TRUE(CloseHandle(hProgram));
     EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), szPath, sizeof szPath), dwLength);
 
-    // A buffer too small takes what fits, with its end.
+    // A buffer too small takes what fits. Windows since Vista ends it there,
+    // as the host does; Wine fills it whole without an end, as Windows XP did.
     char szShort[6];
     std::memset(szShort, 'x', sizeof szShort);
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(GetModuleFileNameA(nullptr, szShort, sizeof szShort), DWORD(sizeof szShort));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(std::string(szShort), path.substr(0, sizeof szShort - 1));
+    EXPECT_EQ(std::string(szShort, sizeof szShort - 1), path.substr(0, sizeof szShort - 1));
+    EXPECT_EQ(szShort[sizeof szShort - 1], test::kOnWindows ? path[sizeof szShort - 1] : '\0');
 }
 
 TEST_F(FileApi, TheFrameworksFileNameIsThatOfItsLibrary)
