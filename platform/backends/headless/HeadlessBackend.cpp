@@ -169,6 +169,8 @@ void CHeadlessBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t,
 void CHeadlessBackend::OnScreenPresented()
 {
     m_script.Run(*this, ++m_nFrames);
+    if (m_bEndLeftRunning)
+        m_script.EndIfLeftRunning(m_nFrames);
 }
 
 void CHeadlessBackend::PumpEvents(std::vector<SBackendEvent>& events)
