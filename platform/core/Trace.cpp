@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace host {
@@ -14,7 +15,8 @@ namespace {
 uint32_t ReadTracedServices()
 {
     const char* szSetting = std::getenv("QUORVEL_TRACE");
-    if (szSetting == nullptr || *szSetting == '\0')
+    // "off" also silences the failed loads that a terminal would be told of.
+    if (szSetting == nullptr || *szSetting == '\0' || std::strcmp(szSetting, "off") == 0)
         return 0;
     uint32_t nServices = 0;
     std::string setting(szSetting);

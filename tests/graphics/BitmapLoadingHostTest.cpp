@@ -191,6 +191,49 @@ TEST_F(HostBitmapLoading, FailedLoadsAreTracedOnlyWhenAskedFor)
                       "quorvel trace: user32 LoadImageA: \"text.bmp\": the file does not begin with \"BM\"\n");
 }
 
+// Run with QUORVEL_TRACE set the failed loads are said on stderr, once per
+// name; run as ctest runs it, with stderr no terminal, nothing is.
+TEST_F(HostBitmapLoading, FailedLoadsAreSaidOnStderrOncePerName)
+{
+    std::vector<uint8_t> cut = test::EncodeBitmapFile(test::BlankPicture(5, 3, 24));
+    cut.resize(cut.size() - 4);
+    ASSERT_TRUE(WriteFile("short.bmp", cut));
+    ASSERT_TRUE(WriteFile("whole.bmp", test::EncodeBitmapFile(test::BlankPicture(5, 3, 24))));
+    // ファイルが開けません, the framework's text for a sound file it cannot open.
+    const char kTextCannotOpen[] = "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
+    testing::internal::CaptureStderr();
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        // As the framework loads a bitmap: a resource of the name, else a file.
+        EXPECT_EQ(LoadImageA(GetModuleHandleA(nullptr), "absent.bmp", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION),
+                  nullptr);
+        EXPECT_EQ(LoadFile("absent.bmp"), nullptr);
+        EXPECT_EQ(LoadFile("short.bmp"), nullptr);
+        HANDLE hJanken = LoadImageA(GetModuleHandleA(nullptr), "JANKEN", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        EXPECT_NE(hJanken, nullptr);
+        DeleteObject(static_cast<HGDIOBJ>(hJanken));
+        HBITMAP hWhole = LoadFile("whole.bmp");
+        EXPECT_NE(hWhole, nullptr);
+        DeleteObject(hWhole);
+        // A file looked for that need not be there is no failed load.
+        FILE* pFile = nullptr;
+        EXPECT_NE(fopen_s(&pFile, "ranking.dat", "rb"), 0);
+        EXPECT_NE(fopen_s(&pFile, "absent.wav", "rb"), 0);
+        OutputDebugStringA(kTextCannotOpen);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    host::headless::TakeDebugOutput();
+
+    const char* szTrace = std::getenv("QUORVEL_TRACE");
+    if (szTrace == nullptr || *szTrace == '\0' || std::string(szTrace) == "off") {
+        EXPECT_EQ(said, "");
+        return;
+    }
+    EXPECT_EQ(said, "quorvel: cannot load the bitmap \"absent.bmp\": there is no such file, and the program has no "
+                    "bitmap resource of that name\n"
+                    "quorvel: cannot load the bitmap \"short.bmp\": the pixel rows end before the last one\n"
+                    "quorvel: cannot load the file \"absent.wav\": No such file or directory\n");
+}
+
 TEST_F(HostBitmapLoading, AWindowShowsItsClassIcon)
 {
     // The world's window class carries the program's icon "MAIN": one red
