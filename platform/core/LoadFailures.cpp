@@ -1,5 +1,7 @@
 #include "LoadFailures.h"
 
+#include "CrashReport.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,6 +62,9 @@ bool AreLoadFailuresSaid()
 
 void SayLoadFailure(const char* szWhat, const std::string& name, const char* szWhy)
 {
+    char szFailure[160];
+    std::snprintf(szFailure, sizeof szFailure, "cannot load the %s \"%s\": %s", szWhat, name.c_str(), szWhy);
+    NoteFailure(szFailure);
     if (!AreLoadFailuresSaid())
         return;
     // A line that cannot be had for want of memory is left out, never failing the load's caller.
