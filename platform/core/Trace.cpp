@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
 #include <string>
 
 namespace host {
@@ -166,6 +169,62 @@ HRESULT TraceResult(EService service, const char* szCall, HRESULT hr)
     return hr;
 }
 
+namespace {
+
+// A failure traced again and again, such as a sprite wholly off the screen
+// each frame, is written once; how often it came in all is written as the
+// program ends. A failure is the same when its service, its call and its
+// reason up to the first colon (a result's name, or the name of a file) are.
+struct SRepeat {
+    unsigned long m_nCount = 0;
+};
+
+std::mutex& RepeatLock()
+{
+    static std::mutex s_lock;
+    return s_lock;
+}
+
+std::map<std::string, SRepeat>& Repeats()
+{
+    static std::map<std::string, SRepeat> s_repeats;
+    return s_repeats;
+}
+
+void WriteRepeatCounts()
+{
+    std::lock_guard<std::mutex> lock(RepeatLock());
+    for (const auto& entry : Repeats()) {
+        if (entry.second.m_nCount < 2)
+            continue;
+        char szLine[256];
+        std::snprintf(szLine, sizeof szLine, "quorvel trace: %s: %lu times in all\n", entry.first.c_str(),
+                      entry.second.m_nCount);
+        WriteDebugOutput(szLine);
+    }
+}
+
+// Whether this failure is written now: the first time it comes.
+bool IsFirstTime(EService service, const char* szCall, const char* szReason)
+{
+    try {
+        const char* pColon = std::strchr(szReason, ':');
+        std::string key = std::string(kServiceNames[unsigned(service)]) + " " + szCall + ": " +
+                          (pColon != nullptr ? std::string(szReason, pColon) : std::string(szReason));
+        std::lock_guard<std::mutex> lock(RepeatLock());
+        SRepeat& repeat = Repeats()[key];
+        if (++repeat.m_nCount == 2) {
+            static const bool s_bRegistered = std::atexit(WriteRepeatCounts) == 0;
+            (void)s_bRegistered;
+        }
+        return repeat.m_nCount == 1;
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+}
+
+}  // namespace
+
 void WriteTrace(EService service, const char* szCall, const char* szFormat, ...)
 {
     char szReason[512];
@@ -173,6 +232,8 @@ void WriteTrace(EService service, const char* szCall, const char* szFormat, ...)
     va_start(args, szFormat);
     std::vsnprintf(szReason, sizeof szReason, szFormat, args);
     va_end(args);
+    if (!IsFirstTime(service, szCall, szReason))
+        return;
     // Made without allocating, since a trace may tell of memory running out;
     // a line too long is cut, and still ends.
     char szLine[sizeof szReason + 256];

@@ -234,6 +234,25 @@ TEST_F(HostBitmapLoading, FailedLoadsAreSaidOnStderrOncePerName)
                     "quorvel: cannot load the file \"absent.wav\": No such file or directory\n");
 }
 
+// Run with QUORVEL_TRACE=user32, a failure that comes again is traced once;
+// CTest also runs it with the trace on stderr, where the count of the
+// repeated one follows as the program ends.
+TEST_F(HostBitmapLoading, ARepeatedFailureIsTracedOnce)
+{
+    host::headless::TakeDebugOutput();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(LoadFile("again.bmp"), nullptr);
+    EXPECT_EQ(LoadFile("once.bmp"), nullptr);
+    const std::string output = host::headless::TakeDebugOutput();
+    const char* szTrace = std::getenv("QUORVEL_TRACE");
+    if (szTrace == nullptr || std::string(szTrace) != "user32") {
+        EXPECT_EQ(output, "");
+        return;
+    }
+    EXPECT_EQ(output, "quorvel trace: user32 LoadImageA: \"again.bmp\": there is no such file\n"
+                      "quorvel trace: user32 LoadImageA: \"once.bmp\": there is no such file\n");
+}
+
 TEST_F(HostBitmapLoading, AWindowShowsItsClassIcon)
 {
     // The world's window class carries the program's icon "MAIN": one red
