@@ -155,6 +155,15 @@ void CHeadlessScript::EndIfLeftRunning(unsigned nFrame) const
     EndRun(3);
 }
 
+void CHeadlessScript::EndWithoutFrames(unsigned nFrame, unsigned nWaits) const
+{
+    std::fprintf(stderr,
+                 "quorvel host: no frame was shown in %u polls of the message queue after frame %u (a CTaskTail listed "
+                 "last shows each frame, and a window without the focus shows none); the run ends with status 3\n",
+                 nWaits, nFrame);
+    EndRun(3);
+}
+
 void CHeadlessScript::Load(IHeadlessControls& controls)
 {
     const char* szPath = std::getenv("QUORVEL_HEADLESS_SCRIPT");

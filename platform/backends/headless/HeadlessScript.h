@@ -65,6 +65,9 @@ public:
     // Ends the run with status 3, saying why, once kFramesLeftRunning frames
     // have passed after the last line of a script without a close line.
     void EndIfLeftRunning(unsigned nFrame) const;
+    // Ends the run with status 3, saying why, when the program has polled
+    // for messages nWaits times since its last frame, nFrame.
+    [[noreturn]] void EndWithoutFrames(unsigned nFrame, unsigned nWaits) const;
 
 private:
     struct SAction {
