@@ -2,7 +2,9 @@
 
 #include "win32/WinTypes.h"
 
+#ifndef __EMSCRIPTEN__
 #include <execinfo.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,6 +19,12 @@
 #endif
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVEL_UNDER_ASAN 1
+#endif
+// A page's program has the browser's report of a crash, and no signals.
+#if defined(__EMSCRIPTEN__)
+#define QUORVEL_NO_CRASH_REPORT 1
+#elif defined(QUORVEL_UNDER_ASAN)
+#define QUORVEL_NO_CRASH_REPORT 1
 #endif
 
 namespace host {
@@ -36,6 +44,7 @@ std::mutex& FailureLock()
     return s_lock;
 }
 
+#ifndef QUORVEL_NO_CRASH_REPORT
 void Write(const char* szText)
 {
     size_t nLeft = std::strlen(szText);
@@ -91,13 +100,14 @@ void OnCrash(int nSignal)
     signal(nSignal, SIG_DFL);
     raise(nSignal);
 }
+#endif
 
 // Installed as the host is loaded, where nothing else handles these signals:
 // a sanitizer's or a debugger's own handler is left alone.
 struct SInstaller {
     SInstaller()
     {
-#ifndef QUORVEL_UNDER_ASAN
+#ifndef QUORVEL_NO_CRASH_REPORT
         // The first backtrace loads what it needs, which a signal handler must not.
         void* frame = nullptr;
         backtrace(&frame, 1);

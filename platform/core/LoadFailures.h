@@ -1,6 +1,6 @@
 #pragma once
-// Failed loads said where a programmer looks: a bitmap, a resource or a file
-// that a program could not load gives one English line on stderr, once per
+// Failed loads said where a programmer looks: a bitmap, a resource, a file or
+// a font face that a program could not load gives one English line on stderr, once per
 // name, such as
 //   quorvel: cannot load the bitmap "hand.bmp": ERROR_FILE_NOT_FOUND (no such file)
 // QUORVEL_TRACE=off never says them, any other QUORVEL_TRACE always does, and
