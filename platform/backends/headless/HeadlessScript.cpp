@@ -130,10 +130,8 @@ bool WriteSoundCapture(IHeadlessControls& controls, const std::string& file, siz
 
 void CHeadlessScript::EndIfLeftRunning(unsigned nFrame) const
 {
-    for (const auto& entry : m_actions) {
-        if (entry.second.m_verb == "close")
-            return;
-    }
+    if (m_bCloses)
+        return;
     const unsigned nLast = GetLastActionFrame();
     if (uint64_t(nFrame) < uint64_t(nLast) + kFramesLeftRunning)
         return;
@@ -253,6 +251,7 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
             return refuse(nLine, "button is a button number from 0 to 31, then down or up");
         if (verb == "capture-sound" && !ParseSoundCapture(action.m_argument, action.m_file, action.m_nX))
             return refuse(nLine, "capture-sound is a file, then a number of frames");
+        m_bCloses = m_bCloses || action.m_verb == "close";
         m_actions.emplace(unsigned(nFrame), action);
     }
     return true;

@@ -86,6 +86,8 @@ private:
     std::multimap<unsigned, SAction> m_actions;
     std::vector<std::string> m_joystickNames;
     std::string m_path;
+    // Whether a line closes the window.
+    bool m_bCloses = false;
     bool m_bClock = false;
     uint32_t m_nClock = 0;
 };
