@@ -14,6 +14,7 @@
 #include "LaunchTime.h"
 
 #include <SDL2/SDL.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>

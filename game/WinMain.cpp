@@ -1,11 +1,10 @@
 // The program entry of vandrel: the display, the standing objects, and the
 // message loop that runs a frame pass whenever no message is waiting.
 
-#include "quorvelLibrary.h"
-
 #include "Ranking.h"
 #include "Texts.h"
 #include "Title.h"
+#include "quorvelLibrary.h"
 
 using quorvelLibrary::CGameObject;
 

@@ -4,6 +4,7 @@
 #include "quorvelLibrary.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -157,11 +158,23 @@ bool CSound::Load(const char* szFileName)
         OutputDebugStringA(kTextNotWave);
         return false;
     }
-    std::fseek(pFile, 4, SEEK_CUR);
-    WAVEFORMATEX format;
+    DWORD dwFormatBytes = 0;
+    std::fread(&dwFormatBytes, 1, 4, pFile);
+    // The format as the file has it: its common part, and the 22 bytes of
+    // extension that an extensible format carries after it.
+    struct SFileFormat {
+        WAVEFORMATEX m_common;
+        BYTE m_extension[22];
+    } format;
+    static_assert(offsetof(SFileFormat, m_extension) == 18, "the extension follows the common part as in the file");
     std::memset(&format, 0, sizeof format);
-    std::fread(&format, 1, 16, pFile);
-    format.cbSize = 0;
+    std::fread(&format.m_common, 1, 16, pFile);
+    format.m_common.cbSize = 0;
+    WORD wExtensionBytes = 0;
+    if (dwFormatBytes >= 16 + 2 + sizeof format.m_extension && std::fread(&wExtensionBytes, 1, 2, pFile) == 2 &&
+        wExtensionBytes == sizeof format.m_extension &&
+        std::fread(format.m_extension, 1, sizeof format.m_extension, pFile) == sizeof format.m_extension)
+        format.m_common.cbSize = wExtensionBytes;
     if (!FindDataTag(pFile)) {
         OutputDebugStringA(kTextNoData);
         return false;
@@ -176,7 +189,7 @@ bool CSound::Load(const char* szFileName)
     desc.dwFlags = kBufferFlags;
     desc.dwBufferBytes = dwSize;
     desc.dwReserved = 0;
-    desc.lpwfxFormat = &format;
+    desc.lpwfxFormat = &format.m_common;
 
     if (m_pBuffer != nullptr) {
         m_pBuffer->Release();

@@ -1,5 +1,6 @@
 #include "quorvelLibrary.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace quorvelLibrary {
@@ -88,6 +89,10 @@ CGameObject* CGameObject::FindObject(const char* szName)
         if (std::strcmp(entry.szName, szName) == 0)
             return entry.pObject;
     }
+    // Told to no one, but kept for the report of the crash that using it may bring.
+    char szMiss[128];
+    std::snprintf(szMiss, sizeof szMiss, "FindObject: no object named \"%s\"", szName);
+    QuorvelNoteFailure(szMiss);
     return nullptr;
 }
 

@@ -208,6 +208,11 @@ unsigned GetPresentedFrames()
     return Ask<unsigned>([](IHeadlessControls& controls) { return controls.GetPresentedFrames(); });
 }
 
+void EndRunsLeftRunning()
+{
+    Control([](IHeadlessControls& controls) { controls.EndRunsLeftRunning(); });
+}
+
 unsigned GetEventWaits()
 {
     return Ask<unsigned>([](IHeadlessControls& controls) { return controls.GetEventWaits(); });

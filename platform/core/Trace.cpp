@@ -5,6 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
 #include <string>
 
 namespace host {
@@ -14,7 +18,8 @@ namespace {
 uint32_t ReadTracedServices()
 {
     const char* szSetting = std::getenv("QUORVEL_TRACE");
-    if (szSetting == nullptr || *szSetting == '\0')
+    // "off" also silences the failed loads that a terminal would be told of.
+    if (szSetting == nullptr || *szSetting == '\0' || std::strcmp(szSetting, "off") == 0)
         return 0;
     uint32_t nServices = 0;
     std::string setting(szSetting);
@@ -62,6 +67,9 @@ const SErrorText kErrorTexts[] = {
     {80, "ERROR_FILE_EXISTS"},
     {87, "ERROR_INVALID_PARAMETER"},
     {112, "ERROR_DISK_FULL"},
+    {122, "ERROR_INSUFFICIENT_BUFFER (the buffer is too small)"},
+    {126, "ERROR_MOD_NOT_FOUND (no such module)"},
+    {131, "ERROR_NEGATIVE_SEEK (before the start of the file)"},
     {158, "ERROR_NOT_LOCKED (no lock of that range by this handle)"},
     {183, "ERROR_ALREADY_EXISTS"},
     {206, "ERROR_FILENAME_EXCED_RANGE (name too long)"},
@@ -161,6 +169,62 @@ HRESULT TraceResult(EService service, const char* szCall, HRESULT hr)
     return hr;
 }
 
+namespace {
+
+// A failure traced again and again, such as a sprite wholly off the screen
+// each frame, is written once; how often it came in all is written as the
+// program ends. A failure is the same when its service, its call and its
+// reason up to the first colon (a result's name, or the name of a file) are.
+struct SRepeat {
+    unsigned long m_nCount = 0;
+};
+
+std::mutex& RepeatLock()
+{
+    static std::mutex s_lock;
+    return s_lock;
+}
+
+std::map<std::string, SRepeat>& Repeats()
+{
+    static std::map<std::string, SRepeat> s_repeats;
+    return s_repeats;
+}
+
+void WriteRepeatCounts()
+{
+    std::lock_guard<std::mutex> lock(RepeatLock());
+    for (const auto& entry : Repeats()) {
+        if (entry.second.m_nCount < 2)
+            continue;
+        char szLine[256];
+        std::snprintf(szLine, sizeof szLine, "quorvel trace: %s: %lu times in all\n", entry.first.c_str(),
+                      entry.second.m_nCount);
+        WriteDebugOutput(szLine);
+    }
+}
+
+// Whether this failure is written now: the first time it comes.
+bool IsFirstTime(EService service, const char* szCall, const char* szReason)
+{
+    try {
+        const char* pColon = std::strchr(szReason, ':');
+        std::string key = std::string(kServiceNames[unsigned(service)]) + " " + szCall + ": " +
+                          (pColon != nullptr ? std::string(szReason, pColon) : std::string(szReason));
+        std::lock_guard<std::mutex> lock(RepeatLock());
+        SRepeat& repeat = Repeats()[key];
+        if (++repeat.m_nCount == 2) {
+            static const bool s_bRegistered = std::atexit(WriteRepeatCounts) == 0;
+            (void)s_bRegistered;
+        }
+        return repeat.m_nCount == 1;
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+}
+
+}  // namespace
+
 void WriteTrace(EService service, const char* szCall, const char* szFormat, ...)
 {
     char szReason[512];
@@ -168,6 +232,8 @@ void WriteTrace(EService service, const char* szCall, const char* szFormat, ...)
     va_start(args, szFormat);
     std::vsnprintf(szReason, sizeof szReason, szFormat, args);
     va_end(args);
+    if (!IsFirstTime(service, szCall, szReason))
+        return;
     // Made without allocating, since a trace may tell of memory running out;
     // a line too long is cut, and still ends.
     char szLine[sizeof szReason + 256];

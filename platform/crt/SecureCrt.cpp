@@ -1,6 +1,7 @@
 #include "win32/SecureCrt.h"
 
 #include "core/Failures.h"
+#include "core/LoadFailures.h"
 #include "core/Trace.h"
 
 #include <sys/stat.h>
@@ -15,6 +16,8 @@ errno_t FailOpen(const char* szFileName, const char* szMode, errno_t nError)
 {
     QUORVEL_TRACE_FAILURE(host::EService::kCrt, "fopen_s", "\"%s\", mode \"%s\": %s", szFileName, szMode,
                           std::strerror(nError));
+    if (szMode[0] == 'r')
+        host::NoteFailedOpen(szFileName, std::strerror(nError));
     return nError;
 }
 

@@ -7,12 +7,45 @@
 #include "win32/User32.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
 namespace host {
 
 namespace {
+
+#define WAVE_FORMAT_EXTENSIBLE 0xFFFE
+
+// An extensible format whose sub-format is PCM or floats, as its plain form,
+// as the system's DirectSound reads it; any other format as it is. The
+// extension follows the 18 bytes of the common part: the valid bits of a
+// sample, the speakers' mask, and the sub-format, a GUID whose first four
+// bytes are the plain format's tag.
+WAVEFORMATEX PlainFormatOf(const WAVEFORMATEX& format)
+{
+    WAVEFORMATEX plain = format;
+    plain.cbSize = 0;
+    if (format.wFormatTag != WAVE_FORMAT_EXTENSIBLE)
+        return plain;
+    // What is not understood keeps the extensible tag, which is refused.
+    if (format.cbSize < 22)
+        return plain;
+    const BYTE* pExtension = reinterpret_cast<const BYTE*>(&format) + 18;
+    WORD wValidBits;
+    std::memcpy(&wValidBits, pExtension, sizeof wValidBits);
+    GUID subFormat;
+    std::memcpy(&subFormat, pExtension + 6, sizeof subFormat);
+    const BYTE kTail[8] = {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    const bool bWinmmFormat = subFormat.Data2 == 0x0000 && subFormat.Data3 == 0x0010 &&
+                              std::memcmp(subFormat.Data4, kTail, sizeof kTail) == 0;
+    if (!bWinmmFormat || (subFormat.Data1 != WAVE_FORMAT_PCM && subFormat.Data1 != WAVE_FORMAT_IEEE_FLOAT))
+        return plain;
+    if (wValidBits == 0 || wValidBits > format.wBitsPerSample)
+        return plain;
+    plain.wFormatTag = WORD(subFormat.Data1);
+    return plain;
+}
 
 bool IsPlayableFormat(const WAVEFORMATEX& format)
 {
@@ -74,12 +107,15 @@ HRESULT WINAPI CDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC pcDSBufferDesc, L
         return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_UNSUPPORTED);
     if (pcDSBufferDesc->lpwfxFormat == nullptr)
         return TraceResult(EService::kDsound, "IDirectSound::CreateSoundBuffer", DSERR_INVALIDPARAM);
-    if (!IsPlayableFormat(*pcDSBufferDesc->lpwfxFormat)) {
+    const WAVEFORMATEX plainFormat = PlainFormatOf(*pcDSBufferDesc->lpwfxFormat);
+    if (!IsPlayableFormat(plainFormat)) {
         const WAVEFORMATEX& format = *pcDSBufferDesc->lpwfxFormat;
         QUORVEL_TRACE_FAILURE(EService::kDsound, "IDirectSound::CreateSoundBuffer",
-                              "DSERR_BADFORMAT: format tag %u, %u channels, %u bits, %u Hz, %u bytes a frame, %u a "
-                              "second; playable are PCM of 8, 16, 24 or 32 bits and 32-bit floats, in one or two "
-                              "channels, at 100 to 100000 Hz",
+                              "DSERR_BADFORMAT: format tag 0x%04X, %u channels, %u bits, %u Hz, %u bytes a frame, %u "
+                              "a second; playable are PCM (tag 1) of 8, 16, 24 or 32 bits and 32-bit floats (tag 3), "
+                              "or either as the sub-format of an extensible format (tag 0xFFFE, with its 22 bytes of "
+                              "extension), in one or two channels, at 100 to 100000 Hz, with bytes a frame = channels "
+                              "x bits / 8 and bytes a second = Hz x bytes a frame",
                               unsigned(format.wFormatTag), unsigned(format.nChannels), unsigned(format.wBitsPerSample),
                               unsigned(format.nSamplesPerSec), unsigned(format.nBlockAlign),
                               unsigned(format.nAvgBytesPerSec));
@@ -95,8 +131,7 @@ HRESULT WINAPI CDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC pcDSBufferDesc, L
     try {
         m_buffers.reserve(m_buffers.size() + 1);
         pSamples = std::make_shared<SSoundSamples>();
-        pSamples->m_format = *pcDSBufferDesc->lpwfxFormat;
-        pSamples->m_format.cbSize = 0;
+        pSamples->m_format = plainFormat;
         // A new buffer holds silence, which is 128 for unsigned 8-bit samples.
         const BYTE nSilence = pSamples->m_format.wBitsPerSample == 8 ? 0x80 : 0x00;
         pSamples->m_bytes.assign(dwBytes, nSilence);

@@ -1,7 +1,7 @@
 #include "Mixer.h"
 
-#include "backend_interface/Backend.h"
 #include "SoundBuffer.h"
+#include "backend_interface/Backend.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 // with its instance handle, its command line without the program's own name,
 // and a show command. This main does the same.
 
+#include "host/HostControl.h"
 #include "platform.h"
 
 #include <string>
@@ -44,5 +45,6 @@ int main(int argc, char** argv)
             commandLine += ' ';
         AppendQuoted(commandLine, argv[i]);
     }
+    host::headless::EndRunsLeftRunning();
     return WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWNORMAL);
 }

@@ -1,6 +1,5 @@
-#include "Gdi32Host.h"
-
 #include "BitmapDecoder.h"
+#include "Gdi32Host.h"
 #include "Raster.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 // BitBlt and StretchBlt between any two device contexts, with the raster
 // operations the framework uses: a copy and a bitwise OR.
 
-#include "win32/Kernel32.h"
 #include "DeviceContext.h"
 #include "Raster.h"
 #include "core/Trace.h"
+#include "win32/Kernel32.h"
 
 using host::CDeviceContext;
 

@@ -1,7 +1,7 @@
 #include "DeviceContext.h"
 
-#include "win32/Kernel32.h"
 #include "Bitmap.h"
+#include "win32/Kernel32.h"
 
 #include <initializer_list>
 #include <new>

@@ -1,10 +1,10 @@
 // DIB sections: bitmaps in a device-independent layout whose bits the
 // program reaches directly, and their colour tables.
 
-#include "win32/Kernel32.h"
 #include "Bitmap.h"
 #include "DeviceContext.h"
 #include "core/Trace.h"
+#include "win32/Kernel32.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "FontLibrary.h"
 
 #include "FontResolver.h"
+#include "core/LoadFailures.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -86,6 +87,11 @@ std::shared_ptr<CFontFace> CFontLibrary::GetFace(const CFontDescription& descrip
     auto pFace = std::make_shared<CFontFace>(description, m_pFreeType, candidates);
     if (!pFace->HasFont())
         TellNoFont(description, candidates.size());
+    else if (pFace->IsFallback() && !description.m_faceName.empty())
+        SayLoadFailure(
+            "font", description.m_faceName,
+            (std::string("no face of that name here; its texts are drawn in ") + CFontResolver::szFallbackFamily)
+                .c_str());
     m_faces[description] = pFace;
     return pFace;
 }

@@ -1,10 +1,10 @@
 // Memory device contexts: made compatible with the screen, drawing on the
 // bitmap selected into them.
 
-#include "core/Failures.h"
-#include "win32/Kernel32.h"
 #include "DeviceContext.h"
+#include "core/Failures.h"
 #include "core/Trace.h"
+#include "win32/Kernel32.h"
 
 using host::CDeviceContext;
 

@@ -1,8 +1,8 @@
 // Selecting, deleting and describing GDI objects.
 
-#include "win32/Kernel32.h"
 #include "DeviceContext.h"
 #include "core/Trace.h"
+#include "win32/Kernel32.h"
 
 using host::CDeviceContext;
 using host::CGdiObject;

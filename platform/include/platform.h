@@ -12,26 +12,34 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <mmsystem.h>
 #include <ddraw.h>
+#include <mmsystem.h>
 #ifndef DIRECTINPUT_VERSION
 #define DIRECTINPUT_VERSION 0x0700
 #endif
 #include <dinput.h>
 #include <dsound.h>
 
+// The host's crash report is not Windows': there, noting a failure is nothing.
+inline void QuorvelNoteFailure(const char*) {}
+
 #else
 
-#include "win32/WinTypes.h"
 #include "win32/Com.h"
-#include "win32/Kernel32.h"
-#include "win32/FileApi.h"
-#include "win32/SecureCrt.h"
-#include "win32/WinMM.h"
-#include "win32/Gdi32.h"
-#include "win32/User32.h"
 #include "win32/DirectDraw.h"
 #include "win32/DirectInput.h"
 #include "win32/DirectSound.h"
+
+// Not a Windows call: a failure that the framework does not say itself, such
+// as a lookup by name that found nothing, kept by the host for the report of
+// a crash that may follow it.
+extern "C" HOST_API void QuorvelNoteFailure(const char* szText);
+#include "win32/FileApi.h"
+#include "win32/Gdi32.h"
+#include "win32/Kernel32.h"
+#include "win32/SecureCrt.h"
+#include "win32/User32.h"
+#include "win32/WinMM.h"
+#include "win32/WinTypes.h"
 
 #endif

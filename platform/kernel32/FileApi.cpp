@@ -1,7 +1,6 @@
 #include "win32/FileApi.h"
 
 #include "OpenFileRecord.h"
-
 #include "backend_interface/Backend.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
@@ -14,9 +13,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +25,7 @@ namespace {
 
 struct SOpenFile {
     int fd;
+    bool bRead;
     bool bWrite;
     host::COpenFileRecord record;
 };
@@ -353,6 +353,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     }
     auto file = std::make_shared<SOpenFile>();
     file->fd = fd;
+    file->bRead = (dwDesiredAccess & GENERIC_READ) != 0;
     file->bWrite = bWrite;
     unsigned nAccess = 0;
     if ((dwDesiredAccess & GENERIC_READ) != 0)
@@ -415,6 +416,121 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     }
     *lpNumberOfBytesWritten = dwDone;
     return TRUE;
+}
+
+extern "C" BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                                LPOVERLAPPED lpOverlapped)
+{
+    if (lpOverlapped != nullptr)
+        return Fail("ReadFile", nullptr, ERROR_NOT_SUPPORTED);
+    // Windows lets the count be left out only for an overlapped read.
+    if (lpNumberOfBytesRead == nullptr)
+        return Fail("ReadFile", nullptr, ERROR_INVALID_PARAMETER);
+    *lpNumberOfBytesRead = 0;
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr)
+        return Fail("ReadFile", nullptr, ERROR_INVALID_HANDLE);
+    if (!file->bRead)
+        return Fail("ReadFile", nullptr, ERROR_ACCESS_DENIED);
+    if (lpBuffer == nullptr && nNumberOfBytesToRead > 0)
+        return Fail("ReadFile", nullptr, ERROR_INVALID_PARAMETER);
+    // Windows reads nothing of a range another handle has locked exclusively.
+    const off_t nPosition = lseek(file->fd, 0, SEEK_CUR);
+    const DWORD dwLocked = nPosition < 0 ? ErrorFromErrno(errno, nullptr)
+                                         : file->record.CheckRead(uint64_t(nPosition), nNumberOfBytesToRead);
+    if (dwLocked != ERROR_SUCCESS)
+        return Fail("ReadFile", nullptr, dwLocked);
+
+    // A read stops short only at the end of the file, where it succeeds with
+    // what there was, nothing at all past the end.
+    char* pBytes = static_cast<char*>(lpBuffer);
+    DWORD dwDone = 0;
+    while (dwDone < nNumberOfBytesToRead) {
+        const ssize_t nRead = read(file->fd, pBytes + dwDone, nNumberOfBytesToRead - dwDone);
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead < 0) {
+            *lpNumberOfBytesRead = dwDone;
+            return Fail("ReadFile", nullptr, ErrorFromErrno(errno, nullptr));
+        }
+        if (nRead == 0)
+            break;
+        dwDone += DWORD(nRead);
+    }
+    *lpNumberOfBytesRead = dwDone;
+    return TRUE;
+}
+
+extern "C" DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
+{
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    struct stat status;
+    if (file == nullptr || fstat(file->fd, &status) != 0) {
+        Fail("GetFileSize", nullptr, file == nullptr ? DWORD(ERROR_INVALID_HANDLE) : ErrorFromErrno(errno, nullptr));
+        return INVALID_FILE_SIZE;
+    }
+    const uint64_t nSize = uint64_t(status.st_size);
+    if (lpFileSizeHigh != nullptr)
+        *lpFileSizeHigh = DWORD(nSize >> 32);
+    // A low half that reads as the failure is told apart by the last error.
+    if (DWORD(nSize) == INVALID_FILE_SIZE)
+        SetLastError(ERROR_SUCCESS);
+    return DWORD(nSize);
+}
+
+extern "C" DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
+                                       DWORD dwMoveMethod)
+{
+    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
+    if (file == nullptr) {
+        Fail("SetFilePointer", nullptr, ERROR_INVALID_HANDLE);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without the high half the distance is a signed 32-bit count.
+    const int64_t nDistance = lpDistanceToMoveHigh != nullptr
+                                  ? int64_t(uint64_t(uint32_t(*lpDistanceToMoveHigh)) << 32 | uint32_t(lDistanceToMove))
+                                  : int64_t(lDistanceToMove);
+    int64_t nBase;
+    struct stat status;
+    switch (dwMoveMethod) {
+    case FILE_BEGIN:
+        nBase = 0;
+        break;
+    case FILE_CURRENT:
+        nBase = lseek(file->fd, 0, SEEK_CUR);
+        break;
+    case FILE_END:
+        nBase = fstat(file->fd, &status) == 0 ? int64_t(status.st_size) : -1;
+        break;
+    default:
+        Fail("SetFilePointer", nullptr, ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (nBase < 0) {
+        Fail("SetFilePointer", nullptr, ErrorFromErrno(errno, nullptr));
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Windows leaves the position where it was when the new one would be
+    // before the start, or past what the distance's halves can tell.
+    const bool bOverflows = nDistance > 0 ? nBase > INT64_MAX - nDistance : false;
+    const int64_t nTarget = bOverflows ? -1 : nBase + nDistance;
+    if (nTarget < 0) {
+        Fail("SetFilePointer", nullptr, bOverflows ? DWORD(ERROR_INVALID_PARAMETER) : DWORD(ERROR_NEGATIVE_SEEK));
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (lpDistanceToMoveHigh == nullptr && nTarget > int64_t(0xFFFFFFFE)) {
+        Fail("SetFilePointer", nullptr, ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (lseek(file->fd, off_t(nTarget), SEEK_SET) < 0) {
+        Fail("SetFilePointer", nullptr, ErrorFromErrno(errno, nullptr));
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (lpDistanceToMoveHigh != nullptr)
+        *lpDistanceToMoveHigh = LONG(uint64_t(nTarget) >> 32);
+    if (DWORD(nTarget) == INVALID_SET_FILE_POINTER)
+        SetLastError(ERROR_SUCCESS);
+    return DWORD(nTarget);
 }
 
 extern "C" BOOL WINAPI FlushFileBuffers(HANDLE hFile)

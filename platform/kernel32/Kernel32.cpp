@@ -2,6 +2,7 @@
 
 #include "backend_interface/Backend.h"
 #include "core/DebugOutput.h"
+#include "core/LoadFailures.h"
 
 namespace {
 // The program has one thread, but a last error is per thread on Windows.
@@ -25,6 +26,8 @@ extern "C" void WINAPI Sleep(DWORD dwMilliseconds)
 
 extern "C" void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
 {
-    if (lpOutputString != nullptr)
+    if (lpOutputString != nullptr) {
         host::WriteDebugOutput(lpOutputString);
+        host::NoteDebugText(lpOutputString);
+    }
 }

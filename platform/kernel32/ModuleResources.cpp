@@ -1,10 +1,10 @@
 #include "Kernel32Host.h"
-
 #include "win32/Kernel32.h"
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 #endif
 
 #include <cstdint>
@@ -125,6 +125,49 @@ extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
         dlclose(pModule);
     return reinterpret_cast<HMODULE>(pModule);
 #endif
+}
+
+extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
+{
+    std::string path;
+#ifdef __EMSCRIPTEN__
+    // A page's program lives at the root of its file system.
+    if (hModule == nullptr || hModule == host::ProgramHandle())
+        path = "/this.program";
+#else
+    const HMODULE hProgram = GetModuleHandleA(nullptr);
+    if (hModule == nullptr || hModule == hProgram) {
+        // The loader names the program itself with an empty name; the kernel
+        // knows its whole path, through links, as Windows gives it.
+        char szPath[4096];
+        const ssize_t nLength = readlink("/proc/self/exe", szPath, sizeof szPath);
+        if (nLength > 0 && size_t(nLength) < sizeof szPath)
+            path.assign(szPath, size_t(nLength));
+    } else if (link_map* pModule = host::FindLoadedModule(hModule)) {
+        path = pModule->l_name != nullptr ? pModule->l_name : "";
+    }
+#endif
+    if (path.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    if (lpFilename == nullptr && nSize > 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // A name longer than the buffer is cut to fit with its end, and the
+    // buffer's size is returned, as Windows does since Vista.
+    if (path.size() >= nSize) {
+        if (nSize > 0) {
+            path.copy(lpFilename, nSize - 1);
+            lpFilename[nSize - 1] = '\0';
+        }
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return nSize;
+    }
+    path.copy(lpFilename, path.size());
+    lpFilename[path.size()] = '\0';
+    return DWORD(path.size());
 }
 
 namespace host {

@@ -46,10 +46,10 @@ bool SetLock(int fd, short nType, off_t nStart, off_t nLength, bool bWait)
 }
 
 // Whether another handle holds a lock of any byte of the range.
-bool IsHeldByOther(int fd, off_t nStart, off_t nLength)
+bool IsHeldByOther(int fd, off_t nStart, off_t nLength, short nType = F_WRLCK)
 {
     struct flock lock = {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = nType;
     lock.l_whence = SEEK_SET;
     lock.l_start = nStart;
     lock.l_len = nLength;
@@ -298,6 +298,26 @@ DWORD COpenFileRecord::CheckWrite(uint64_t nOffset, uint64_t nLength)
     LockSpan(nOffset, nEnd, nLockStart, nSpan);
     if (m_fd >= 0 && IsHeldByOther(m_fd, nLockStart, nSpan))
         return ERROR_LOCK_VIOLATION;
+#endif
+    return ERROR_SUCCESS;
+}
+
+DWORD COpenFileRecord::CheckRead(uint64_t nOffset, uint64_t nLength)
+{
+    if (nLength == 0)
+        return ERROR_SUCCESS;
+#ifndef __EMSCRIPTEN__
+    const uint64_t nEnd = nLength <= UINT64_MAX - nOffset ? nOffset + nLength : UINT64_MAX;
+    std::lock_guard<std::mutex> lock(m_lock);
+    off_t nLockStart;
+    off_t nSpan;
+    LockSpan(nOffset, nEnd, nLockStart, nSpan);
+    // Only another handle's exclusive lock, held as a write lock of the lock
+    // file, conflicts with a read lock.
+    if (m_fd >= 0 && IsHeldByOther(m_fd, nLockStart, nSpan, F_RDLCK))
+        return ERROR_LOCK_VIOLATION;
+#else
+    (void)nOffset;
 #endif
     return ERROR_SUCCESS;
 }

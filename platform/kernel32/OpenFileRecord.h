@@ -65,6 +65,9 @@ public:
     // Whether the handle may write these bytes: ERROR_LOCK_VIOLATION where a
     // shared lock, or another handle's exclusive one, lies on them.
     DWORD CheckWrite(uint64_t nOffset, uint64_t nLength);
+    // Whether the handle may read these bytes: ERROR_LOCK_VIOLATION where
+    // another handle's exclusive lock lies on them.
+    DWORD CheckRead(uint64_t nOffset, uint64_t nLength);
 
 private:
     struct SRange {

@@ -2,8 +2,9 @@
 // file, made into a bitmap by GDI.
 
 #include "User32Host.h"
-#include "gdi32/Gdi32Host.h"
+#include "core/LoadFailures.h"
 #include "core/Trace.h"
+#include "gdi32/Gdi32Host.h"
 #include "kernel32/Kernel32Host.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"
@@ -74,6 +75,31 @@ HANDLE Fail(LPCSTR name, DWORD dwError, const char* szWhy)
     return nullptr;
 }
 
+// The name of the bitmap resource last found missing: a program that then
+// loads a file of that name has one failure to be told of, not two.
+std::string& MissedResource()
+{
+    static thread_local std::string s_name;
+    return s_name;
+}
+
+std::string PlainNameOf(LPCSTR name)
+{
+    return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : std::string(name);
+}
+
+// Says a failed load of a bitmap, with the resource missed before it by that name.
+HANDLE SayFailure(LPCSTR name, const char* szWhat, DWORD dwError, const char* szWhy)
+{
+    std::string why = szWhy != nullptr ? szWhy : host::DescribeError(dwError);
+    const std::string plain = PlainNameOf(name);
+    if (MissedResource() == plain)
+        why += ", and the program has no bitmap resource of that name";
+    MissedResource().clear();
+    host::SayLoadFailure(szWhat, plain, why.c_str());
+    return Fail(name, dwError, szWhy);
+}
+
 HANDLE LoadBitmapImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)
 {
     if (name == nullptr || cx < 0 || cy < 0)
@@ -92,16 +118,21 @@ HANDLE LoadBitmapImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, 
         if (IS_INTRESOURCE(name))
             return Fail(name, ERROR_FILE_NOT_FOUND, "a file is named by a string, not a number");
         if (!ReadWholeFile(name, file, dwError, szWhy))
-            return Fail(name, dwError, szWhy);
+            return SayFailure(name, "bitmap", dwError, szWhy);
         pData = file.data();
         nSize = file.size();
     } else {
         // Without a module Windows offers its own bitmaps, which this host has none of.
         const SQuorvelResource* pResource = hInst != nullptr ? host::FindModuleResource(hInst, "BITMAP", name, &dwError)
                                                              : nullptr;
+        if (pResource == nullptr && hInst != nullptr && dwError != ERROR_INVALID_HANDLE) {
+            // A program may look among its resources first and then for a file.
+            MissedResource() = PlainNameOf(name);
+            return Fail(name, dwError, nullptr);
+        }
         if (pResource == nullptr)
             return hInst != nullptr
-                       ? Fail(name, dwError, nullptr)
+                       ? SayFailure(name, "bitmap resource", dwError, nullptr)
                        : Fail(name, ERROR_RESOURCE_NAME_NOT_FOUND, "the system has no bitmaps of its own here");
         pData = pResource->pData;
         nSize = pResource->nSize;
@@ -109,7 +140,10 @@ HANDLE LoadBitmapImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, 
 
     HBITMAP hBitmap = host::CreateBitmapFromFile(pData, nSize, cx, cy, (fuLoad & LR_CREATEDIBSECTION) != 0,
                                                  host::CScreen::Get().GetFormat(), &szWhy);
-    return hBitmap != nullptr ? hBitmap : Fail(name, GetLastError(), szWhy);
+    if (hBitmap == nullptr)
+        return SayFailure(name, (fuLoad & LR_LOADFROMFILE) != 0 ? "bitmap" : "bitmap resource", GetLastError(), szWhy);
+    MissedResource().clear();
+    return hBitmap;
 }
 
 }  // namespace

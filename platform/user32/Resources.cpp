@@ -1,12 +1,12 @@
 // Icons and cursors. The system's stock ones are fixed handles; a program's
 // own icons are looked up among its resources.
 
-#include "Icons.h"
 #include "IconFile.h"
+#include "Icons.h"
+#include "core/Trace.h"
 #include "kernel32/Kernel32Host.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"
-#include "core/Trace.h"
 
 #include <new>
 #include <set>

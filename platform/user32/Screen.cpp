@@ -1,5 +1,4 @@
 #include "User32Host.h"
-
 #include "WindowManager.h"
 #include "backend_interface/Backend.h"
 

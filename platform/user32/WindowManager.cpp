@@ -6,12 +6,13 @@
 #include "backend_interface/Backend.h"
 #include "core/CodePage.h"
 #include "core/Failures.h"
+#include "core/Trace.h"
 #include "gdi32/Gdi32Host.h"
 #include "win32/Kernel32.h"
-#include "core/Trace.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace host {
 
@@ -220,6 +221,8 @@ namespace {
 // only polls while it is inactive wakes a hundred times a second, which
 // costs well under one per cent of a processor.
 const uint32_t kIdleWaitMilliseconds = 10;
+// The waits, five seconds of them, after which a window that shows nothing is said to.
+const unsigned kStalledWaits = 500;
 
 }  // namespace
 
@@ -239,9 +242,20 @@ bool CWindowManager::Peek(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRe
         return true;
     const unsigned nPresents = CScreen::Get().GetPresentCount();
     const bool bIdle = !bEvents && nPresents == m_nPresentsWhenIdle;
+    if (nPresents != m_nPresentsWhenIdle)
+        m_nStalledWaits = 0;
     m_nPresentsWhenIdle = nPresents;
     if (!bIdle)
         return false;
+    // A window with the focus that shows no new frame while its program
+    // polls for messages is most likely missing what presents the frames.
+    if (m_hFocus != nullptr && ++m_nStalledWaits == kStalledWaits && !m_bStallSaid) {
+        m_bStallSaid = true;
+        std::fprintf(stderr,
+                     "quorvel host: the window has the focus but has shown no new frame in %u polls of the message "
+                     "queue (%u seconds in a window): is a CTaskTail listed, last, to show each frame?\n",
+                     kStalledWaits, kStalledWaits * kIdleWaitMilliseconds / 1000);
+    }
     GetBackend().WaitForEvents(kIdleWaitMilliseconds);
     PumpEvents();
     return FindMessage(msg, hFilter, uMin, uMax, bRemove);

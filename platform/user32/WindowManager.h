@@ -62,6 +62,9 @@ private:
     // The presents when the queue was last found empty: a program that asks
     // again without showing a frame in between has nothing to do but wait.
     unsigned m_nPresentsWhenIdle = ~0u;
+    // Idle waits with the focus since the last frame shown, and whether the stall was said.
+    unsigned m_nStalledWaits = 0;
+    bool m_bStallSaid = false;
 };
 
 }  // namespace host

@@ -1,12 +1,12 @@
 // Window classes, windows and their geometry.
 
-#include "WindowFrame.h"
 #include "User32Host.h"
+#include "WindowFrame.h"
 #include "WindowManager.h"
 #include "backend_interface/Backend.h"
+#include "core/Trace.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"
-#include "core/Trace.h"
 
 #include <algorithm>
 #include <cstring>

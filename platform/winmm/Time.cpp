@@ -1,7 +1,6 @@
-#include "win32/WinMM.h"
-
 #include "WinmmHost.h"
 #include "backend_interface/Backend.h"
+#include "win32/WinMM.h"
 
 #include <map>
 

@@ -4,6 +4,7 @@
 // the host's controls give a test, are in DisplayHostTest.cpp.
 
 #include "DisplayTest.h"
+
 #include "System.h"
 
 #include <vector>

@@ -2,6 +2,7 @@
 // host's controls make fail is in FileApiHostTest.cpp.
 
 #include "FileApiTest.h"
+
 #include "System.h"
 
 #include <atomic>
@@ -685,6 +686,185 @@ TEST_F(FileApi, ALockNeedsAnOpenFileAndItsOffset)
     }
     EXPECT_FALSE(Lock(reinterpret_cast<HANDLE>(0x7777), kTryExclusive, 0, 1));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(FileApi, ReadsTakeTheBytesInTurnUpToTheEnd)
+{
+    const std::string text = "hello, world";
+    WriteFileBytes("file", Bytes(text.begin(), text.end()));
+    const HANDLE hFile = Open("file", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    struct Case {
+        DWORD dwAsked;
+        std::string expected;
+    };
+    const Case cases[] = {{5, "hello"}, {0, ""}, {100, ", world"}, {10, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dwAsked << " bytes asked");
+        char szBuffer[128] = {};
+        DWORD dwRead = 12345;
+        EXPECT_TRUE(ReadFile(hFile, szBuffer, c.dwAsked, &dwRead, nullptr));
+        EXPECT_EQ(std::string(szBuffer, dwRead), c.expected);
+    }
+    EXPECT_TRUE(CloseHandle(hFile));
+}
+
+TEST_F(FileApi, AReadNeedsReadAccessAnOpenHandleAndItsCount)
+{
+    WriteFileBytes("file", g_old);
+    const HANDLE hWriter = Open("file", GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(hWriter, INVALID_HANDLE_VALUE);
+    char szBuffer[8];
+    DWORD dwRead = 12345;
+    EXPECT_FALSE(ReadFile(hWriter, szBuffer, sizeof szBuffer, &dwRead, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(dwRead, 0u);
+    EXPECT_TRUE(CloseHandle(hWriter));
+    EXPECT_FALSE(ReadFile(reinterpret_cast<HANDLE>(0x7777), szBuffer, sizeof szBuffer, &dwRead, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    // Windows lets the count be left out only for an overlapped read, and
+    // fails the call on the missing count before it reads.
+    if (!test::kOnWindows) {
+        const HANDLE hReader = Open("file", GENERIC_READ, OPEN_EXISTING);
+        ASSERT_NE(hReader, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(ReadFile(hReader, szBuffer, sizeof szBuffer, nullptr, nullptr));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        EXPECT_TRUE(CloseHandle(hReader));
+    }
+}
+
+TEST_F(FileApi, AReadReachingIntoAnotherHandlesExclusiveLockReadsNothing)
+{
+    struct Case {
+        const char* szWhat;
+        bool bByReader;
+        DWORD dwFlags;
+        uint64_t nOffset;
+        bool bReads;
+    };
+    const Case cases[] = {
+        {"another handle's exclusive lock", false, kTryExclusive, 1, false},
+        {"another handle's shared lock", false, kTry, 0, true},
+        {"another handle's exclusive lock after the bytes", false, kTryExclusive, 3, true},
+        {"the reader's exclusive lock", true, kTryExclusive, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteFileBytes("file", g_old);
+        const HANDLE hReader = Open("file", GENERIC_READ, OPEN_EXISTING, kShareAll);
+        const HANDLE hOther = Open("file", kReadWrite, OPEN_EXISTING, kShareAll);
+        ASSERT_NE(hReader, INVALID_HANDLE_VALUE);
+        ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(Lock(c.bByReader ? hReader : hOther, c.dwFlags, c.nOffset, 10));
+        // Wine's locks keep out other locks but not reads, as with writes.
+        const bool bReads = c.bReads || test::kOnWindows;
+        char szBuffer[8] = {};
+        DWORD dwRead = 12345;
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(ReadFile(hReader, szBuffer, 3, &dwRead, nullptr) != FALSE, bReads);
+        EXPECT_EQ(std::string(szBuffer, dwRead), bReads ? "old" : "");
+        if (!bReads) {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+        }
+        EXPECT_TRUE(CloseHandle(hReader));
+        EXPECT_TRUE(CloseHandle(hOther));
+    }
+}
+
+TEST_F(FileApi, TheFilePointerMovesFromEachBaseAndStaysWhenRefused)
+{
+    const std::string text = "0123456789";
+    WriteFileBytes("file", Bytes(text.begin(), text.end()));
+    const HANDLE hFile = Open("file", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    DWORD dwHigh = 12345;
+    EXPECT_EQ(GetFileSize(hFile, &dwHigh), 10u);
+    EXPECT_EQ(dwHigh, 0u);
+    EXPECT_EQ(GetFileSize(hFile, nullptr), 10u);
+    struct Case {
+        LONG lDistance;
+        DWORD dwMethod;
+        DWORD dwPosition;
+        DWORD dwError;
+    };
+    // Each case moves from where the one before left the pointer; a refused
+    // move leaves it there, which the next byte read shows.
+    const Case cases[] = {
+        {3, FILE_BEGIN, 3, ERROR_SUCCESS},          {2, FILE_CURRENT, 5, ERROR_SUCCESS},
+        {-1, FILE_END, 9, ERROR_SUCCESS},           {-4, FILE_CURRENT, 5, ERROR_SUCCESS},
+        {-6, FILE_CURRENT, 5, ERROR_NEGATIVE_SEEK}, {-1, FILE_BEGIN, 5, ERROR_NEGATIVE_SEEK},
+        {1, 7, 5, ERROR_INVALID_PARAMETER},         {0, FILE_END, 10, ERROR_SUCCESS},
+        {0, FILE_BEGIN, 0, ERROR_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "move " << c.lDistance << " from " << c.dwMethod);
+        SetLastError(ERROR_SUCCESS);
+        const DWORD dwMoved = SetFilePointer(hFile, c.lDistance, nullptr, c.dwMethod);
+        if (c.dwError == ERROR_SUCCESS) {
+            EXPECT_EQ(dwMoved, c.dwPosition);
+        } else {
+            EXPECT_EQ(dwMoved, INVALID_SET_FILE_POINTER);
+            EXPECT_EQ(GetLastError(), c.dwError);
+        }
+        EXPECT_EQ(SetFilePointer(hFile, 0, nullptr, FILE_CURRENT), c.dwPosition);
+    }
+    LONG lHigh = 0;
+    EXPECT_EQ(SetFilePointer(hFile, 4, &lHigh, FILE_BEGIN), 4u);
+    EXPECT_EQ(lHigh, 0);
+    char c = 0;
+    DWORD dwRead = 0;
+    EXPECT_TRUE(ReadFile(hFile, &c, 1, &dwRead, nullptr));
+    EXPECT_EQ(c, '4');
+    EXPECT_TRUE(CloseHandle(hFile));
+    EXPECT_EQ(GetFileSize(hFile, &dwHigh), INVALID_FILE_SIZE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(FileApi, TheProgramsFileNameNamesTheRunningProgram)
+{
+    char szPath[4096] = {};
+    const DWORD dwLength = GetModuleFileNameA(nullptr, szPath, sizeof szPath);
+    ASSERT_GT(dwLength, 0u);
+    ASSERT_LT(dwLength, sizeof szPath);
+    const std::string path(szPath, dwLength);
+    EXPECT_EQ(std::strlen(szPath), dwLength);
+    const std::string name = test::kOnWindows ? "file_tests.exe" : "file_tests";
+    ASSERT_GE(path.size(), name.size() + 1);
+    EXPECT_EQ(path.substr(path.size() - name.size()), name);
+    // The name opens as the program's own file, whatever the working folder.
+    const HANDLE hProgram = Open(szPath, GENERIC_READ, OPEN_EXISTING, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(hProgram, INVALID_HANDLE_VALUE);
+    char szMagic[2] = {};
+    DWORD dwRead = 0;
+    EXPECT_TRUE(ReadFile(hProgram, szMagic, 2, &dwRead, nullptr));
+    EXPECT_EQ(std::string(szMagic, dwRead), test::kOnWindows ? "MZ"
+                                                             : "\x7f"
+                                                               "E");
+    EXPECT_TRUE(CloseHandle(hProgram));
+    EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), szPath, sizeof szPath), dwLength);
+
+    // A buffer too small takes what fits. Windows since Vista ends it there,
+    // as the host does; Wine fills it whole without an end, as Windows XP did.
+    char szShort[6];
+    std::memset(szShort, 'x', sizeof szShort);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetModuleFileNameA(nullptr, szShort, sizeof szShort), DWORD(sizeof szShort));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::string(szShort, sizeof szShort - 1), path.substr(0, sizeof szShort - 1));
+    EXPECT_EQ(szShort[sizeof szShort - 1], test::kOnWindows ? path[sizeof szShort - 1] : '\0');
+}
+
+TEST_F(FileApi, TheFrameworksFileNameIsThatOfItsLibrary)
+{
+    const HMODULE hFramework = GetModuleHandleA(test::kFrameworkModule);
+    ASSERT_NE(hFramework, nullptr);
+    char szPath[4096] = {};
+    const DWORD dwLength = GetModuleFileNameA(hFramework, szPath, sizeof szPath);
+    ASSERT_GT(dwLength, 0u);
+    const std::string path(szPath, dwLength);
+    const std::string name = test::kFrameworkModule;
+    ASSERT_GE(path.size(), name.size());
+    EXPECT_EQ(path.substr(path.size() - name.size()), name);
 }
 
 TEST_F(FileApi, EachThreadHasItsOwnLastError)

@@ -1,4 +1,5 @@
 #include "Ranking.h"
+
 #include "ScratchFolder.h"
 #include "World.h"
 #if !defined(_WIN32)

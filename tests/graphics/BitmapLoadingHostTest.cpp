@@ -191,6 +191,92 @@ TEST_F(HostBitmapLoading, FailedLoadsAreTracedOnlyWhenAskedFor)
                       "quorvel trace: user32 LoadImageA: \"text.bmp\": the file does not begin with \"BM\"\n");
 }
 
+// Run with QUORVEL_TRACE set the failed loads are said on stderr, once per
+// name; run as ctest runs it, with stderr no terminal, nothing is.
+TEST_F(HostBitmapLoading, FailedLoadsAreSaidOnStderrOncePerName)
+{
+    std::vector<uint8_t> cut = test::EncodeBitmapFile(test::BlankPicture(5, 3, 24));
+    cut.resize(cut.size() - 4);
+    ASSERT_TRUE(WriteFile("short.bmp", cut));
+    ASSERT_TRUE(WriteFile("whole.bmp", test::EncodeBitmapFile(test::BlankPicture(5, 3, 24))));
+    // ファイルが開けません, the framework's text for a sound file it cannot open.
+    const char kTextCannotOpen[] = "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 32;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HBITMAP hTarget = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    ASSERT_NE(hTarget, nullptr);
+    HDC hdc = CreateCompatibleDC(nullptr);
+    HGDIOBJ hOldBitmap = SelectObject(hdc, hTarget);
+    testing::internal::CaptureStderr();
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        // As the framework loads a bitmap: a resource of the name, else a file.
+        EXPECT_EQ(LoadImageA(GetModuleHandleA(nullptr), "absent.bmp", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION),
+                  nullptr);
+        EXPECT_EQ(LoadFile("absent.bmp"), nullptr);
+        EXPECT_EQ(LoadFile("short.bmp"), nullptr);
+        HANDLE hJanken = LoadImageA(GetModuleHandleA(nullptr), "JANKEN", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        EXPECT_NE(hJanken, nullptr);
+        DeleteObject(static_cast<HGDIOBJ>(hJanken));
+        HBITMAP hWhole = LoadFile("whole.bmp");
+        EXPECT_NE(hWhole, nullptr);
+        DeleteObject(hWhole);
+        // A file looked for that need not be there is no failed load.
+        FILE* pFile = nullptr;
+        EXPECT_NE(fopen_s(&pFile, "ranking.dat", "rb"), 0);
+        EXPECT_NE(fopen_s(&pFile, "absent.wav", "rb"), 0);
+        OutputDebugStringA(kTextCannotOpen);
+        // A face that is not here is drawn in another, which is said.
+        HFONT hFont = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_DONTCARE, "NoSuchFace");
+        HGDIOBJ hOldFont = SelectObject(hdc, hFont);
+        TextOutA(hdc, 0, 0, "A", 1);
+        SelectObject(hdc, hOldFont);
+        DeleteObject(hFont);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    SelectObject(hdc, hOldBitmap);
+    DeleteDC(hdc);
+    DeleteObject(hTarget);
+    host::headless::TakeDebugOutput();
+
+    const char* szTrace = std::getenv("QUORVEL_TRACE");
+    if (szTrace == nullptr || *szTrace == '\0' || std::string(szTrace) == "off") {
+        EXPECT_EQ(said, "");
+        return;
+    }
+    EXPECT_EQ(said, "quorvel: cannot load the bitmap \"absent.bmp\": there is no such file, and the program has no "
+                    "bitmap resource of that name\n"
+                    "quorvel: cannot load the bitmap \"short.bmp\": the pixel rows end before the last one\n"
+                    "quorvel: cannot load the file \"absent.wav\": No such file or directory\n"
+                    "quorvel: cannot load the font \"NoSuchFace\": no face of that name here; its texts are drawn "
+                    "in IPAGothic\n");
+}
+
+// Run with QUORVEL_TRACE=user32, a failure that comes again is traced once;
+// CTest also runs it with the trace on stderr, where the count of the
+// repeated one follows as the program ends.
+TEST_F(HostBitmapLoading, ARepeatedFailureIsTracedOnce)
+{
+    host::headless::TakeDebugOutput();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(LoadFile("again.bmp"), nullptr);
+    EXPECT_EQ(LoadFile("once.bmp"), nullptr);
+    const std::string output = host::headless::TakeDebugOutput();
+    const char* szTrace = std::getenv("QUORVEL_TRACE");
+    if (szTrace == nullptr || std::string(szTrace) != "user32") {
+        EXPECT_EQ(output, "");
+        return;
+    }
+    EXPECT_EQ(output, "quorvel trace: user32 LoadImageA: \"again.bmp\": there is no such file\n"
+                      "quorvel trace: user32 LoadImageA: \"once.bmp\": there is no such file\n");
+}
+
 TEST_F(HostBitmapLoading, AWindowShowsItsClassIcon)
 {
     // The world's window class carries the program's icon "MAIN": one red

@@ -2,6 +2,7 @@
 // program's embedded resources, and files that are cut or corrupt.
 
 #include "BitmapLoadingTest.h"
+
 #include "System.h"
 
 #include <cstdlib>

@@ -4,6 +4,7 @@
 // GdiHostTest.cpp.
 
 #include "GdiTest.h"
+
 #include "System.h"
 
 #include <climits>

@@ -1,8 +1,9 @@
 // The icon resource reader on its own: images of every depth it reads, the
 // choice among several sizes, and every malformed resource refused.
 
-#include "FailingAllocator.h"
 #include "user32/IconFile.h"
+
+#include "FailingAllocator.h"
 
 #include <gtest/gtest.h>
 

@@ -6,16 +6,16 @@
 // program.
 
 #include "../graphics/BitmapFile.h"
+#include "../sound/WavFile.h"
 #include "FailingAllocator.h"
 #include "ScratchFolder.h"
 #include "World.h"
-#include "../sound/WavFile.h"
 #include "host/HostControl.h"
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

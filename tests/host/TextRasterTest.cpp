@@ -2,15 +2,15 @@
 // the cell metrics and pixels of its texts, and the cache of rendered texts.
 
 #include "backends/headless/HeadlessControls.h"
-#include "gdi32/FontLibrary.h"
 #include "core/CodePage.h"
+#include "gdi32/FontLibrary.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>

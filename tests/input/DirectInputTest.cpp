@@ -4,6 +4,7 @@
 // test, are in DirectInputHostTest.cpp.
 
 #include "DirectInputTest.h"
+
 #include "System.h"
 
 namespace {

@@ -4,6 +4,10 @@
 #include "DirectSoundTest.h"
 #include "host/HostControl.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace headless = host::headless;
 
 namespace test {
@@ -170,6 +174,50 @@ TEST_F(HostDirectSound, TheOutputClosesWithTheLastDirectSoundObject)
         EXPECT_FALSE(headless::IsAudioOpen());
         EXPECT_TRUE(headless::RenderAudio(10).empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Run with QUORVEL_TRACE=dsound, a refused format is traced with what it is
+// and all that would have been playable; untraced, nothing is written.
+TEST_F(HostDirectSound, ARefusedFormatIsTracedWithWhatIsPlayable)
+{
+    // 24-bit PCM in an extensible format whose sub-format is no WINMM format.
+    BYTE bytes[40] = {};
+    WAVEFORMATEX format;
+    std::memset(&format, 0, sizeof format);
+    format.wFormatTag = 0xFFFE;
+    format.nChannels = 1;
+    format.nSamplesPerSec = 44100;
+    format.wBitsPerSample = 24;
+    format.nBlockAlign = 3;
+    format.nAvgBytesPerSec = 132300;
+    format.cbSize = 22;
+    std::memcpy(bytes, &format, sizeof format);
+    bytes[18] = 24;
+    bytes[24] = 0x77;
+    DSBUFFERDESC desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    desc.dwBufferBytes = 300;
+    desc.lpwfxFormat = reinterpret_cast<WAVEFORMATEX*>(bytes);
+    headless::TakeDebugOutput();
+    IDirectSoundBuffer* pBuffer = nullptr;
+    EXPECT_EQ(m_pDS->CreateSoundBuffer(&desc, &pBuffer, nullptr), DSERR_BADFORMAT);
+    EXPECT_EQ(pBuffer, nullptr);
+    const std::string output = headless::TakeDebugOutput();
+    const char* szTrace = std::getenv("QUORVEL_TRACE");
+    if (szTrace == nullptr || std::string(szTrace) != "dsound") {
+        EXPECT_EQ(output, "");
+        return;
+    }
+    EXPECT_EQ(output, "quorvel trace: dsound IDirectSound::CreateSoundBuffer: DSERR_BADFORMAT: format tag 0xFFFE, 1 "
+                      "channels, 24 bits, 44100 Hz, 3 bytes a frame, 132300 a second; playable are PCM (tag 1) of 8, "
+                      "16, 24 or 32 bits and 32-bit floats (tag 3), or either as the sub-format of an extensible "
+                      "format (tag 0xFFFE, with its 22 bytes of extension), in one or two channels, at 100 to 100000 "
+                      "Hz, with bytes a frame = channels x bits / 8 and bytes a second = Hz x bytes a frame\n");
 }
 
 }  // namespace

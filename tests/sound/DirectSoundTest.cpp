@@ -4,6 +4,7 @@
 // controls can hear, is in DirectSoundHostTest.cpp.
 
 #include "DirectSoundTest.h"
+
 #include "System.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #include "World.h"
 #include "host/HostControl.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,24 @@ std::vector<WavCase> WavCases()
     }
     Append(float32, Chunk("data", floats));
     cases.push_back({"FloatSamples", Riff(float32), true, "", {16384, -16384, 32767, -32768, 32767, -32768, 8192, 0}});
+
+    // An extensible format carrying PCM or floats plays as its plain form;
+    // one with another sub-format, or without its extension, is refused.
+    WavBytes extensible24 = Chunk("fmt ", ExtensibleFormat(1, 44100, 24, 1));
+    Append(extensible24, Chunk("data", samples24));
+    cases.push_back({"ExtensibleTwentyFourBitPcm", Riff(extensible24), true, "", tone});
+    WavBytes extensibleFloat = Chunk("fmt ", ExtensibleFormat(1, 44100, 32, 3));
+    Append(extensibleFloat, Chunk("data", floats));
+    cases.push_back(
+        {"ExtensibleFloat", Riff(extensibleFloat), true, "", {16384, -16384, 32767, -32768, 32767, -32768, 8192, 0}});
+    WavBytes extensibleOther = Chunk("fmt ", ExtensibleFormat(1, 44100, 16, 2));
+    Append(extensibleOther, Chunk("data", Samples16(tone)));
+    cases.push_back({"ExtensibleOtherSubFormat", Riff(extensibleOther), false, "", {}});
+    WavBytes extensibleShort = Chunk("fmt ", Format(1, 44100, 16));
+    extensibleShort[8] = 0xFE;
+    extensibleShort[9] = 0xFF;
+    Append(extensibleShort, Chunk("data", Samples16(tone)));
+    cases.push_back({"ExtensibleWithoutItsExtension", Riff(extensibleShort), false, "", {}});
     return cases;
 }
 

@@ -59,6 +59,21 @@ inline WavBytes Format(int nChannels, uint32_t nRate, int nBits, size_t nExtra =
     return bytes;
 }
 
+// The 40 bytes of an extensible format (tag 0xFFFE) whose sub-format is
+// the format tag nSubFormat made a GUID, as WINMM's sub-formats are.
+inline WavBytes ExtensibleFormat(int nChannels, uint32_t nRate, int nBits, uint32_t nSubFormat)
+{
+    WavBytes bytes = Format(nChannels, nRate, nBits);
+    bytes[0] = 0xFE;
+    bytes[1] = 0xFF;
+    AppendU16(bytes, 22);
+    AppendU16(bytes, uint32_t(nBits));
+    AppendU32(bytes, nChannels == 1 ? 0x4 : 0x3);
+    AppendU32(bytes, nSubFormat);
+    Append(bytes, WavBytes{0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    return bytes;
+}
+
 // "RIFF", the size of the rest, "WAVE" and the chunks.
 inline WavBytes Riff(const WavBytes& chunks)
 {

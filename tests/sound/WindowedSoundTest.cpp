@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdio>

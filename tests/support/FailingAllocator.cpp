@@ -1,8 +1,8 @@
 #include "FailingAllocator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstddef>
 #include <new>
 
 namespace {

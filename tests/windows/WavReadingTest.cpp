@@ -135,6 +135,20 @@ std::vector<WavCase> WavCases()
     float32[8] = 3;
     Append(float32, Chunk("data", WavBytes(40, 0)));
     cases.push_back({"FloatSamples", Riff(float32), true, ""});
+    // An extensible format plays when its sub-format is PCM or floats, as the host plays it.
+    struct SExtensible {
+        const char* szName;
+        int nBits;
+        uint32_t nSubFormat;
+        bool bLoads;
+    };
+    for (const SExtensible& e :
+         {SExtensible{"ExtensibleTwentyFourBitPcm", 24, 1, true}, SExtensible{"ExtensibleFloat", 32, 3, true},
+          SExtensible{"ExtensibleOtherSubFormat", 16, 2, false}}) {
+        WavBytes extensible = Chunk("fmt ", ExtensibleFormat(1, 44100, e.nBits, e.nSubFormat));
+        Append(extensible, Chunk("data", WavBytes(size_t(e.nBits / 8 * 10), 0)));
+        cases.push_back({e.szName, Riff(extensible), e.bLoads, ""});
+    }
     return cases;
 }
 

@@ -168,7 +168,18 @@ void CHeadlessBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t,
 
 void CHeadlessBackend::OnScreenPresented()
 {
+    m_nWaitsSinceFrame = 0;
     m_script.Run(*this, ++m_nFrames);
+    if (m_bEndLeftRunning)
+        m_script.EndIfLeftRunning(m_nFrames);
+}
+
+void CHeadlessBackend::WaitForEvents(uint32_t)
+{
+    ++m_nEventWaits;
+    // The script acts after frames, so a program that shows none waits for ever.
+    if (m_bEndLeftRunning && ++m_nWaitsSinceFrame >= CHeadlessScript::kFramesLeftRunning)
+        m_script.EndWithoutFrames(m_nFrames, m_nWaitsSinceFrame);
 }
 
 void CHeadlessBackend::PumpEvents(std::vector<SBackendEvent>& events)

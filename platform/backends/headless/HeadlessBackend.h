@@ -41,7 +41,7 @@ public:
     void SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight) override;
     void OnScreenPresented() override;
     // There is nothing to wait for: events come only from the program itself.
-    void WaitForEvents(uint32_t) override { ++m_nEventWaits; }
+    void WaitForEvents(uint32_t) override;
     void PumpEvents(std::vector<SBackendEvent>& events) override;
 
     EKeyCodes GetKeyCodes() const override { return EKeyCodes::kScanCodes; }
@@ -68,6 +68,7 @@ public:
     void LoseDisplay() override { ++m_nDisplayLosses; }
     WindowId GetMainWindow() const override;
     unsigned GetPresentedFrames() const override { return m_nFrames; }
+    void EndRunsLeftRunning() override { m_bEndLeftRunning = true; }
     unsigned GetEventWaits() const override { return m_nEventWaits; }
     SCapture CaptureScreen() const override;
     SCapture CaptureWindow(WindowId window) const override;
@@ -125,6 +126,8 @@ private:
     WindowId m_focus = 0;
     std::vector<SBackendEvent> m_events;
     unsigned m_nFrames = 0;
+    bool m_bEndLeftRunning = false;
+    unsigned m_nWaitsSinceFrame = 0;
     unsigned m_nEventWaits = 0;
 
     uint8_t m_keys[256] = {};

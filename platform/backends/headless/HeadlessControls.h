@@ -47,6 +47,8 @@ public:
     virtual WindowId GetMainWindow() const = 0;
     // Presents to the screen so far: the frames the program has shown.
     virtual unsigned GetPresentedFrames() const = 0;
+    // Ends the run 600 frames after the script's last line unless the script closes the window.
+    virtual void EndRunsLeftRunning() = 0;
     // The times the host waited for events, having nothing else to do.
     virtual unsigned GetEventWaits() const = 0;
     // The whole screen, or what a window shows of it (all of it in a

@@ -3,6 +3,7 @@
 #include "HeadlessControls.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,7 +117,50 @@ bool WriteSoundCapture(IHeadlessControls& controls, const std::string& file, siz
     std::exit(2);
 }
 
+// Ends the run in the middle of a frame: what the program holds is not torn
+// down, since its destructors could run into the frame it is in; what it
+// and the host have written is handed on first.
+[[noreturn]] void EndRun(int nStatus)
+{
+    std::fflush(nullptr);
+    _exit(nStatus);
+}
+
 }  // namespace
+
+void CHeadlessScript::EndIfLeftRunning(unsigned nFrame) const
+{
+    if (m_bCloses)
+        return;
+    const unsigned nLast = GetLastActionFrame();
+    if (uint64_t(nFrame) < uint64_t(nLast) + kFramesLeftRunning)
+        return;
+    if (m_path.empty())
+        std::fprintf(stderr,
+                     "quorvel host: the window was still open after %u frames without a headless script "
+                     "(QUORVEL_HEADLESS_SCRIPT) to close it; the run ends with status 3\n",
+                     nFrame);
+    else if (m_actions.empty())
+        std::fprintf(stderr,
+                     "quorvel host: the window was still open after %u frames, and the headless script %s has no "
+                     "close line; the run ends with status 3\n",
+                     nFrame, m_path.c_str());
+    else
+        std::fprintf(stderr,
+                     "quorvel host: the window was still open %u frames after the last line of the headless script "
+                     "%s (frame %u), which has no close line; the run ends with status 3\n",
+                     nFrame - nLast, m_path.c_str(), nLast);
+    EndRun(3);
+}
+
+void CHeadlessScript::EndWithoutFrames(unsigned nFrame, unsigned nWaits) const
+{
+    std::fprintf(stderr,
+                 "quorvel host: no frame was shown in %u polls of the message queue after frame %u (a CTaskTail listed "
+                 "last shows each frame, and a window without the focus shows none); the run ends with status 3\n",
+                 nWaits, nFrame);
+    EndRun(3);
+}
 
 void CHeadlessScript::Load(IHeadlessControls& controls)
 {
@@ -134,6 +178,7 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
     SError error;
     if (!Parse(file, error))
         Refuse(szPath, error.m_nLine, error.m_why);
+    m_path = szPath;
     if (file.bad())
         Refuse(szPath, 0, "cannot be read");
     if (m_bClock)
@@ -206,6 +251,7 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
             return refuse(nLine, "button is a button number from 0 to 31, then down or up");
         if (verb == "capture-sound" && !ParseSoundCapture(action.m_argument, action.m_file, action.m_nX))
             return refuse(nLine, "capture-sound is a file, then a number of frames");
+        m_bCloses = m_bCloses || action.m_verb == "close";
         m_actions.emplace(unsigned(nFrame), action);
     }
     return true;
@@ -221,8 +267,11 @@ void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
             const SCapture capture = controls.CaptureWindow(main);
             if (capture.m_pixels.empty() ||
                 !WritePng(action.m_argument.c_str(), capture.m_pixels.data(), capture.m_nWidth, capture.m_nHeight,
-                          size_t(capture.m_nWidth) * sizeof(uint32_t)))
-                std::fprintf(stderr, "quorvel host: could not write the capture %s\n", action.m_argument.c_str());
+                          size_t(capture.m_nWidth) * sizeof(uint32_t))) {
+                std::fprintf(stderr, "quorvel host: could not write the capture %s; the run ends with status 2\n",
+                             action.m_argument.c_str());
+                EndRun(2);
+            }
         } else if (action.m_verb == "close") {
             controls.RequestClose(main);
         } else if (action.m_verb == "focus") {
@@ -237,9 +286,16 @@ void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
         } else if (action.m_verb == "button") {
             controls.SetJoystickButton(m_nJoystick, action.m_nKey, action.m_bDown ? 0x80 : 0x00);
         } else if (action.m_verb == "capture-sound") {
-            if (!WriteSoundCapture(controls, action.m_file, size_t(action.m_nX)))
-                std::fprintf(stderr, "quorvel host: could not write the sound capture %s%s\n", action.m_file.c_str(),
-                             controls.IsAudioOpen() ? "" : ": no sound output is open");
+            // Without a sound output there is nothing to capture, which the
+            // program may mean; a file that cannot be written is the script's fault.
+            if (!controls.IsAudioOpen()) {
+                std::fprintf(stderr, "quorvel host: could not write the sound capture %s: no sound output is open\n",
+                             action.m_file.c_str());
+            } else if (!WriteSoundCapture(controls, action.m_file, size_t(action.m_nX))) {
+                std::fprintf(stderr, "quorvel host: could not write the sound capture %s; the run ends with status 2\n",
+                             action.m_file.c_str());
+                EndRun(2);
+            }
         }
     }
 }

@@ -24,7 +24,10 @@
 //                              output plays only what is captured, so a sound
 //                              started in frame N begins a capture made then
 // Actions of frame N happen right after its present, so the program sees them
-// from frame N + 1 on. '#' starts a comment.
+// from frame N + 1 on. '#' starts a comment. A capture whose file cannot be
+// written ends the run with status 2; a program started through the host's
+// main whose script has no close line ends 600 frames after its last line
+// with status 3.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,8 +56,20 @@ public:
     size_t GetActionCount() const { return m_actions.size(); }
     // The frame of the earliest action, 0 when there is none.
     unsigned GetFirstActionFrame() const { return m_actions.empty() ? 0 : m_actions.begin()->first; }
-    // Runs the actions due after the given frame.
+    // The frame of the latest action, 0 when there is none.
+    unsigned GetLastActionFrame() const { return m_actions.empty() ? 0 : m_actions.rbegin()->first; }
+    // Runs the actions due after the given frame. A capture that cannot be
+    // written ends the run with status 2, since its test would look at a
+    // file that is not there.
     void Run(IHeadlessControls& controls, unsigned nFrame) const;
+    // Frames a run goes on after the script's last line before it is ended.
+    static constexpr unsigned kFramesLeftRunning = 600;
+    // Ends the run with status 3, saying why, once kFramesLeftRunning frames
+    // have passed after the last line of a script without a close line.
+    void EndIfLeftRunning(unsigned nFrame) const;
+    // Ends the run with status 3, saying why, when the program has polled
+    // for messages nWaits times since its last frame, nFrame.
+    [[noreturn]] void EndWithoutFrames(unsigned nFrame, unsigned nWaits) const;
 
 private:
     struct SAction {
@@ -72,6 +87,9 @@ private:
 
     std::multimap<unsigned, SAction> m_actions;
     std::vector<std::string> m_joystickNames;
+    std::string m_path;
+    // Whether a line closes the window.
+    bool m_bCloses = false;
     bool m_bClock = false;
     uint32_t m_nClock = 0;
 };

@@ -101,6 +101,11 @@ HOST_API void LoseSurfaces();
 
 // Presents to the screen so far: the frames the program has shown.
 HOST_API unsigned GetPresentedFrames();
+// The host's main calls this before WinMain. Such a program, whose script has
+// no close line (or which has no script), would run on with nothing to do: it
+// ends 600 frames after the script's last line with status 3, saying why. A
+// test program drives its own frames and leaves it off.
+HOST_API void EndRunsLeftRunning();
 // The times PeekMessageA waited for events: asked again on an empty queue with
 // no frame shown in between, it gives the processor up for a few
 // milliseconds, or until something happens. Headless, nothing happens in

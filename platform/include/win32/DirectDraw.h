@@ -4,8 +4,8 @@
 // Structures keep the documented fields; their sizes are this platform's own,
 // so callers fill dwSize with sizeof, as DirectDraw checks it.
 
-#include "Gdi32.h"
 #include "Com.h"
+#include "Gdi32.h"
 #include "WinTypes.h"
 
 struct IDirectDraw7;

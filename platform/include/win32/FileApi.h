@@ -1,6 +1,6 @@
 #pragma once
-// The KERNEL32 file services: files opened as handles, written and flushed to
-// the disk, byte ranges locked, files renamed and deleted, with the calling
+// The KERNEL32 file services: files opened as handles, read, written and
+// flushed to the disk, their size and position, byte ranges locked, files renamed and deleted, with the calling
 // thread's last error.
 
 #include "WinTypes.h"
@@ -45,6 +45,13 @@ typedef OVERLAPPED* LPOVERLAPPED;
 #define LOCKFILE_FAIL_IMMEDIATELY 0x00000001
 #define LOCKFILE_EXCLUSIVE_LOCK 0x00000002
 
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+#define INVALID_SET_FILE_POINTER ((DWORD)-1)
+
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 
@@ -54,6 +61,11 @@ HOST_API HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWO
                                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 HOST_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+HOST_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                              LPOVERLAPPED lpOverlapped);
+HOST_API DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
+HOST_API DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
+                                     DWORD dwMoveMethod);
 HOST_API BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 HOST_API BOOL WINAPI CloseHandle(HANDLE hObject);
 HOST_API BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,

@@ -1,6 +1,6 @@
 #pragma once
 // The KERNEL32 services the framework uses: sleeping, debugger output, the
-// module handle of the running program, the last error and byte strings.
+// module handle and file name of the running program, the last error and byte strings.
 
 #include "WinError.h"
 #include "WinTypes.h"
@@ -9,6 +9,7 @@ extern "C" {
 HOST_API void WINAPI Sleep(DWORD dwMilliseconds);
 HOST_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+HOST_API DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 HOST_API DWORD WINAPI GetLastError(void);
 HOST_API void WINAPI SetLastError(DWORD dwErrCode);
 HOST_API int WINAPI lstrlenA(LPCSTR lpString);

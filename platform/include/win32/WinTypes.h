@@ -45,6 +45,7 @@ typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
+typedef LONG* PLONG;
 typedef BYTE* LPBYTE;
 typedef DWORD COLORREF;
 typedef void* HANDLE;
