@@ -247,6 +247,131 @@ private:
     }
 };
 
+// What CreateFileA's arguments ask of the open.
+struct SOpenPlan {
+    int nFlags = O_CLOEXEC;
+    bool bWrite = false;
+    // Make the file where it is missing, telling whether it was there.
+    bool bCreate = false;
+    // Empty it, once its open handles' sharing allows this one.
+    bool bTruncate = false;
+    bool bRefuseLink = false;
+};
+
+// The plan for the arguments, or the error for arguments the host refuses.
+DWORD PlanOpen(DWORD dwDesiredAccess, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile,
+               SOpenPlan& plan)
+{
+    if ((dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) != 0 ||
+        (dwFlagsAndAttributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) != 0 || hTemplateFile != nullptr)
+        return ERROR_NOT_SUPPORTED;
+    plan.bWrite = (dwDesiredAccess & GENERIC_WRITE) != 0;
+    if (plan.bWrite)
+        plan.nFlags |= (dwDesiredAccess & GENERIC_READ) != 0 ? O_RDWR : O_WRONLY;
+    else
+        plan.nFlags |= O_RDONLY;
+    // The dispositions that create a file say whether it was there before, so
+    // they make a new file exclusively first.
+    switch (dwCreationDisposition) {
+    case CREATE_NEW:
+        plan.nFlags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        plan.bCreate = true;
+        plan.bTruncate = true;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        plan.bCreate = true;
+        break;
+    case TRUNCATE_EXISTING:
+        if (!plan.bWrite)
+            return ERROR_INVALID_PARAMETER;
+        plan.bTruncate = true;
+        break;
+    default:
+        return ERROR_INVALID_PARAMETER;
+    }
+    // What may create or truncate a file never does so through a symbolic
+    // link, which could send it to any file the caller may write: a link as
+    // the last name is refused. Opening an existing file follows links.
+    plan.bRefuseLink = dwCreationDisposition != OPEN_EXISTING;
+    if (plan.bRefuseLink)
+        plan.nFlags |= O_NOFOLLOW;
+    plan.nFlags |= O_NONBLOCK | O_NOCTTY;
+    return ERROR_SUCCESS;
+}
+
+// A name opened as a plan asks: the descriptor of a regular file with its
+// status, or why not (with what the name is, where it is no file).
+struct SOpened {
+    int fd = -1;
+    struct stat status = {};
+    bool bExisted = false;
+    bool bMade = false;
+    DWORD dwError = ERROR_SUCCESS;
+    const char* szNotAFile = nullptr;
+};
+
+SOpened OpenNamed(const char* szName, const SOpenPlan& plan, bool bCreateNew)
+{
+    SOpened opened;
+    // Only a file is opened: opening a FIFO waits for its other end, and a
+    // device's driver may act on being opened, so what is named is looked at
+    // first. Should a FIFO or a device take the file's place before the open,
+    // the open does not wait, and what it opened is refused all the same.
+    struct stat named;
+    if (!bCreateNew && (plan.bRefuseLink ? lstat : stat)(szName, &named) == 0 && !S_ISREG(named.st_mode) &&
+        !S_ISDIR(named.st_mode) && !S_ISLNK(named.st_mode)) {
+        opened.szNotAFile = KindOf(named.st_mode);
+        return opened;
+    }
+    int fd;
+    if (plan.bCreate) {
+        fd = open(szName, plan.nFlags | O_CREAT | O_EXCL, 0666);
+        opened.bMade = fd >= 0;
+        opened.bExisted = fd < 0 && errno == EEXIST;
+        if (opened.bExisted)
+            fd = open(szName, plan.nFlags, 0666);
+    } else {
+        fd = open(szName, plan.nFlags, 0666);
+        opened.bMade = fd >= 0 && bCreateNew;
+    }
+    if (fd < 0) {
+        if (errno == ELOOP && plan.bRefuseLink)
+            opened.dwError = ERROR_ACCESS_DENIED;
+        else if (errno == ENXIO)  // a FIFO without a reader, or a socket
+            opened.szNotAFile = KindOf(0);
+        else if (errno == EWOULDBLOCK)  // a file another program holds a lease of, not waited for
+            opened.dwError = ERROR_SHARING_VIOLATION;
+        else
+            opened.dwError = errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, szName);
+        return opened;
+    }
+    // A folder is not a file to Windows, although it opens for reading here.
+    if (fstat(fd, &opened.status) != 0) {
+        opened.dwError = ErrorFromErrno(errno, nullptr);
+        close(fd);
+        return opened;
+    }
+    if (!S_ISREG(opened.status.st_mode)) {
+        opened.szNotAFile = KindOf(opened.status.st_mode);
+        close(fd);
+        return opened;
+    }
+    // Writes to a file wait for the disk as a program expects.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A file this call made is the caller's to write, whatever the umask.
+    if (plan.bWrite && !opened.bMade && IsReadOnly(opened.status)) {
+        opened.dwError = ERROR_ACCESS_DENIED;
+        close(fd);
+        return opened;
+    }
+    opened.fd = fd;
+    return opened;
+}
+
 }  // namespace
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
@@ -256,123 +381,40 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
     // Security attributes have no counterpart here: handles are not inherited.
     if (lpFileName == nullptr)
         return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
-    if ((dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE)) != 0 ||
-        (dwFlagsAndAttributes & ~DWORD(FILE_ATTRIBUTE_NORMAL)) != 0 || hTemplateFile != nullptr)
-        return FailOpen(lpFileName, ERROR_NOT_SUPPORTED);
-    bool bWrite = (dwDesiredAccess & GENERIC_WRITE) != 0;
-    int nFlags = O_CLOEXEC;
-    if (bWrite)
-        nFlags |= (dwDesiredAccess & GENERIC_READ) != 0 ? O_RDWR : O_WRONLY;
-    else
-        nFlags |= O_RDONLY;
-
-    // The dispositions that create a file say whether it was there before, so
-    // they make a new file exclusively first. A file is truncated only once
-    // its open handles' sharing allows this one.
-    bool bCreate = false;
-    bool bTruncate = false;
-    switch (dwCreationDisposition) {
-    case CREATE_NEW:
-        nFlags |= O_CREAT | O_EXCL;
-        break;
-    case CREATE_ALWAYS:
-        bCreate = true;
-        bTruncate = true;
-        break;
-    case OPEN_EXISTING:
-        break;
-    case OPEN_ALWAYS:
-        bCreate = true;
-        break;
-    case TRUNCATE_EXISTING:
-        if (!bWrite)
-            return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
-        bTruncate = true;
-        break;
-    default:
-        return FailOpen(lpFileName, ERROR_INVALID_PARAMETER);
-    }
+    SOpenPlan plan;
+    const DWORD dwRefused = PlanOpen(dwDesiredAccess, dwCreationDisposition, dwFlagsAndAttributes, hTemplateFile, plan);
+    if (dwRefused != ERROR_SUCCESS)
+        return FailOpen(lpFileName, dwRefused);
     if (host::ShouldFail("CreateFileA"))
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
-    // What may create or truncate a file never does so through a symbolic
-    // link, which could send it to any file the caller may write: a link as
-    // the last name is refused. Opening an existing file follows links.
-    const bool bRefuseLink = dwCreationDisposition != OPEN_EXISTING;
-    if (bRefuseLink)
-        nFlags |= O_NOFOLLOW;
-    // Only a file is opened: opening a FIFO waits for its other end, and a
-    // device's driver may act on being opened, so what is named is looked at
-    // first. Should a FIFO or a device take the file's place before the open,
-    // the open does not wait, and what it opened is refused all the same.
-    struct stat named;
-    if (dwCreationDisposition != CREATE_NEW && (bRefuseLink ? lstat : stat)(lpFileName, &named) == 0 &&
-        !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode) && !S_ISLNK(named.st_mode))
-        return FailNotAFile(lpFileName, KindOf(named.st_mode));
-    nFlags |= O_NONBLOCK | O_NOCTTY;
+    const SOpened opened = OpenNamed(lpFileName, plan, dwCreationDisposition == CREATE_NEW);
+    if (opened.szNotAFile != nullptr)
+        return FailNotAFile(lpFileName, opened.szNotAFile);
+    if (opened.fd < 0)
+        return FailOpen(lpFileName, opened.dwError);
 
-    bool bExisted = false;
-    bool bMade = false;
-    int fd;
-    if (bCreate) {
-        fd = open(lpFileName, nFlags | O_CREAT | O_EXCL, 0666);
-        bMade = fd >= 0;
-        bExisted = fd < 0 && errno == EEXIST;
-        if (bExisted)
-            fd = open(lpFileName, nFlags, 0666);
-    } else {
-        fd = open(lpFileName, nFlags, 0666);
-        bMade = fd >= 0 && dwCreationDisposition == CREATE_NEW;
-    }
-    if (fd < 0 && errno == ELOOP && bRefuseLink)
-        return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
-    // A FIFO without a reader, or a socket.
-    if (fd < 0 && errno == ENXIO)
-        return FailNotAFile(lpFileName, KindOf(0));
-    // A file another program holds a lease of, which the open does not wait for.
-    if (fd < 0 && errno == EWOULDBLOCK)
-        return FailOpen(lpFileName, ERROR_SHARING_VIOLATION);
-    if (fd < 0)
-        return FailOpen(lpFileName, errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrorFromErrno(errno, lpFileName));
-    // A folder is not a file to Windows, although it opens for reading here.
-    struct stat status;
-    if (fstat(fd, &status) != 0) {
-        const DWORD dwError = ErrorFromErrno(errno, nullptr);
-        close(fd);
-        return FailOpen(lpFileName, dwError);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        close(fd);
-        return FailNotAFile(lpFileName, KindOf(status.st_mode));
-    }
-    // Writes to a file wait for the disk as a program expects.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // A file this call made is the caller's to write, whatever the umask.
-    if (bWrite && !bMade && IsReadOnly(status)) {
-        close(fd);
-        return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
-    }
     auto file = std::make_shared<SOpenFile>();
-    file->fd = fd;
+    file->fd = opened.fd;
     file->bRead = (dwDesiredAccess & GENERIC_READ) != 0;
-    file->bWrite = bWrite;
+    file->bWrite = plan.bWrite;
     unsigned nAccess = 0;
-    if ((dwDesiredAccess & GENERIC_READ) != 0)
+    if (file->bRead)
         nAccess |= host::COpenFileRecord::kRead;
-    if (bWrite)
+    if (plan.bWrite)
         nAccess |= host::COpenFileRecord::kWrite;
-    DWORD dwError = file->record.Open(status, nAccess, dwShareMode);
-    if (dwError == ERROR_SUCCESS && bTruncate && !bMade && ftruncate(fd, 0) != 0)
+    DWORD dwError = file->record.Open(opened.status, nAccess, dwShareMode);
+    if (dwError == ERROR_SUCCESS && plan.bTruncate && !opened.bMade && ftruncate(opened.fd, 0) != 0)
         dwError = ErrorFromErrno(errno, nullptr);
     if (dwError != ERROR_SUCCESS) {
         file->record.Close();
-        close(fd);
+        close(opened.fd);
         // A file this call made is no one else's yet.
-        if (bMade)
+        if (opened.bMade)
             unlink(lpFileName);
         return FailOpen(lpFileName, dwError);
     }
     HANDLE hFile = AddOpenFile(file);
-    SetLastError(bExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    SetLastError(opened.bExisted ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return hFile;
 }
 
