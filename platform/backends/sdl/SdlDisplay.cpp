@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -30,6 +32,42 @@ int OnDisplayLost(Display*)
     std::fprintf(stderr, "%s: the display was lost; the program ends\n", program_invocation_short_name);
     std::fflush(nullptr);
     _exit(1);
+}
+
+// The X windows this program made, and those of them that another client
+// destroyed: SDL's next request on one fails, and Xlib's own handler would
+// end the program with a report; such a window is closed instead.
+std::vector<unsigned long> s_ownWindows;
+std::vector<unsigned long> s_lostWindows;
+size_t s_nLostReported = 0;
+XErrorHandler s_pfnNextErrorHandler = nullptr;
+
+bool Holds(const std::vector<unsigned long>& windows, unsigned long window)
+{
+    for (unsigned long each : windows) {
+        if (each == window)
+            return true;
+    }
+    return false;
+}
+
+int OnXError(Display* pDisplay, XErrorEvent* pError)
+{
+    if (pError->error_code == BadWindow && Holds(s_ownWindows, pError->resourceid)) {
+        if (!Holds(s_lostWindows, pError->resourceid))
+            s_lostWindows.push_back(pError->resourceid);
+        return 0;
+    }
+    return s_pfnNextErrorHandler != nullptr ? s_pfnNextErrorHandler(pDisplay, pError) : 0;
+}
+
+unsigned long XWindowOf(SDL_Window* pWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        return info.info.x11.window;
+    return 0;
 }
 #endif
 
@@ -69,8 +107,10 @@ bool CSdlBackend::OpenDisplay()
         if (why.empty()) {
             m_state = kOpen;
 #if defined(SDL_VIDEO_DRIVER_X11)
-            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
                 XSetIOErrorHandler(OnDisplayLost);
+                s_pfnNextErrorHandler = XSetErrorHandler(OnXError);
+            }
 #endif
         } else {
             std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, why.c_str());
@@ -135,6 +175,10 @@ void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
         return;
     }
     m_windows[window.m_id] = pWindow;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const unsigned long nXWindow = XWindowOf(pWindow))
+        s_ownWindows.push_back(nXWindow);
+#endif
 }
 
 void CSdlBackend::SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon)
@@ -156,8 +200,20 @@ void CSdlBackend::SetNativeWindowIcon(const SNativeWindow& window, const SIcon& 
 void CSdlBackend::DestroyNativeWindow(const SNativeWindow& window)
 {
     if (SDL_Window* pWindow = Find(window.m_id)) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        const bool bX11 = SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+#endif
         SDL_DestroyWindow(pWindow);
         m_windows.erase(window.m_id);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        // The answer to destroying a window already gone must come while the
+        // handler that expects it is in place, not at SDL's end, which puts
+        // Xlib's own back.
+        if (bX11)
+            XSync(info.info.x11.display, False);
+#endif
     }
 }
 
@@ -218,6 +274,16 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
     if (m_state != kOpen)
         return;
     SDL_Event event;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // A window destroyed from outside is closed as its close button would,
+    // once; the program's own destroy of it then fails quietly.
+    for (; s_nLostReported < s_lostWindows.size(); ++s_nLostReported) {
+        for (const auto& entry : m_windows) {
+            if (XWindowOf(entry.second) == s_lostWindows[s_nLostReported])
+                events.push_back(SBackendEvent{SBackendEvent::kCloseRequested, entry.first, 0, 0});
+        }
+    }
+#endif
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
             ApplyKeyEvent(event.key);
