@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -79,6 +81,48 @@ void CSdlBackend::StretchScreen(SDL_Surface* pTarget)
     StretchPixels(stretch);
 }
 
+void CSdlBackend::PresentScaled(SDL_Surface* pTarget, const SNativeWindow& window)
+{
+    const SRect& rc = window.m_rcClient;
+    const SRect place = FitPicture(rc.GetWidth(), rc.GetHeight(), pTarget->w, pTarget->h, m_scaling);
+    // The borders stay black from the first frame on this surface in this place.
+    if (pTarget != m_pBorderedSurface || pTarget->w != m_nBorderedWidth || pTarget->h != m_nBorderedHeight ||
+        place.m_nLeft != m_rcBordered.m_nLeft || place.m_nTop != m_rcBordered.m_nTop ||
+        place.m_nRight != m_rcBordered.m_nRight || place.m_nBottom != m_rcBordered.m_nBottom) {
+        SDL_FillRect(pTarget, nullptr, 0);
+        m_pBorderedSurface = pTarget;
+        m_rcBordered = place;
+        m_nBorderedWidth = pTarget->w;
+        m_nBorderedHeight = pTarget->h;
+    }
+    const bool bInside = rc.m_nLeft >= 0 && rc.m_nTop >= 0 && rc.m_nRight <= m_screen.m_nWidth &&
+                         rc.m_nBottom <= m_screen.m_nHeight;
+    if (pTarget->format->format != SDL_PIXELFORMAT_RGB888 || !bInside) {
+        SDL_Rect from = {rc.m_nLeft, rc.m_nTop, rc.GetWidth(), rc.GetHeight()};
+        SDL_Rect to = {place.m_nLeft, place.m_nTop, place.GetWidth(), place.GetHeight()};
+        if (!bInside)
+            SDL_FillRect(pTarget, &to, 0);
+        SDL_BlitScaled(m_pScreen, &from, pTarget, &to);
+        return;
+    }
+    // A picture larger than the window is cut at the window's edges.
+    const int32_t nColumns = std::min(place.GetWidth(), pTarget->w - place.m_nLeft);
+    const int32_t nRows = std::min(place.GetHeight(), pTarget->h - place.m_nTop);
+    m_columns.Map(rc.GetWidth(), place.GetWidth(), ESampling::kFixedPoint, false, 0, nColumns);
+    m_rows.Map(rc.GetHeight(), place.GetHeight(), ESampling::kFixedPoint, false, 0, nRows);
+    SStretch stretch;
+    stretch.m_pTarget = static_cast<uint8_t*>(pTarget->pixels) + ptrdiff_t(place.m_nTop) * pTarget->pitch +
+                        place.m_nLeft * 4;
+    stretch.m_nTargetPitch = pTarget->pitch;
+    stretch.m_targetFormat = EPixelFormat::kXrgb8888;
+    stretch.m_pSource = m_screen.Row(rc.m_nTop) + ptrdiff_t(rc.m_nLeft) * BytesPerPixel(m_screen.m_format);
+    stretch.m_nSourcePitch = m_screen.m_nPitch;
+    stretch.m_sourceFormat = m_screen.m_format;
+    stretch.m_pColumns = &m_columns;
+    stretch.m_pRows = &m_rows;
+    StretchPixels(stretch);
+}
+
 void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
 {
     SDL_Window* pWindow = Find(window.m_id);
@@ -91,6 +135,13 @@ void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
     if (!window.m_bFullScreen && PresentChangedRows(pWindow, pTarget, window))
         return;
     m_pShownSurface = nullptr;
+    const SRect& rcClient = window.m_rcClient;
+    if (!window.m_bFullScreen && (pTarget->w != rcClient.GetWidth() || pTarget->h != rcClient.GetHeight())) {
+        PresentScaled(pTarget, window);
+        SDL_UpdateWindowSurface(pWindow);
+        return;
+    }
+    m_pBorderedSurface = nullptr;
     if (window.m_bFullScreen && pTarget->format->format == SDL_PIXELFORMAT_RGB888) {
         StretchScreen(pTarget);
     } else if (window.m_bFullScreen) {
