@@ -4,7 +4,6 @@
 #include "SdlBackend.h"
 
 #include <SDL2/SDL.h>
-
 #include <dlfcn.h>
 
 namespace host {

@@ -6,7 +6,6 @@
 #include "backends/Backends.h"
 
 #include <SDL2/SDL.h>
-
 #include <dlfcn.h>
 
 namespace host {
