@@ -6,12 +6,14 @@
 # back from each the window is 640 x 480 at its place again. With Xft.dpi
 # 192 the window opens at 1280 x 960 with the title scaled by 2, unless
 # QUORVEL_SCALE=1 says otherwise. Run inside xvfb-run at 3840 x 2160.
-#   VandrelLarger.sh <vandrel> <xclose> <xstate> <golden title.png>
+# In full screen the ranking view (X) shows x4 as well, and Z goes back.
+#   VandrelLarger.sh <vandrel> <xclose> <xstate> <golden folder>
 set -euo pipefail
 vandrel=$(realpath "$1")
 xclose=$2
 xstate=$3
-golden=$(realpath "$4")
+goldens=$(realpath "$4")
+golden=$goldens/title.png
 # shellcheck source=tests/support/XSession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/XSession.sh"
 work=$(mktemp -d)
@@ -77,6 +79,16 @@ full_and_back() {
   echo "$how: the title x4 centred on 3840 x 2160"
 }
 full_and_back "Alt+Enter" xdotool key alt+Return
+press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
+press x
+golden=$goldens/ranking-default.png
+expect 4 3840 2160
+wait_until 100 shows_expected || fail "full screen: the ranking view is not scaled by 4 and centred"
+press z
+golden=$goldens/title.png
+expect 4 3840 2160
+wait_until 100 shows_expected || fail "full screen: the title did not come back x4"
+echo "Alt+Enter: the ranking view x4 and back to the title"
 xdotool key alt+Return
 wait_until 100 has_geometry "$home" || fail "Alt+Enter back: the window is $(geometry), not $home"
 full_and_back "F11" xdotool key F11

@@ -79,7 +79,7 @@ private:
     void StretchScreen(SDL_Surface* pTarget);
     // The window's part of the screen scaled into a window surface of
     // another size, as the player's scaling places it, on black.
-    void PresentScaled(SDL_Surface* pTarget, const SNativeWindow& window);
+    void PresentScaled(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window);
     // QUORVEL_SCALE and QUORVEL_SCALING, or what the desktop asks for.
     void ReadScaleSettings();
     // Full screen over the desktop, or back to the window, as the player asks.
@@ -118,6 +118,11 @@ private:
     SRect m_rcBordered;
     int32_t m_nBorderedWidth = 0;
     int32_t m_nBorderedHeight = 0;
+    // The window's picture at its own size as last scaled, the rows of it
+    // that each present changes, and the target rows of one band of them.
+    std::vector<uint8_t> m_scaledPicture;
+    CChangedRows m_scaledRows{kDamageBands};
+    CAxisMap m_bandRows;
     // Asked once: the window manager's frame, or that it tells nothing.
     EState m_frameState = kClosed;
     SFrameExtents m_frameExtents;
