@@ -2,6 +2,8 @@
 
 #include "PictureFit.h"
 
+#include "PixelStretch.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +78,26 @@ SRect FitPicture(int32_t nWidth, int32_t nHeight, int32_t nAreaWidth, int32_t nA
     const int64_t nLeft = std::max<int64_t>(0, (nAreaWidth - nShownWidth) / 2);
     const int64_t nTop = std::max<int64_t>(0, (nAreaHeight - nShownHeight) / 2);
     return SRect{int32_t(nLeft), int32_t(nTop), int32_t(nLeft + nShownWidth), int32_t(nTop + nShownHeight)};
+}
+
+std::vector<uint32_t> ShowPicture(const std::vector<uint32_t>& picture, int32_t nWidth, int32_t nHeight,
+                                  int32_t nAreaWidth, int32_t nAreaHeight, EPictureScaling scaling)
+{
+    std::vector<uint32_t> shown(size_t(nAreaWidth) * size_t(nAreaHeight), 0);
+    const SRect place = FitPicture(nWidth, nHeight, nAreaWidth, nAreaHeight, scaling);
+    const int32_t nColumns = std::min(place.GetWidth(), nAreaWidth - place.m_nLeft);
+    const int32_t nRows = std::min(place.GetHeight(), nAreaHeight - place.m_nTop);
+    std::vector<int32_t> columns(static_cast<size_t>(nColumns));
+    std::vector<int32_t> rows(static_cast<size_t>(nRows));
+    MapAxis(nWidth, place.GetWidth(), ESampling::kFixedPoint, false, 0, nColumns, columns.data());
+    MapAxis(nHeight, place.GetHeight(), ESampling::kFixedPoint, false, 0, nRows, rows.data());
+    for (int32_t y = 0; y < nRows; ++y) {
+        const uint32_t* pFrom = picture.data() + size_t(rows[size_t(y)]) * size_t(nWidth);
+        uint32_t* pTo = shown.data() + size_t(place.m_nTop + y) * size_t(nAreaWidth) + size_t(place.m_nLeft);
+        for (int32_t x = 0; x < nColumns; ++x)
+            pTo[x] = pFrom[columns[size_t(x)]];
+    }
+    return shown;
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include "Display.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace host {
 
@@ -37,5 +38,11 @@ int32_t FittingScale(int32_t nScale, int32_t nWidth, int32_t nHeight, int32_t nA
 // an area nAreaWidth x nAreaHeight; all four above 0. A picture larger than the
 // area in integer scaling is shown at its own size from the top-left corner.
 SRect FitPicture(int32_t nWidth, int32_t nHeight, int32_t nAreaWidth, int32_t nAreaHeight, EPictureScaling scaling);
+
+// A picture of 0xXXRRGGBB pixels, row by row, as the host shows it in an area
+// of that size: placed by FitPicture, nearest-pixel as the present steps, on
+// black. All four sizes above 0.
+std::vector<uint32_t> ShowPicture(const std::vector<uint32_t>& picture, int32_t nWidth, int32_t nHeight,
+                                  int32_t nAreaWidth, int32_t nAreaHeight, EPictureScaling scaling);
 
 }  // namespace host

@@ -86,10 +86,9 @@ void CSdlBackend::PresentScaled(SDL_Window* pWindow, SDL_Surface* pTarget, const
     const SRect& rc = window.m_rcClient;
     const SRect place = FitPicture(rc.GetWidth(), rc.GetHeight(), pTarget->w, pTarget->h, m_scaling);
     // The borders stay black from the first frame on this surface in this place.
-    bool bAnew = pTarget != m_pBorderedSurface || pTarget->w != m_nBorderedWidth ||
-                       pTarget->h != m_nBorderedHeight || place.m_nLeft != m_rcBordered.m_nLeft ||
-                       place.m_nTop != m_rcBordered.m_nTop || place.m_nRight != m_rcBordered.m_nRight ||
-                       place.m_nBottom != m_rcBordered.m_nBottom;
+    bool bAnew = pTarget != m_pBorderedSurface || pTarget->w != m_nBorderedWidth || pTarget->h != m_nBorderedHeight ||
+                 place.m_nLeft != m_rcBordered.m_nLeft || place.m_nTop != m_rcBordered.m_nTop ||
+                 place.m_nRight != m_rcBordered.m_nRight || place.m_nBottom != m_rcBordered.m_nBottom;
     if (bAnew) {
         SDL_FillRect(pTarget, nullptr, 0);
         m_pBorderedSurface = pTarget;
