@@ -61,6 +61,20 @@ stop() {
   [[ ! -s "$work/err" ]] || { cat "$work/err" >&2; fail "vandrel printed on stderr"; }
 }
 
+# Without a window manager, resized by another client: the picture scaled
+# into the new size, x2, and x1 centred in a size short of x2.
+start env QUORVEL_BACKEND=windowed
+for size in 1280x960:2 1000x700:1; do
+  xdotool windowsize "$window" "${size%%x*}" "$(cut -dx -f2 <<<"${size%:*}")"
+  wait_until 100 has_size "${size%:*}" || fail "resized to ${size%:*}, the window is $(geometry)"
+  width=${size%%x*}
+  height=${size#*x}
+  expect "${size#*:}" "$width" "${height%:*}"
+  wait_until 100 shows_expected || fail "resized to ${size%:*}, the title is not x${size#*:} centred"
+  echo "no window manager, resized to ${size%:*}: the title x${size#*:} centred"
+done
+stop
+
 start_openbox
 start env QUORVEL_BACKEND=windowed
 wait_until 100 wm_ready
