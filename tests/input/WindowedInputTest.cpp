@@ -137,14 +137,53 @@ TEST_F(WindowedInput, SdlsVirtualJoystickIsReadThroughDirectInput)
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
-void PushKey(SDL_Scancode scancode, bool bDown)
+void PushKey(SDL_Scancode scancode, bool bDown, Uint16 nModifiers = KMOD_NONE)
 {
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = nModifiers;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+TEST_F(WindowedInput, TheHostsFullScreenKeysAreNotTheProgramsKeys)
+{
+    IDirectInputDevice7A* pKeyboard = CreateDevice(GUID_SysKeyboard, c_dfDIKeyboard);
+    ASSERT_NE(pKeyboard, nullptr);
+    ASSERT_EQ(pKeyboard->Acquire(), DI_OK);
+    BYTE state[256];
+
+    PushKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
+    PushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    ASSERT_EQ(pKeyboard->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_EQ(state[DIK_LMENU], 0x80) << "Alt alone is the program's";
+    EXPECT_EQ(state[DIK_RETURN], 0x00) << "Alt+Enter is the host's";
+    PushKey(SDL_SCANCODE_LALT, false);
+    PushKey(SDL_SCANCODE_RETURN, false);
+    ASSERT_EQ(pKeyboard->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_EQ(state[DIK_RETURN], 0x00);
+    EXPECT_EQ(state[DIK_LMENU], 0x00);
+
+    PushKey(SDL_SCANCODE_F11, true);
+    ASSERT_EQ(pKeyboard->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_EQ(state[DIK_F11], 0x00) << "F11 is the host's";
+    PushKey(SDL_SCANCODE_F11, false);
+
+    // Enter alone, and Enter held when Alt comes, stay the program's.
+    PushKey(SDL_SCANCODE_RETURN, true);
+    ASSERT_EQ(pKeyboard->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_EQ(state[DIK_RETURN], 0x80);
+    PushKey(SDL_SCANCODE_LALT, true, KMOD_LALT);
+    PushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    ASSERT_EQ(pKeyboard->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_EQ(state[DIK_RETURN], 0x80);
+    PushKey(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    PushKey(SDL_SCANCODE_LALT, false);
+    ASSERT_EQ(pKeyboard->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_EQ(state[DIK_RETURN], 0x00);
+    pKeyboard->Release();
 }
 
 TEST_F(WindowedInput, KeyEventsMakeTheKeyboardStateInTheirOrder)

@@ -99,6 +99,39 @@ void CHeadlessBackend::SetDesktop(const SRect& rcDesktop, const SRect& rcWorkAre
 void CHeadlessBackend::CreateNativeWindow(const SNativeWindow& window)
 {
     m_windows[window.m_id].m_native = window;
+    SetShownSize(window.m_id, 0, 0);
+}
+
+void CHeadlessBackend::SetShownSize(WindowId window, int32_t nWidth, int32_t nHeight)
+{
+    auto it = m_windows.find(window);
+    if (it == m_windows.end())
+        return;
+    // Its own size at the display's scale; the machine's screen is not the
+    // program's desktop, whose size tests choose for the program alone.
+    const SRect& rc = it->second.m_native.m_rcClient;
+    if (nWidth <= 0 || nHeight <= 0) {
+        nWidth = rc.GetWidth() * m_nScale;
+        nHeight = rc.GetHeight() * m_nScale;
+    }
+    it->second.m_nShownWidth = nWidth;
+    it->second.m_nShownHeight = nHeight;
+}
+
+SCapture CHeadlessBackend::CaptureShown(WindowId window) const
+{
+    auto it = m_windows.find(window);
+    SCapture picture = CaptureWindow(window);
+    if (it == m_windows.end() || picture.m_pixels.empty() || it->second.m_native.m_bFullScreen)
+        return picture;
+    SCapture shown;
+    shown.m_nWidth = it->second.m_nShownWidth;
+    shown.m_nHeight = it->second.m_nShownHeight;
+    if (shown.m_nWidth <= 0 || shown.m_nHeight <= 0)
+        return picture;
+    shown.m_pixels = ShowPicture(picture.m_pixels, picture.m_nWidth, picture.m_nHeight, shown.m_nWidth, shown.m_nHeight,
+                                 m_scaling);
+    return shown;
 }
 
 bool CHeadlessBackend::GetFrameExtents(SFrameExtents& extents)

@@ -72,6 +72,10 @@ public:
     unsigned GetEventWaits() const override { return m_nEventWaits; }
     SCapture CaptureScreen() const override;
     SCapture CaptureWindow(WindowId window) const override;
+    void SetDisplayScale(int32_t nScale) override { m_nScale = nScale < 1 ? 1 : nScale; }
+    void SetPictureScaling(EPictureScaling scaling) override { m_scaling = scaling; }
+    void SetShownSize(WindowId window, int32_t nWidth, int32_t nHeight) override;
+    SCapture CaptureShown(WindowId window) const override;
     SIcon GetWindowIcon(WindowId window) const override;
     std::string TakeDebugOutput() override;
     void SetKey(int nScanCode, uint8_t nState) override;
@@ -96,6 +100,9 @@ private:
         SNativeWindow m_native;
         bool m_bVisible = false;
         SIcon m_icon;
+        // The size the host shows it at; 0 x 0 until made.
+        int32_t m_nShownWidth = 0;
+        int32_t m_nShownHeight = 0;
     };
     struct SJoystick {
         SJoystickInfo m_info;
@@ -137,6 +144,9 @@ private:
     AudioRenderFn m_pfnRender = nullptr;
     void* m_pRenderContext = nullptr;
     uint32_t m_nAudioRate = 0;
+
+    int32_t m_nScale = 1;
+    EPictureScaling m_scaling = EPictureScaling::kInteger;
 
     CHeadlessScript m_script;
 };

@@ -4,6 +4,7 @@
 // what the user does to the windows, and pictures of what they show.
 
 #include "backend_interface/Backend.h"
+#include "backend_interface/PictureFit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,14 @@ public:
     // full-screen mode); empty without a screen or such a window.
     virtual SCapture CaptureScreen() const = 0;
     virtual SCapture CaptureWindow(WindowId window) const = 0;
+    // What the host shows of the window on the machine's screen: its picture
+    // scaled into the size the window is shown at, which is its own times
+    // the display's scale until the player or the window manager makes it
+    // another (a size of 0 x 0 gives it back its own).
+    virtual void SetDisplayScale(int32_t nScale) = 0;
+    virtual void SetPictureScaling(EPictureScaling scaling) = 0;
+    virtual void SetShownSize(WindowId window, int32_t nWidth, int32_t nHeight) = 0;
+    virtual SCapture CaptureShown(WindowId window) const = 0;
     // The icon the host gave the window; empty for none.
     virtual SIcon GetWindowIcon(WindowId window) const = 0;
 

@@ -183,6 +183,11 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
         Refuse(szPath, 0, "cannot be read");
     if (m_bClock)
         controls.SetClock(m_nClock);
+    if (m_nScale != 0)
+        controls.SetDisplayScale(m_nScale);
+    EPictureScaling scaling = EPictureScaling::kInteger;
+    if (ParsePictureScaling(m_scaling.c_str(), scaling))
+        controls.SetPictureScaling(scaling);
     for (const std::string& name : m_joystickNames) {
         const uint32_t nId = controls.AttachJoystick(name.c_str(), 2, 32);
         if (m_nJoystick == 0)
@@ -212,6 +217,18 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
             m_nClock = uint32_t(nClock);
             continue;
         }
+        if (command == "scale") {
+            std::string value;
+            if (!(words >> value) || value == "auto" || !ParseDisplayScale(value.c_str(), m_nScale))
+                return refuse(nLine, "scale is a whole number from 1 to 8");
+            continue;
+        }
+        if (command == "scaling") {
+            EPictureScaling scaling;
+            if (!(words >> m_scaling) || !ParsePictureScaling(m_scaling.c_str(), scaling))
+                return refuse(nLine, "scaling is integer, aspect or stretch");
+            continue;
+        }
         if (command == "joystick") {
             std::string name;
             std::getline(words >> std::ws, name);
@@ -234,7 +251,8 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
         std::getline(words >> std::ws, action.m_argument);
         const std::string& verb = action.m_verb;
         const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key" || verb == "stick" ||
-                                    verb == "button" || verb == "capture-sound";
+                                    verb == "button" || verb == "capture-sound" || verb == "show" ||
+                                    verb == "capture-shown";
         if (!bNeedsArgument && verb != "close" && verb != "lose-surfaces")
             return refuse(nLine, "unknown action '" + verb + "'");
         if (bNeedsArgument == action.m_argument.empty())
@@ -251,6 +269,15 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
             return refuse(nLine, "button is a button number from 0 to 31, then down or up");
         if (verb == "capture-sound" && !ParseSoundCapture(action.m_argument, action.m_file, action.m_nX))
             return refuse(nLine, "capture-sound is a file, then a number of frames");
+        if (verb == "show" && action.m_argument != "own") {
+            std::istringstream size(action.m_argument);
+            std::string width;
+            std::string height;
+            std::string rest;
+            if (!(size >> width >> height) || (size >> rest) || !ParseNumber(width, 1, 65535, action.m_nX) ||
+                !ParseNumber(height, 1, 65535, action.m_nY))
+                return refuse(nLine, "show is a width and a height from 1 to 65535, or own");
+        }
         m_bCloses = m_bCloses || action.m_verb == "close";
         m_actions.emplace(unsigned(nFrame), action);
     }
@@ -272,6 +299,17 @@ void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
                              action.m_argument.c_str());
                 EndRun(2);
             }
+        } else if (action.m_verb == "capture-shown") {
+            const SCapture capture = controls.CaptureShown(main);
+            if (capture.m_pixels.empty() ||
+                !WritePng(action.m_argument.c_str(), capture.m_pixels.data(), capture.m_nWidth, capture.m_nHeight,
+                          size_t(capture.m_nWidth) * sizeof(uint32_t))) {
+                std::fprintf(stderr, "quorvel host: could not write the capture %s; the run ends with status 2\n",
+                             action.m_argument.c_str());
+                EndRun(2);
+            }
+        } else if (action.m_verb == "show") {
+            controls.SetShownSize(main, int32_t(action.m_nX), int32_t(action.m_nY));
         } else if (action.m_verb == "close") {
             controls.RequestClose(main);
         } else if (action.m_verb == "focus") {

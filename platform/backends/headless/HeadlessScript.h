@@ -23,6 +23,15 @@
 //                              the output's rate; the
 //                              output plays only what is captured, so a sound
 //                              started in frame N begins a capture made then
+//   scale <n>                  the display's scale at start, 1 to 8: the
+//                              window is shown at its size times that
+//   scaling integer|aspect|stretch  how the host scales a window's picture
+//                              shown larger (integer at start)
+//   at <frame> show <w> <h>    the player or the window manager shows the main
+//                              window at w x h (maximized, resized, full
+//                              screen); "show own" gives back its own size
+//   at <frame> capture-shown <file>  what the host shows of the main window,
+//                              at the size it shows it, as PNG
 // Actions of frame N happen right after its present, so the program sees them
 // from frame N + 1 on. '#' starts a comment. A capture whose file cannot be
 // written ends the run with status 2; a program started through the host's
@@ -90,6 +99,8 @@ private:
     std::string m_path;
     // Whether a line closes the window.
     bool m_bCloses = false;
+    int32_t m_nScale = 0;
+    std::string m_scaling;
     bool m_bClock = false;
     uint32_t m_nClock = 0;
 };

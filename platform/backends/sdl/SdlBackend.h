@@ -4,6 +4,7 @@
 
 #include "backend_interface/Backend.h"
 #include "backend_interface/ChangedRows.h"
+#include "backend_interface/PictureFit.h"
 #include "backend_interface/PixelStretch.h"
 
 #include <SDL2/SDL_audio.h>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <vector>
 
 struct SDL_Surface;
@@ -66,12 +68,22 @@ private:
     // Asks the window manager how large its frame of a window like the host's is.
     static bool AskFrameExtents(SFrameExtents& extents);
     SDL_Window* Find(WindowId id) const;
+    // The window is shown larger than the program made it by the player, and
+    // its place on the screen is not the program's.
+    static bool IsEnlarged(SDL_Window* pWindow);
     // Copies the rows of the window's part of the screen that changed since
     // the last frame into the window, and shows those alone; false where the
     // window or the screen is not of the kind this is for.
     bool PresentChangedRows(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window);
     // The whole screen stretched over the whole of an XRGB surface.
     void StretchScreen(SDL_Surface* pTarget);
+    // The window's part of the screen scaled into a window surface of
+    // another size, as the player's scaling places it, on black.
+    void PresentScaled(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window);
+    // QUORVEL_SCALE and QUORVEL_SCALING, or what the desktop asks for.
+    void ReadScaleSettings();
+    // Full screen over the desktop, or back to the window, as the player asks.
+    void ToggleHostFullScreen(unsigned nSdlWindowId);
     WindowId FindId(unsigned nSdlWindowId) const;
     void ApplyKeyEvent(const SDL_KeyboardEvent& event);
     bool StartJoysticks();
@@ -84,6 +96,33 @@ private:
     enum EState { kClosed, kOpen, kUnavailable };
     EState m_state = kClosed;
     std::map<WindowId, SDL_Window*> m_windows;
+    // The display's scale, the player's scaling, and how far each window's
+    // corner lies left of and above its client area's, which it is
+    // centred on at that scale.
+    int32_t m_nScale = 1;
+    EPictureScaling m_scaling = EPictureScaling::kInteger;
+    struct SOffset {
+        int32_t m_nX;
+        int32_t m_nY;
+    };
+    std::map<WindowId, SOffset> m_offsets;
+    // The windows in a full-screen mode of the program's own, which the
+    // player's keys leave alone.
+    std::set<WindowId> m_programFullScreen;
+    // Full-screen switches asked for by the keys, done at the next pump,
+    // and the keys the host took, whose release it takes as well.
+    std::vector<unsigned> m_pendingToggles;
+    bool m_hostKeys[kKeyCodeCount] = {};
+    // The window surface whose borders are black, and where its picture goes.
+    SDL_Surface* m_pBorderedSurface = nullptr;
+    SRect m_rcBordered;
+    int32_t m_nBorderedWidth = 0;
+    int32_t m_nBorderedHeight = 0;
+    // The window's picture at its own size as last scaled, the rows of it
+    // that each present changes, and the target rows of one band of them.
+    std::vector<uint8_t> m_scaledPicture;
+    CChangedRows m_scaledRows{kDamageBands};
+    CAxisMap m_bandRows;
     // Asked once: the window manager's frame, or that it tells nothing.
     EState m_frameState = kClosed;
     SFrameExtents m_frameExtents;

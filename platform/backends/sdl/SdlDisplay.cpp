@@ -5,13 +5,16 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -30,6 +33,42 @@ int OnDisplayLost(Display*)
     std::fprintf(stderr, "%s: the display was lost; the program ends\n", program_invocation_short_name);
     std::fflush(nullptr);
     _exit(1);
+}
+
+// The X windows this program made, and those of them that another client
+// destroyed: SDL's next request on one fails, and Xlib's own handler would
+// end the program with a report; such a window is closed instead.
+std::vector<unsigned long> s_ownWindows;
+std::vector<unsigned long> s_lostWindows;
+size_t s_nLostReported = 0;
+XErrorHandler s_pfnNextErrorHandler = nullptr;
+
+bool Holds(const std::vector<unsigned long>& windows, unsigned long window)
+{
+    for (unsigned long each : windows) {
+        if (each == window)
+            return true;
+    }
+    return false;
+}
+
+int OnXError(Display* pDisplay, XErrorEvent* pError)
+{
+    if (pError->error_code == BadWindow && Holds(s_ownWindows, pError->resourceid)) {
+        if (!Holds(s_lostWindows, pError->resourceid))
+            s_lostWindows.push_back(pError->resourceid);
+        return 0;
+    }
+    return s_pfnNextErrorHandler != nullptr ? s_pfnNextErrorHandler(pDisplay, pError) : 0;
+}
+
+unsigned long XWindowOf(SDL_Window* pWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        return info.info.x11.window;
+    return 0;
 }
 #endif
 
@@ -68,9 +107,12 @@ bool CSdlBackend::OpenDisplay()
             why = "there is no display (start it from a graphical desktop)";
         if (why.empty()) {
             m_state = kOpen;
+            ReadScaleSettings();
 #if defined(SDL_VIDEO_DRIVER_X11)
-            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+            if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
                 XSetIOErrorHandler(OnDisplayLost);
+                s_pfnNextErrorHandler = XSetErrorHandler(OnXError);
+            }
 #endif
         } else {
             std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, why.c_str());
@@ -78,6 +120,74 @@ bool CSdlBackend::OpenDisplay()
         }
     }
     return m_state == kOpen;
+}
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The desktop's Xft.dpi among the X server's resources; 0 where it names none.
+int32_t ReadXftDpi()
+{
+    Display* pDisplay = XOpenDisplay(nullptr);
+    if (pDisplay == nullptr)
+        return 0;
+    int32_t nDpi = 0;
+    if (const char* szResources = XResourceManagerString(pDisplay)) {
+        const std::string resources = std::string("\n") + szResources;
+        const size_t nAt = resources.find("\nXft.dpi:");
+        if (nAt != std::string::npos)
+            nDpi = int32_t(std::strtol(resources.c_str() + nAt + 9, nullptr, 10));
+    }
+    XCloseDisplay(pDisplay);
+    return nDpi > 0 && nDpi < 96 * 100 ? nDpi : 0;
+}
+#endif
+
+}  // namespace
+
+void CSdlBackend::ReadScaleSettings()
+{
+    const char* szScaling = std::getenv("QUORVEL_SCALING");
+    if (szScaling != nullptr && !ParsePictureScaling(szScaling, m_scaling))
+        std::fprintf(stderr,
+                     "quorvel host: QUORVEL_SCALING=%s is not understood (integer, aspect or stretch); using integer\n",
+                     szScaling);
+    int32_t nScale = 0;
+    const char* szScale = std::getenv("QUORVEL_SCALE");
+    if (szScale != nullptr && !ParseDisplayScale(szScale, nScale)) {
+        std::fprintf(stderr, "quorvel host: QUORVEL_SCALE=%s is not understood (1 to %d, or auto); using auto\n",
+                     szScale, int(kMaxDisplayScale));
+        nScale = 0;
+    }
+    if (nScale == 0) {
+        int32_t nDpi = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+            nDpi = ReadXftDpi();
+#endif
+        const char* szGdkScale = std::getenv("GDK_SCALE");
+        const int32_t nGdkScale = szGdkScale != nullptr ? int32_t(std::strtol(szGdkScale, nullptr, 10)) : 0;
+        nScale = DesktopScale(nDpi, nGdkScale);
+    }
+    m_nScale = nScale;
+}
+
+bool CSdlBackend::IsEnlarged(SDL_Window* pWindow)
+{
+    return (SDL_GetWindowFlags(pWindow) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0;
+}
+
+void CSdlBackend::ToggleHostFullScreen(unsigned nSdlWindowId)
+{
+    const WindowId id = FindId(nSdlWindowId);
+    SDL_Window* pWindow = Find(id);
+    if (pWindow == nullptr || m_programFullScreen.count(id) != 0)
+        return;
+    // SDL gives the window its size and place back when it leaves.
+    if ((SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN) != 0)
+        SDL_SetWindowFullscreen(pWindow, 0);
+    else
+        SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 SRect CSdlBackend::GetDesktopRect()
@@ -116,25 +226,47 @@ void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
     if (!OpenDisplay())
         return;
     // The window manager draws the frame; SDL's window is the client area.
+    // The player may make a framed window larger; the program's own size is
+    // the least, which its picture fills.
     Uint32 nFlags = SDL_WINDOW_HIDDEN;
     if (!window.m_bFramed)
         nFlags |= SDL_WINDOW_BORDERLESS;
+    else
+        nFlags |= SDL_WINDOW_RESIZABLE;
     const SRect& rc = window.m_rcClient;
+    // At the desktop's scale the window is larger by it, centred where the
+    // program put its client area, as far as the work area holds it.
+    const SRect work = GetWorkArea();
+    const int32_t nScale = FittingScale(m_nScale, rc.GetWidth(), rc.GetHeight(), work.GetWidth(), work.GetHeight());
+    const SOffset offset{rc.GetWidth() * (nScale - 1) / 2, rc.GetHeight() * (nScale - 1) / 2};
     // A window manager puts the frame's corner where the window asks to be,
     // so a window that knows its frame asks for the frame's place.
-    int32_t x = rc.m_nLeft;
-    int32_t y = rc.m_nTop;
+    int32_t x = rc.m_nLeft - offset.m_nX;
+    int32_t y = rc.m_nTop - offset.m_nY;
+    if (nScale > 1) {
+        x = std::clamp(x, work.m_nLeft, std::max(work.m_nLeft, work.m_nRight - rc.GetWidth() * nScale));
+        y = std::clamp(y, work.m_nTop, std::max(work.m_nTop, work.m_nBottom - rc.GetHeight() * nScale));
+    }
+    const SOffset placed{rc.m_nLeft - x, rc.m_nTop - y};
     SFrameExtents extents;
     if (window.m_bFramed && GetFrameExtents(extents)) {
         x -= extents.m_nLeft;
         y -= extents.m_nTop;
     }
-    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), x, y, rc.GetWidth(), rc.GetHeight(), nFlags);
+    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), x, y, rc.GetWidth() * nScale,
+                                           rc.GetHeight() * nScale, nFlags);
     if (pWindow == nullptr) {
         std::fprintf(stderr, "quorvel host: SDL could not make a window (%s)\n", SDL_GetError());
         return;
     }
+    if (window.m_bFramed)
+        SDL_SetWindowMinimumSize(pWindow, rc.GetWidth(), rc.GetHeight());
     m_windows[window.m_id] = pWindow;
+    m_offsets[window.m_id] = placed;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const unsigned long nXWindow = XWindowOf(pWindow))
+        s_ownWindows.push_back(nXWindow);
+#endif
 }
 
 void CSdlBackend::SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon)
@@ -156,8 +288,33 @@ void CSdlBackend::SetNativeWindowIcon(const SNativeWindow& window, const SIcon& 
 void CSdlBackend::DestroyNativeWindow(const SNativeWindow& window)
 {
     if (SDL_Window* pWindow = Find(window.m_id)) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        const bool bX11 = SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+        // SDL hides a window before it destroys it and waits for the news
+        // that it is unmapped, which a window already gone never sends: the
+        // news is put in its queue beforehand.
+        if (bX11 && Holds(s_lostWindows, info.info.x11.window)) {
+            XEvent unmapped = {};
+            unmapped.xunmap.type = UnmapNotify;
+            unmapped.xunmap.display = info.info.x11.display;
+            unmapped.xunmap.event = info.info.x11.window;
+            unmapped.xunmap.window = info.info.x11.window;
+            XPutBackEvent(info.info.x11.display, &unmapped);
+        }
+#endif
         SDL_DestroyWindow(pWindow);
         m_windows.erase(window.m_id);
+        m_offsets.erase(window.m_id);
+        m_programFullScreen.erase(window.m_id);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        // The answer to destroying a window already gone must come while the
+        // handler that expects it is in place, not at SDL's end, which puts
+        // Xlib's own back.
+        if (bX11)
+            XSync(info.info.x11.display, False);
+#endif
     }
 }
 
@@ -185,11 +342,24 @@ void CSdlBackend::HideNativeWindow(const SNativeWindow& window)
 
 void CSdlBackend::MoveNativeWindow(const SNativeWindow& window)
 {
-    if (SDL_Window* pWindow = Find(window.m_id)) {
-        const SRect& rc = window.m_rcClient;
-        SDL_SetWindowPosition(pWindow, rc.m_nLeft, rc.m_nTop);
-        SDL_SetWindowSize(pWindow, rc.GetWidth(), rc.GetHeight());
-    }
+    SDL_Window* pWindow = Find(window.m_id);
+    // A window the player made full screen or maximized stays so.
+    if (pWindow == nullptr || IsEnlarged(pWindow))
+        return;
+    const SRect& rc = window.m_rcClient;
+    int nWidth = 0;
+    int nHeight = 0;
+    SDL_GetWindowSize(pWindow, &nWidth, &nHeight);
+    // The picture keeps the scale it is shown at, the window its centre.
+    const SOffset& was = m_offsets[window.m_id];
+    const int32_t nOldWidth = std::max(1, nWidth - 2 * was.m_nX);
+    const int32_t nScale = std::max(1, nWidth / nOldWidth);
+    const SOffset offset{rc.GetWidth() * (nScale - 1) / 2, rc.GetHeight() * (nScale - 1) / 2};
+    m_offsets[window.m_id] = offset;
+    if (window.m_bFramed)
+        SDL_SetWindowMinimumSize(pWindow, rc.GetWidth(), rc.GetHeight());
+    SDL_SetWindowPosition(pWindow, rc.m_nLeft - offset.m_nX, rc.m_nTop - offset.m_nY);
+    SDL_SetWindowSize(pWindow, rc.GetWidth() * nScale, rc.GetHeight() * nScale);
 }
 
 void CSdlBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight)
@@ -198,9 +368,11 @@ void CSdlBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t nWidt
     if (pWindow == nullptr)
         return;
     if (window.m_bFullScreen) {
+        m_programFullScreen.insert(window.m_id);
         SDL_SetWindowSize(pWindow, nWidth, nHeight);
         SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN);
     } else {
+        m_programFullScreen.erase(window.m_id);
         SDL_SetWindowFullscreen(pWindow, 0);
         MoveNativeWindow(window);
     }
@@ -218,6 +390,19 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
     if (m_state != kOpen)
         return;
     SDL_Event event;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // A window destroyed from outside is closed as its close button would,
+    // once; the program's own destroy of it then fails quietly.
+    for (; s_nLostReported < s_lostWindows.size(); ++s_nLostReported) {
+        for (const auto& entry : m_windows) {
+            if (XWindowOf(entry.second) == s_lostWindows[s_nLostReported])
+                events.push_back(SBackendEvent{SBackendEvent::kCloseRequested, entry.first, 0, 0});
+        }
+    }
+#endif
+    for (const unsigned nSdlWindowId : m_pendingToggles)
+        ToggleHostFullScreen(nSdlWindowId);
+    m_pendingToggles.clear();
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
             ApplyKeyEvent(event.key);
@@ -236,9 +421,16 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
         case SDL_WINDOWEVENT_CLOSE:
             events.push_back(SBackendEvent{SBackendEvent::kCloseRequested, id, 0, 0});
             break;
-        case SDL_WINDOWEVENT_MOVED:
-            events.push_back(SBackendEvent{SBackendEvent::kMoved, id, event.window.data1, event.window.data2});
+        case SDL_WINDOWEVENT_MOVED: {
+            // Full screen or maximized, the window is not where the program's is.
+            SDL_Window* pWindow = Find(id);
+            if (pWindow == nullptr || IsEnlarged(pWindow))
+                break;
+            const SOffset& offset = m_offsets[id];
+            events.push_back(SBackendEvent{SBackendEvent::kMoved, id, event.window.data1 + offset.m_nX,
+                                           event.window.data2 + offset.m_nY});
             break;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
             // The window surface still holds the last frame shown.
             if (SDL_Window* pWindow = Find(id))

@@ -34,8 +34,25 @@ void CSdlBackend::ApplyKeyEvent(const SDL_KeyboardEvent& event)
     // The state follows the events in their order, so a key pressed and let
     // go between two reads is up at the second, like a keyboard's own state.
     const int nCode = int(event.keysym.scancode);
-    if (nCode > 0 && nCode < kKeyCodeCount)
-        m_keys[nCode] = event.state == SDL_PRESSED ? 0x80 : 0x00;
+    if (nCode <= 0 || nCode >= kKeyCodeCount)
+        return;
+    // Alt+Enter and F11 are the host's, to switch full screen: the program
+    // sees neither their press nor their release.
+    const bool bPressed = event.state == SDL_PRESSED;
+    const bool bEnter = event.keysym.scancode == SDL_SCANCODE_RETURN || event.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+    if (bPressed && m_keys[nCode] == 0 &&
+        (event.keysym.scancode == SDL_SCANCODE_F11 || (bEnter && (event.keysym.mod & KMOD_ALT) != 0))) {
+        if (event.repeat == 0 && !m_hostKeys[nCode])
+            m_pendingToggles.push_back(event.windowID);
+        m_hostKeys[nCode] = true;
+        return;
+    }
+    if (m_hostKeys[nCode]) {
+        if (!bPressed)
+            m_hostKeys[nCode] = false;
+        return;
+    }
+    m_keys[nCode] = bPressed ? 0x80 : 0x00;
 }
 
 void CSdlBackend::ReadKeyboard(uint8_t* pKeys)

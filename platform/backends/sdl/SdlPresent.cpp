@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -79,6 +81,82 @@ void CSdlBackend::StretchScreen(SDL_Surface* pTarget)
     StretchPixels(stretch);
 }
 
+void CSdlBackend::PresentScaled(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window)
+{
+    const SRect& rc = window.m_rcClient;
+    const SRect place = FitPicture(rc.GetWidth(), rc.GetHeight(), pTarget->w, pTarget->h, m_scaling);
+    // The borders stay black from the first frame on this surface in this place.
+    bool bAnew = pTarget != m_pBorderedSurface || pTarget->w != m_nBorderedWidth || pTarget->h != m_nBorderedHeight ||
+                 place.m_nLeft != m_rcBordered.m_nLeft || place.m_nTop != m_rcBordered.m_nTop ||
+                 place.m_nRight != m_rcBordered.m_nRight || place.m_nBottom != m_rcBordered.m_nBottom;
+    if (bAnew) {
+        SDL_FillRect(pTarget, nullptr, 0);
+        m_pBorderedSurface = pTarget;
+        m_rcBordered = place;
+        m_nBorderedWidth = pTarget->w;
+        m_nBorderedHeight = pTarget->h;
+        m_scaledRows.Forget();
+    }
+    // The window's part of the screen as it was shown last, at its own size:
+    // only the rows of it that changed are scaled anew.
+    m_scaledPicture.resize(size_t(rc.GetWidth()) * size_t(rc.GetHeight()) * 4);
+    const SPresentTarget picture{m_scaledPicture.data(), ptrdiff_t(rc.GetWidth()) * 4, rc.GetWidth(), rc.GetHeight(),
+                                 ERowFormat::kXrgb8888};
+    const std::vector<SRowBand>& bands = m_scaledRows.Present(m_screen, rc.m_nLeft, rc.m_nTop, picture);
+    if (bands.empty())
+        return;
+    // A picture larger than the window is cut at the window's edges.
+    const int32_t nColumns = std::min(place.GetWidth(), pTarget->w - place.m_nLeft);
+    const int32_t nRows = std::min(place.GetHeight(), pTarget->h - place.m_nTop);
+    m_columns.Map(rc.GetWidth(), place.GetWidth(), ESampling::kFixedPoint, false, 0, nColumns);
+    m_rows.Map(rc.GetHeight(), place.GetHeight(), ESampling::kFixedPoint, false, 0, nRows);
+    SDL_Surface* pPicture = nullptr;
+    if (pTarget->format->format != SDL_PIXELFORMAT_RGB888)
+        pPicture = SDL_CreateRGBSurfaceWithFormatFrom(m_scaledPicture.data(), rc.GetWidth(), rc.GetHeight(), 32,
+                                                      rc.GetWidth() * 4, SDL_PIXELFORMAT_RGB888);
+    std::vector<SDL_Rect> rects;
+    const int32_t* pSourceRows = m_rows.GetPositions();
+    int32_t nFirst = 0;
+    for (const SRowBand& band : bands) {
+        // The target rows whose source rows are in the band, which follow
+        // each other since the map only goes down.
+        while (nFirst < nRows && pSourceRows[nFirst] < band.m_nTop)
+            ++nFirst;
+        int32_t nEnd = nFirst;
+        while (nEnd < nRows && pSourceRows[nEnd] < band.m_nBottom)
+            ++nEnd;
+        if (nEnd == nFirst)
+            continue;
+        const SDL_Rect to = {place.m_nLeft, place.m_nTop + nFirst, nColumns, nEnd - nFirst};
+        rects.push_back(to);
+        if (pPicture == nullptr) {
+            m_bandRows.Map(rc.GetHeight(), place.GetHeight(), ESampling::kFixedPoint, false, nFirst, nEnd - nFirst);
+            SStretch stretch;
+            stretch.m_pTarget = static_cast<uint8_t*>(pTarget->pixels) + ptrdiff_t(to.y) * pTarget->pitch + to.x * 4;
+            stretch.m_nTargetPitch = pTarget->pitch;
+            stretch.m_targetFormat = EPixelFormat::kXrgb8888;
+            stretch.m_pSource = m_scaledPicture.data();
+            stretch.m_nSourcePitch = picture.m_nPitch;
+            stretch.m_sourceFormat = EPixelFormat::kXrgb8888;
+            stretch.m_pColumns = &m_columns;
+            stretch.m_pRows = &m_bandRows;
+            StretchPixels(stretch);
+        }
+        nFirst = nEnd;
+    }
+    if (pPicture != nullptr) {
+        SDL_Rect to = {place.m_nLeft, place.m_nTop, place.GetWidth(), place.GetHeight()};
+        SDL_SetSurfaceBlendMode(pPicture, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(pPicture, nullptr, pTarget, &to);
+        SDL_FreeSurface(pPicture);
+        bAnew = true;
+    }
+    if (bAnew)
+        SDL_UpdateWindowSurface(pWindow);
+    else if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(pWindow, rects.data(), int(rects.size()));
+}
+
 void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
 {
     SDL_Window* pWindow = Find(window.m_id);
@@ -91,6 +169,12 @@ void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
     if (!window.m_bFullScreen && PresentChangedRows(pWindow, pTarget, window))
         return;
     m_pShownSurface = nullptr;
+    const SRect& rcClient = window.m_rcClient;
+    if (!window.m_bFullScreen && (pTarget->w != rcClient.GetWidth() || pTarget->h != rcClient.GetHeight())) {
+        PresentScaled(pWindow, pTarget, window);
+        return;
+    }
+    m_pBorderedSurface = nullptr;
     if (window.m_bFullScreen && pTarget->format->format == SDL_PIXELFORMAT_RGB888) {
         StretchScreen(pTarget);
     } else if (window.m_bFullScreen) {
