@@ -1,3 +1,4 @@
+#include "ObjectIndex.h"
 #include "quorvelLibrary.h"
 
 #include <cstring>
@@ -32,13 +33,12 @@ void CGameObject::AppendObject(ListData& data)
     // and whatever its Init appends is entered ahead of it.
     data.pObject->Init();
 
-    auto itInsert = objectlist.begin();
-    while (itInsert != objectlist.end() && itInsert->nPriority <= data.nPriority)
-        ++itInsert;
-
-    auto itEntry = objectlist.insert(itInsert, data);
+    // The place the walk from the first entry would stop at: in front of the
+    // first entry of a greater priority.
+    auto itEntry = objectlist.insert(objectindex.InsertionPoint(objectlist, data.nPriority), data);
     // A record whose name has no NUL is read as cut at 63 characters.
     itEntry->szName[sizeof itEntry->szName - 1] = '\0';
+    objectindex.Add(itEntry);
 }
 
 void CGameObject::AppendObject(CGameObject* pObject, int nPriority, bool bAutoDelete)
@@ -58,11 +58,10 @@ void CGameObject::AppendObject(CGameObject* pObject, int nPriority, const char* 
 
 void CGameObject::RemoveObject(CGameObject* pObject)
 {
-    auto it = objectlist.begin();
-    while (it != objectlist.end() && it->pObject != pObject)
-        ++it;
-    if (it == objectlist.end())
+    CObjectIndex::SKey key;
+    if (!objectindex.FirstOf(pObject, &key))
         return;
+    const auto it = key.it;
 
     // The pass must not be left standing on an entry that is about to go.
     if (it == it_task) {
@@ -72,6 +71,7 @@ void CGameObject::RemoveObject(CGameObject* pObject)
     // The entry stays listed while the destructor runs.
     if (it->bAutoDelete)
         delete it->pObject;
+    objectindex.Remove(objectlist, key);
     objectlist.erase(it);
 }
 
@@ -84,11 +84,8 @@ CGameObject* CGameObject::FindObject(const char* szName)
 {
     if (szName == nullptr)
         return nullptr;
-    for (const ListData& entry : objectlist) {
-        if (std::strcmp(entry.szName, szName) == 0)
-            return entry.pObject;
-    }
-    return nullptr;
+    CObjectIndex::SKey key;
+    return objectindex.FirstNamed(szName, &key) ? key.it->pObject : nullptr;
 }
 
 void CGameObject::DoAllTasks()

@@ -1,0 +1,116 @@
+#include "ObjectIndex.h"
+
+#include <iterator>
+#include <utility>
+
+namespace quorvelLibrary {
+
+void CObjectIndex::SBucket::Add(const SKey& key)
+{
+    SLess less;
+    if (less(key, first)) {
+        rest.insert(rest.begin(), first);
+        first = key;
+    } else {
+        // Most appends land behind every entry of the bucket.
+        rest.insert(rest.end(), key);
+    }
+}
+
+bool CObjectIndex::SBucket::Remove(const SKey& key)
+{
+    if (key.nLinked != first.nLinked) {
+        rest.erase(key);
+        return true;
+    }
+    if (rest.empty())
+        return false;
+    first = *rest.begin();
+    rest.erase(rest.begin());
+    return true;
+}
+
+CObjectIndex::Entry CObjectIndex::InsertionPoint(std::list<ListData>& list, int nPriority) const
+{
+    if (list.empty() || list.back().nPriority <= nPriority)
+        return list.end();
+    // The last entry's priority is greater, so there is such a priority.
+    return m_firstOfPriority.upper_bound(nPriority)->second;
+}
+
+void CObjectIndex::Add(Entry it)
+{
+    const SKey key = {it->nPriority, m_nLinked++, it};
+    // A new entry is the first of its priority only when none was listed.
+    m_firstOfPriority.emplace(it->nPriority, it);
+
+    auto itObject = m_byObject.find(it->pObject);
+    if (itObject == m_byObject.end())
+        m_byObject.emplace(it->pObject, SBucket{key, {}});
+    else
+        itObject->second.Add(key);
+
+    auto itName = m_byName.find(std::string_view(it->szName));
+    if (itName == m_byName.end()) {
+        m_byName.emplace(std::string_view(it->szName), SBucket{key, {}});
+    } else {
+        const Entry itFirst = itName->second.first.it;
+        itName->second.Add(key);
+        if (itName->second.first.it != itFirst) {
+            auto node = m_byName.extract(itName);
+            node.key() = std::string_view(it->szName);
+            m_byName.insert(std::move(node));
+        }
+    }
+}
+
+bool CObjectIndex::FirstOf(const CGameObject* pObject, SKey* pKey) const
+{
+    auto it = m_byObject.find(pObject);
+    if (it == m_byObject.end())
+        return false;
+    *pKey = it->second.first;
+    return true;
+}
+
+bool CObjectIndex::FirstNamed(const char* szName, SKey* pKey) const
+{
+    auto it = m_byName.find(std::string_view(szName));
+    if (it == m_byName.end())
+        return false;
+    *pKey = it->second.first;
+    return true;
+}
+
+void CObjectIndex::Remove(std::list<ListData>& list, const SKey& key)
+{
+    const Entry it = key.it;
+
+    auto itFirst = m_firstOfPriority.find(it->nPriority);
+    if (itFirst != m_firstOfPriority.end() && itFirst->second == it) {
+        const Entry itNext = std::next(it);
+        if (itNext != list.end() && itNext->nPriority == it->nPriority)
+            itFirst->second = itNext;
+        else
+            m_firstOfPriority.erase(itFirst);
+    }
+
+    auto itObject = m_byObject.find(it->pObject);
+    if (itObject != m_byObject.end() && !itObject->second.Remove(key))
+        m_byObject.erase(itObject);
+
+    auto itName = m_byName.find(std::string_view(it->szName));
+    if (itName != m_byName.end()) {
+        const bool bWasFirst = itName->second.first.nLinked == key.nLinked;
+        if (!itName->second.Remove(key)) {
+            m_byName.erase(itName);
+        } else if (bWasFirst) {
+            // The key viewed the name of the entry that goes; it now views the new first's.
+            auto node = m_byName.extract(itName);
+            node.key() = std::string_view(node.mapped().first.it->szName);
+            m_byName.insert(std::move(node));
+        }
+    }
+}
+
+}  // namespace quorvelLibrary

@@ -1,0 +1,72 @@
+#pragma once
+// The indexes that stand beside the object list, so that appending finds its
+// place, and removing and finding by name find their entry, without walking
+// the list. The list alone says what runs and in what order; the indexes only
+// point into it, and every change of the list goes through them.
+
+#include "quorvelLibrary.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+
+namespace quorvelLibrary {
+
+class CObjectIndex {
+public:
+    typedef std::list<ListData>::iterator Entry;
+
+    // An entry's place in list order: by priority, then by when it was linked
+    // in, since each entry goes behind every one of smaller or equal priority.
+    struct SKey {
+        int nPriority;
+        std::uint64_t nLinked;
+        Entry it;
+    };
+
+    // Where an entry of this priority is linked in: in front of the first
+    // entry of a greater priority, or at the end.
+    Entry InsertionPoint(std::list<ListData>& list, int nPriority) const;
+    // Indexes an entry just linked in.
+    void Add(Entry it);
+    // The first entry, in list order, that holds the object; false if none.
+    bool FirstOf(const CGameObject* pObject, SKey* pKey) const;
+    // The first entry, in list order, whose whole name is szName; false if none.
+    bool FirstNamed(const char* szName, SKey* pKey) const;
+    // Forgets an entry that is about to be unlinked; it must still be listed.
+    void Remove(std::list<ListData>& list, const SKey& key);
+
+private:
+    struct SLess {
+        bool operator()(const SKey& a, const SKey& b) const
+        {
+            return a.nPriority != b.nPriority ? a.nPriority < b.nPriority : a.nLinked < b.nLinked;
+        }
+    };
+
+    // The entries that share an object or a name: the first one apart, since
+    // most objects and names are listed once, and the others in list order.
+    struct SBucket {
+        SKey first;
+        std::set<SKey, SLess> rest;
+
+        void Add(const SKey& key);
+        // False when the bucket is left empty.
+        bool Remove(const SKey& key);
+    };
+
+    // The first entry of each priority that is listed.
+    std::map<int, Entry> m_firstOfPriority;
+    std::unordered_map<const CGameObject*, SBucket> m_byObject;
+    // Keyed by a view of the name of the bucket's first entry, which the list
+    // holds for as long as that entry is listed.
+    std::unordered_map<std::string_view, SBucket> m_byName;
+    std::uint64_t m_nLinked = 0;
+};
+
+// Beside objectlist; defined with the rest of the world, in its order.
+extern CObjectIndex objectindex;
+
+}  // namespace quorvelLibrary
