@@ -89,7 +89,24 @@ void CopyRow(const SCopy& copy, uint8_t* pTargetRow, const uint8_t* pSourceRow)
     const TPixel nKey = TPixel(copy.m_options.m_dwKey);
     // A key beyond the pixel's bits matches none of its values.
     const bool bKeyFits = TPixel(copy.m_options.m_dwKey) == copy.m_options.m_dwKey;
-    for (LONG x = 0; x < copy.m_nTargetWidth; ++x) {
+    LONG x = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the keyed pixels kept from the target by a
+    // mask: a sprite's edge mixes both, and a branch for each pixel is
+    // mispredicted at every change.
+    if (bKeyFits) {
+        const __m128i key = sizeof(TPixel) == 4 ? _mm_set1_epi32(int(nKey)) : _mm_set1_epi16(short(nKey));
+        const LONG nWide = copy.m_nTargetWidth - LONG(16 / sizeof(TPixel)) + 1;
+        for (; x < nWide; x += LONG(16 / sizeof(TPixel))) {
+            const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource + x));
+            __m128i* pOut = reinterpret_cast<__m128i*>(pTarget + x);
+            const __m128i keyed = sizeof(TPixel) == 4 ? _mm_cmpeq_epi32(source, key) : _mm_cmpeq_epi16(source, key);
+            const __m128i kept = _mm_and_si128(keyed, _mm_loadu_si128(pOut));
+            _mm_storeu_si128(pOut, _mm_or_si128(kept, _mm_andnot_si128(keyed, source)));
+        }
+    }
+#endif
+    for (; x < copy.m_nTargetWidth; ++x) {
         if (!bKeyFits || pSource[x] != nKey)
             pTarget[x] = pSource[x];
     }
@@ -186,6 +203,20 @@ void CopyRows(const SCopy& copy)
     }
 }
 
+// A keyed copy of the same size and format, a sprite's: the rows without a
+// call and a stretch step each.
+template <typename TPixel>
+void CopyKeyedRows(const SCopy& copy)
+{
+    const uint8_t* pSource = copy.m_pSource;
+    uint8_t* pTarget = copy.m_pTarget;
+    for (LONG y = 0; y < copy.m_nTargetHeight; ++y) {
+        CopyRow<TPixel, true>(copy, pTarget, pSource);
+        pTarget += copy.m_nTargetPitch;
+        pSource += copy.m_nSourcePitch;
+    }
+}
+
 bool Overlap(const uint8_t* pA, size_t nA, const uint8_t* pB, size_t nB)
 {
     return pA < pB + nB && pB < pA + nA;
@@ -268,7 +299,12 @@ void CopyPixels(CPixelBuffer& target, const RECT& rcTarget, const CPixelBuffer& 
         before.assign(copy.m_pSource, copy.m_pSource + nSourceSpan);
         copy.m_pSource = before.data();
     }
-    if (nTargetBytes == 4)
+    const bool bSprite = options.m_bKeyed && !options.m_bMirrorLeftRight && !options.m_bMirrorUpDown &&
+                         copy.m_targetFormat == copy.m_sourceFormat && copy.m_nTargetWidth == copy.m_nSourceWidth &&
+                         copy.m_nTargetHeight == copy.m_nSourceHeight;
+    if (bSprite)
+        nTargetBytes == 4 ? CopyKeyedRows<uint32_t>(copy) : CopyKeyedRows<uint16_t>(copy);
+    else if (nTargetBytes == 4)
         nSourceBytes == 4 ? CopyRows<uint32_t, uint32_t>(copy) : CopyRows<uint32_t, uint16_t>(copy);
     else
         nSourceBytes == 4 ? CopyRows<uint16_t, uint32_t>(copy) : CopyRows<uint16_t, uint16_t>(copy);
