@@ -7,26 +7,32 @@ namespace quorvelLibrary {
 
 void CObjectIndex::SBucket::Add(const SKey& key)
 {
+    if (pRest == nullptr)
+        pRest = std::make_unique<std::set<SKey, SLess>>();
     SLess less;
     if (less(key, first)) {
-        rest.insert(rest.begin(), first);
+        pRest->insert(pRest->begin(), first);
         first = key;
     } else {
         // Most appends land behind every entry of the bucket.
-        rest.insert(rest.end(), key);
+        pRest->insert(pRest->end(), key);
     }
 }
 
 bool CObjectIndex::SBucket::Remove(const SKey& key)
 {
     if (key.nLinked != first.nLinked) {
-        rest.erase(key);
+        pRest->erase(key);
+        if (pRest->empty())
+            pRest.reset();
         return true;
     }
-    if (rest.empty())
+    if (pRest == nullptr)
         return false;
-    first = *rest.begin();
-    rest.erase(rest.begin());
+    first = *pRest->begin();
+    pRest->erase(pRest->begin());
+    if (pRest->empty())
+        pRest.reset();
     return true;
 }
 
@@ -40,19 +46,21 @@ CObjectIndex::Entry CObjectIndex::InsertionPoint(std::list<ListData>& list, int 
 
 void CObjectIndex::Add(Entry it)
 {
-    const SKey key = {it->nPriority, m_nLinked++, it};
     // A new entry is the first of its priority only when none was listed.
-    m_firstOfPriority.emplace(it->nPriority, it);
+    auto itPriority = m_firstOfPriority.lower_bound(it->nPriority);
+    if (itPriority == m_firstOfPriority.end() || itPriority->first != it->nPriority)
+        itPriority = m_firstOfPriority.emplace_hint(itPriority, it->nPriority, it);
+    const SKey key = {it->nPriority, m_nLinked++, it, itPriority};
 
     auto itObject = m_byObject.find(it->pObject);
     if (itObject == m_byObject.end())
-        m_byObject.emplace(it->pObject, SBucket{key, {}});
+        m_byObject.emplace(it->pObject, SBucket{key, nullptr});
     else
         itObject->second.Add(key);
 
     auto itName = m_byName.find(std::string_view(it->szName));
     if (itName == m_byName.end()) {
-        m_byName.emplace(std::string_view(it->szName), SBucket{key, {}});
+        m_byName.emplace(std::string_view(it->szName), SBucket{key, nullptr});
     } else {
         const Entry itFirst = itName->second.first.it;
         itName->second.Add(key);
@@ -86,13 +94,12 @@ void CObjectIndex::Remove(std::list<ListData>& list, const SKey& key)
 {
     const Entry it = key.it;
 
-    auto itFirst = m_firstOfPriority.find(it->nPriority);
-    if (itFirst != m_firstOfPriority.end() && itFirst->second == it) {
+    if (key.itPriority->second == it) {
         const Entry itNext = std::next(it);
         if (itNext != list.end() && itNext->nPriority == it->nPriority)
-            itFirst->second = itNext;
+            key.itPriority->second = itNext;
         else
-            m_firstOfPriority.erase(itFirst);
+            m_firstOfPriority.erase(key.itPriority);
     }
 
     auto itObject = m_byObject.find(it->pObject);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,8 @@ public:
         int nPriority;
         std::uint64_t nLinked;
         Entry it;
+        // The first entry of the priority, which stays for as long as any entry of it is listed.
+        std::map<int, Entry>::iterator itPriority;
     };
 
     // Where an entry of this priority is linked in: in front of the first
@@ -47,10 +50,11 @@ private:
     };
 
     // The entries that share an object or a name: the first one apart, since
-    // most objects and names are listed once, and the others in list order.
+    // most objects and names are listed once, and the others, if any, in list
+    // order. Kept small: a small node is freed at a small cost.
     struct SBucket {
         SKey first;
-        std::set<SKey, SLess> rest;
+        std::unique_ptr<std::set<SKey, SLess>> pRest;
 
         void Add(const SKey& key);
         // False when the bucket is left empty.
