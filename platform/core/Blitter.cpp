@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace host {
 
@@ -217,6 +220,52 @@ void CopyKeyedRows(const SCopy& copy)
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same for 32-bit pixels with AVX2, eight at a time, where the processor
+// has it: a 24-pixel sprite row is then three steps.
+__attribute__((target("avx2"))) void CopyKeyedRows32Avx2(const SCopy& copy)
+{
+    const __m256i key = _mm256_set1_epi32(int(copy.m_options.m_dwKey));
+    const LONG nWide = copy.m_nTargetWidth - 7;
+    const uint8_t* pSourceRow = copy.m_pSource;
+    uint8_t* pTargetRow = copy.m_pTarget;
+    for (LONG y = 0; y < copy.m_nTargetHeight; ++y) {
+        auto* pTarget = reinterpret_cast<uint32_t*>(pTargetRow);
+        const auto* pSource = reinterpret_cast<const uint32_t*>(pSourceRow);
+        LONG x = 0;
+        for (; x < nWide; x += 8) {
+            const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pSource + x));
+            __m256i* pOut = reinterpret_cast<__m256i*>(pTarget + x);
+            const __m256i keyed = _mm256_cmpeq_epi32(source, key);
+            _mm256_storeu_si256(pOut, _mm256_blendv_epi8(source, _mm256_loadu_si256(pOut), keyed));
+        }
+        for (; x < copy.m_nTargetWidth; ++x) {
+            if (pSource[x] != copy.m_options.m_dwKey)
+                pTarget[x] = pSource[x];
+        }
+        pTargetRow += copy.m_nTargetPitch;
+        pSourceRow += copy.m_nSourcePitch;
+    }
+}
+
+bool HasAvx2()
+{
+    static const bool bHas = __builtin_cpu_supports("avx2");
+    return bHas;
+}
+#endif
+
+void CopyKeyedRows32(const SCopy& copy)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (HasAvx2()) {
+        CopyKeyedRows32Avx2(copy);
+        return;
+    }
+#endif
+    CopyKeyedRows<uint32_t>(copy);
+}
+
 bool Overlap(const uint8_t* pA, size_t nA, const uint8_t* pB, size_t nB)
 {
     return pA < pB + nB && pB < pA + nA;
@@ -303,7 +352,7 @@ void CopyPixels(CPixelBuffer& target, const RECT& rcTarget, const CPixelBuffer& 
                          copy.m_targetFormat == copy.m_sourceFormat && copy.m_nTargetWidth == copy.m_nSourceWidth &&
                          copy.m_nTargetHeight == copy.m_nSourceHeight;
     if (bSprite)
-        nTargetBytes == 4 ? CopyKeyedRows<uint32_t>(copy) : CopyKeyedRows<uint16_t>(copy);
+        nTargetBytes == 4 ? CopyKeyedRows32(copy) : CopyKeyedRows<uint16_t>(copy);
     else if (nTargetBytes == 4)
         nSourceBytes == 4 ? CopyRows<uint32_t, uint32_t>(copy) : CopyRows<uint32_t, uint16_t>(copy);
     else
