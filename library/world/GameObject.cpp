@@ -33,12 +33,7 @@ void CGameObject::AppendObject(ListData& data)
     // and whatever its Init appends is entered ahead of it.
     data.pObject->Init();
 
-    // The place the walk from the first entry would stop at: in front of the
-    // first entry of a greater priority.
-    auto itEntry = objectlist.insert(objectindex.InsertionPoint(objectlist, data.nPriority), data);
-    // A record whose name has no NUL is read as cut at 63 characters.
-    itEntry->szName[sizeof itEntry->szName - 1] = '\0';
-    objectindex.Add(itEntry);
+    objectindex.Link(objectlist, data);
 }
 
 void CGameObject::AppendObject(CGameObject* pObject, int nPriority, bool bAutoDelete)

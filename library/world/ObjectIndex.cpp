@@ -36,20 +36,26 @@ bool CObjectIndex::SBucket::Remove(const SKey& key)
     return true;
 }
 
-CObjectIndex::Entry CObjectIndex::InsertionPoint(std::list<ListData>& list, int nPriority) const
+CObjectIndex::Entry CObjectIndex::Link(std::list<ListData>& list, const ListData& data)
 {
-    if (list.empty() || list.back().nPriority <= nPriority)
-        return list.end();
-    // The last entry's priority is greater, so there is such a priority.
-    return m_firstOfPriority.upper_bound(nPriority)->second;
-}
-
-void CObjectIndex::Add(Entry it)
-{
-    // A new entry is the first of its priority only when none was listed.
-    auto itPriority = m_firstOfPriority.lower_bound(it->nPriority);
-    if (itPriority == m_firstOfPriority.end() || itPriority->first != it->nPriority)
-        itPriority = m_firstOfPriority.emplace_hint(itPriority, it->nPriority, it);
+    const int nPriority = data.nPriority;
+    // The new entry goes in front of the first entry of a greater priority,
+    // or at the end; the last entry tells at once when it is the end.
+    auto itPriority = m_firstOfPriority.end();
+    Entry itBefore = list.end();
+    if (!list.empty() && list.back().nPriority >= nPriority) {
+        itPriority = list.back().nPriority == nPriority ? std::prev(m_firstOfPriority.end())
+                                                        : m_firstOfPriority.lower_bound(nPriority);
+        if (itPriority->first != nPriority)
+            itBefore = itPriority->second;
+        else if (std::next(itPriority) != m_firstOfPriority.end())
+            itBefore = std::next(itPriority)->second;
+    }
+    const Entry it = list.insert(itBefore, data);
+    // A record whose name has no NUL is read as cut at 63 characters.
+    it->szName[sizeof it->szName - 1] = '\0';
+    if (itPriority == m_firstOfPriority.end() || itPriority->first != nPriority)
+        itPriority = m_firstOfPriority.emplace_hint(itPriority, nPriority, it);
     const SKey key = {it->nPriority, m_nLinked++, it, itPriority};
 
     auto itObject = m_byObject.find(it->pObject);
@@ -70,6 +76,7 @@ void CObjectIndex::Add(Entry it)
             m_byName.insert(std::move(node));
         }
     }
+    return it;
 }
 
 bool CObjectIndex::FirstOf(const CGameObject* pObject, SKey* pKey) const

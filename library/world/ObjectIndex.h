@@ -29,11 +29,10 @@ public:
         std::map<int, Entry>::iterator itPriority;
     };
 
-    // Where an entry of this priority is linked in: in front of the first
-    // entry of a greater priority, or at the end.
-    Entry InsertionPoint(std::list<ListData>& list, int nPriority) const;
-    // Indexes an entry just linked in.
-    void Add(Entry it);
+    // Links a copy of the record in where the walk from the first entry
+    // would stop: in front of the first entry of a greater priority, or at
+    // the end; and indexes it.
+    Entry Link(std::list<ListData>& list, const ListData& data);
     // The first entry, in list order, that holds the object; false if none.
     bool FirstOf(const CGameObject* pObject, SKey* pKey) const;
     // The first entry, in list order, whose whole name is szName; false if none.
