@@ -8,7 +8,7 @@ namespace quorvelLibrary {
 void CObjectIndex::SBucket::Add(const SKey& key)
 {
     if (pRest == nullptr)
-        pRest = std::make_unique<std::set<SKey, SLess>>();
+        pRest = std::make_unique<std::set<SKey, SLess, CNodeAllocator<SKey>>>();
     SLess less;
     if (less(key, first)) {
         pRest->insert(pRest->begin(), first);

@@ -4,6 +4,7 @@
 // the list. The list alone says what runs and in what order; the indexes only
 // point into it, and every change of the list goes through them.
 
+#include "NodePool.h"
 #include "quorvelLibrary.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ namespace quorvelLibrary {
 class CObjectIndex {
 public:
     typedef std::list<ListData>::iterator Entry;
+    typedef std::map<int, Entry, std::less<int>, CNodeAllocator<std::pair<const int, Entry>>> PriorityMap;
 
     // An entry's place in list order: by priority, then by when it was linked
     // in, since each entry goes behind every one of smaller or equal priority.
@@ -26,7 +28,7 @@ public:
         std::uint64_t nLinked;
         Entry it;
         // The first entry of the priority, which stays for as long as any entry of it is listed.
-        std::map<int, Entry>::iterator itPriority;
+        PriorityMap::iterator itPriority;
     };
 
     // Links a copy of the record in where the walk from the first entry
@@ -53,7 +55,7 @@ private:
     // order. Kept small: a small node is freed at a small cost.
     struct SBucket {
         SKey first;
-        std::unique_ptr<std::set<SKey, SLess>> pRest;
+        std::unique_ptr<std::set<SKey, SLess, CNodeAllocator<SKey>>> pRest;
 
         void Add(const SKey& key);
         // False when the bucket is left empty.
@@ -61,11 +63,15 @@ private:
     };
 
     // The first entry of each priority that is listed.
-    std::map<int, Entry> m_firstOfPriority;
-    std::unordered_map<const CGameObject*, SBucket> m_byObject;
+    PriorityMap m_firstOfPriority;
+    std::unordered_map<const CGameObject*, SBucket, std::hash<const CGameObject*>, std::equal_to<const CGameObject*>,
+                       CNodeAllocator<std::pair<const CGameObject* const, SBucket>>>
+        m_byObject;
     // Keyed by a view of the name of the bucket's first entry, which the list
     // holds for as long as that entry is listed.
-    std::unordered_map<std::string_view, SBucket> m_byName;
+    std::unordered_map<std::string_view, SBucket, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                       CNodeAllocator<std::pair<const std::string_view, SBucket>>>
+        m_byName;
     std::uint64_t m_nLinked = 0;
 };
 

@@ -9,6 +9,7 @@
 namespace quorvelLibrary {
 
 std::list<ListData> CGameObject::objectlist;
+CNodePool nodepool;
 CObjectIndex objectindex;
 std::list<ListData>::iterator CGameObject::it_task = CGameObject::objectlist.end();
 bool CGameObject::it_moved = false;
