@@ -419,22 +419,66 @@ class CComparison:
             self.measure(rows, WINE, lambda: self.processor(WINE, wine.command("vandrel.exe"), "VANDREL",
                                                             wine_pids, wine_end))
 
+    def sprites(self):
+        """The sprite benchmark: sprite_bench on the framework beside sdl_sprites in plain SDL2,
+        headless (SDL: its dummy driver) and windowed on Xvfb."""
+        figures = self.m_figures
+        per_sprite = r"per sprite ([\d.]+) ns wall, ([\d.]+) ns cpu"
+        largest = r"largest at 60 fps: (\d+) sprites"
+
+        def record(column, prefix, text, name, windowed):
+            wall, cpu = find(per_sprite, text, name)
+            figures.add(prefix + "sprite wall", column, wall)
+            figures.add(prefix + "sprite cpu", column, cpu)
+            figures.add(prefix + "sprites 60", column, find(largest, text, name)[0])
+            if windowed:
+                figures.add("sprite start", column, find(r"first frame ([\d.]+) ms after the launch", text, name)[0])
+                figures.add("sprite memory", column, find(r"peak memory (\d+) KiB", text, name)[0] / 1024.0)
+
+        def native(windowed):
+            env = environment(drop=["QUORVEL_BACKEND"]) if windowed else environment({"QUORVEL_BACKEND": "headless"})
+            record(NATIVE, "" if windowed else "headless ", run("sprite_bench", [self.native("sprite_bench")], env),
+                   "sprite_bench", windowed)
+
+        def sdl(windowed):
+            env = environment() if windowed else environment({"SDL_VIDEODRIVER": "dummy"})
+            record(SDL, "" if windowed else "headless ", run("sdl_sprites", [self.native("sdl_sprites"), HANDS], env),
+                   "sdl_sprites", windowed)
+
+        windowed_rows = ["sprite wall", "sprite cpu", "sprites 60", "sprite start", "sprite memory"]
+        headless_rows = ["headless sprite wall", "headless sprite cpu", "headless sprites 60"]
+        self.measure(windowed_rows, NATIVE, lambda: native(True))
+        self.measure(windowed_rows, SDL, lambda: sdl(True))
+        self.measure(headless_rows, NATIVE, lambda: native(False))
+        self.measure(headless_rows, SDL, lambda: sdl(False))
+
     def fill(self):
-        """The object list filled by 100,000 ascending appends, in seconds: world_bench's own median."""
+        """The object list at 100,000 objects, world_bench's own medians: the fill by ascending
+        appends, the fill at random priorities and the removal in random order, in seconds, and
+        the pass, in ns per object; None for a figure that failed."""
+        wanted_names = {"BM_FillAscending/100000/manual_time": "ascending", "BM_FillRandom/100000/manual_time": "random",
+                        "BM_RemoveRandom/100000/manual_time": "removal", "BM_FramePass/100000": "pass"}
+        found = dict.fromkeys(wanted_names.values())
         try:
-            text = run("world_bench", [self.native("world_bench"), "--benchmark_filter=^BM_FillAscending/100000",
+            text = run("world_bench", [self.native("world_bench"),
+                                       "--benchmark_filter=^BM_(FillAscending|FillRandom|RemoveRandom|FramePass)/100000",
                                        "--benchmark_repetitions=%d" % ROUNDS, "--benchmark_format=json"],
                        environment({"QUORVEL_BACKEND": "headless"}), timeout=600)
             # One repetition has no aggregates, only its own run.
             wanted = ("iteration", None) if ROUNDS == 1 else ("aggregate", "median")
             for benchmark in json.loads(text)["benchmarks"]:
-                if (benchmark.get("run_type"), benchmark.get("aggregate_name")) == wanted:
-                    scale = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[benchmark["time_unit"]]
-                    return benchmark["real_time"] * scale
-            raise Failure("world_bench gave no median")
+                if (benchmark.get("run_type"), benchmark.get("aggregate_name")) != wanted:
+                    continue
+                name = wanted_names.get(benchmark.get("run_name"))
+                if name is None:
+                    continue
+                scale = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[benchmark["time_unit"]]
+                found[name] = benchmark["real_time"] * scale
+            if found["pass"] is not None:
+                found["pass"] *= 1e9 / 100000
         except (Failure, OSError, ValueError, KeyError) as failure:
             say("world_bench: %s" % failure)
-            return None
+        return found
 
     def run_all(self):
         openbox = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -459,13 +503,15 @@ class CComparison:
                 say("round %d of %d: processor time, %d s focused and %d s unfocused" %
                     (number, ROUNDS, SECONDS, SECONDS))
                 self.processors()
+                say("round %d of %d: the sprite benchmark" % (number, ROUNDS))
+                self.sprites()
         finally:
             openbox.terminate()
             openbox.wait()
             # Nothing of this run stays behind in the prefix.
             if self.wine_ready():
                 self.m_wine.end_server()
-        say("the object list: 100,000 ascending appends, %d times" % ROUNDS)
+        say("the object list at 100,000 objects, %d times" % ROUNDS)
         seconds = self.fill()
         shutil.rmtree(self.m_work, ignore_errors=True)
         return seconds
@@ -474,18 +520,20 @@ class CComparison:
         value = self.m_figures.median(row, column)
         if value is None:
             return "failed" if self.m_figures.failed(row, column) else "—"
-        return "%.*f%s%s" % (digits, value, "" if unit == "×" else " ", unit)
+        return "%.*f%s%s" % (digits, value, "" if unit in ("×", "") else " ", unit)
 
     def print_table(self, fill_seconds):
         """Prints the fill figure and the table; false when some figure could not be measured."""
         figures = self.m_figures
         wine = self.wine_ready()
         print()
-        if fill_seconds is None:
-            print("Filling the object list with 100,000 ascending appends: failed")
-        else:
-            print("Filling the object list with 100,000 ascending appends (each walks the list from its start): "
-                  "%.2f s, median of %d" % (fill_seconds, ROUNDS))
+        print("The object list at 100,000 objects, medians of %d:" % ROUNDS)
+        for key, text, scale, unit in (("ascending", "filled by ascending appends", 1e3, "ms"),
+                                       ("random", "filled by appends at random priorities", 1e3, "ms"),
+                                       ("removal", "emptied by removals in random order", 1e3, "ms"),
+                                       ("pass", "one frame pass, per object", 1.0, "ns")):
+            value = fill_seconds[key]
+            print("  %-40s %s" % (text, "failed" if value is None else "%.1f %s" % (value * scale, unit)))
         print()
         title = "Side by side, medians of %d rounds" % ROUNDS
         print(title)
@@ -550,6 +598,15 @@ class CComparison:
         add("  from the spawn (Wine: its server not running)", "start", "ms", 1, second="start warm")
         heading("Peak resident memory (VmHWM) in the CPU runs")
         add("  the program (Wine: + wineserver)", "memory", "MiB", 1, second="memory server")
+        heading("Sprite benchmark: keyed 24×24 sprites bouncing on 320×240, shown 2× (SDL2: SDL_BlitSurface)")
+        add("  per sprite of 10,000, windowed on Xvfb: wall", "sprite wall", "ns", 1, wine_row=False)
+        add("  per sprite of 10,000, windowed on Xvfb: CPU", "sprite cpu", "ns", 1, wine_row=False)
+        add("  per sprite of 10,000, headless: wall", "headless sprite wall", "ns", 1, wine_row=False)
+        add("  per sprite of 10,000, headless: CPU", "headless sprite cpu", "ns", 1, wine_row=False)
+        add("  most sprites at 60 fps, windowed on Xvfb", "sprites 60", "", 0, wine_row=False)
+        add("  most sprites at 60 fps, headless", "headless sprites 60", "", 0, wine_row=False)
+        add("  first frame of 10,000 from the spawn, windowed", "sprite start", "ms", 1, wine_row=False)
+        add("  peak resident memory, windowed", "sprite memory", "MiB", 1, wine_row=False)
         heading("timeGetTime on the windowed backend's clock (Wine: Wine's)")
         add("  reading until the millisecond changes: CPU", "clock tight", "%", 1, sdl_row=False)
         add("  50 µs of work between reads: time against the work alone", "clock 50", "×", 2, sdl_row=False)
@@ -597,7 +654,7 @@ def main():
         sys.exit("Compare: no X display; run it in xvfb-run as make bench does")
     comparison = CComparison(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else None)
     fill_seconds = comparison.run_all()
-    if not comparison.print_table(fill_seconds) or fill_seconds is None:
+    if not comparison.print_table(fill_seconds) or None in fill_seconds.values():
         sys.exit(1)
 
 

@@ -1,12 +1,15 @@
 // The object world's costs with the game's six objects and with larger lists:
-// one frame pass, appending, removing and finding by name, and filling a list.
+// one frame pass, appending, removing and finding by name, filling a list
+// in ascending and in random order, and emptying it in random order.
 
 #include "CommandLine.h"
 #include "quorvelLibrary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,9 +48,20 @@ public:
 
     std::vector<CCounter> m_objects;
     std::vector<std::string> m_names;
-    // How long the appends took: each walks the whole list before it, by design.
+    // How long the appends took.
     double m_dAppendSeconds = 0;
 };
+
+// Priorities and an order of removal drawn from a fixed seed.
+std::vector<int> Shuffled(int nObjects, unsigned nSeed)
+{
+    std::vector<int> order = std::vector<int>(size_t(nObjects));
+    for (int i = 0; i < nObjects; ++i)
+        order[size_t(i)] = i;
+    std::mt19937 random(nSeed);
+    std::shuffle(order.begin(), order.end(), random);
+    return order;
+}
 
 void BM_FramePass(benchmark::State& state)
 {
@@ -91,10 +105,45 @@ void BM_FillAscending(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_FramePass)->Arg(6)->Arg(100)->Arg(10000);
+// Appends at random priorities, some of them equal, into an empty list;
+// only the appends are timed.
+void BM_FillRandom(benchmark::State& state)
+{
+    const int nObjects = int(state.range(0));
+    const std::vector<int> priorities = Shuffled(nObjects, 1);
+    std::vector<CCounter> objects = std::vector<CCounter>(size_t(nObjects));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < nObjects; ++i)
+            CGameObject::AppendObject(&objects[size_t(i)], priorities[size_t(i)] / 4, "random", false);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        for (CCounter& object : objects)
+            CGameObject::RemoveObject(&object);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Removes every object of a filled list in random order; only the removals are timed.
+void BM_RemoveRandom(benchmark::State& state)
+{
+    const int nObjects = int(state.range(0));
+    const std::vector<int> order = Shuffled(nObjects, 2);
+    for (auto _ : state) {
+        CFilledWorld world(nObjects);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i : order)
+            CGameObject::RemoveObject(&world.m_objects[size_t(i)]);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_FramePass)->Arg(6)->Arg(100)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_AppendAndRemove)->Arg(6)->Arg(100)->Arg(10000);
 BENCHMARK(BM_FindLast)->Arg(6)->Arg(100)->Arg(10000);
 BENCHMARK(BM_FillAscending)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRandom)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveRandom)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

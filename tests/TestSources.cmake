@@ -18,6 +18,7 @@ endfunction()
 
 quorvel_test_sources(quorvel_world_tests_sources
   world/ObjectListTest.cpp
+  world/ObjectListModelTest.cpp
   world/FramePassTest.cpp
   world/ItemBoxTest.cpp
   world/EnumerationTest.cpp)

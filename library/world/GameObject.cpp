@@ -1,3 +1,4 @@
+#include "ObjectIndex.h"
 #include "quorvelLibrary.h"
 
 #include <cstdio>
@@ -33,13 +34,7 @@ void CGameObject::AppendObject(ListData& data)
     // and whatever its Init appends is entered ahead of it.
     data.pObject->Init();
 
-    auto itInsert = objectlist.begin();
-    while (itInsert != objectlist.end() && itInsert->nPriority <= data.nPriority)
-        ++itInsert;
-
-    auto itEntry = objectlist.insert(itInsert, data);
-    // A record whose name has no NUL is read as cut at 63 characters.
-    itEntry->szName[sizeof itEntry->szName - 1] = '\0';
+    objectindex.Link(objectlist, data);
 }
 
 void CGameObject::AppendObject(CGameObject* pObject, int nPriority, bool bAutoDelete)
@@ -59,11 +54,10 @@ void CGameObject::AppendObject(CGameObject* pObject, int nPriority, const char* 
 
 void CGameObject::RemoveObject(CGameObject* pObject)
 {
-    auto it = objectlist.begin();
-    while (it != objectlist.end() && it->pObject != pObject)
-        ++it;
-    if (it == objectlist.end())
+    CObjectIndex::SKey key;
+    if (!objectindex.FirstOf(pObject, &key))
         return;
+    const auto it = key.it;
 
     // The pass must not be left standing on an entry that is about to go.
     if (it == it_task) {
@@ -73,6 +67,7 @@ void CGameObject::RemoveObject(CGameObject* pObject)
     // The entry stays listed while the destructor runs.
     if (it->bAutoDelete)
         delete it->pObject;
+    objectindex.Remove(objectlist, key);
     objectlist.erase(it);
 }
 
@@ -85,10 +80,9 @@ CGameObject* CGameObject::FindObject(const char* szName)
 {
     if (szName == nullptr)
         return nullptr;
-    for (const ListData& entry : objectlist) {
-        if (std::strcmp(entry.szName, szName) == 0)
-            return entry.pObject;
-    }
+    CObjectIndex::SKey key;
+    if (objectindex.FirstNamed(szName, &key))
+        return key.it->pObject;
     // Told to no one, but kept for the report of the crash that using it may bring.
     char szMiss[128];
     std::snprintf(szMiss, sizeof szMiss, "FindObject: no object named \"%s\"", szName);

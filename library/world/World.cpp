@@ -1,12 +1,16 @@
 // The static world of CGameObject. All of it is defined in this one file so
-// that it is built in a fixed order when the library is loaded: object list,
-// frame limiter, item box; and torn down in the reverse order.
+// that it is built in a fixed order when the library is loaded: object list
+// (with the indexes beside it), frame limiter, item box; and torn down in the
+// reverse order.
 
+#include "ObjectIndex.h"
 #include "quorvelLibrary.h"
 
 namespace quorvelLibrary {
 
 std::list<ListData> CGameObject::objectlist;
+CNodePool nodepool;
+CObjectIndex objectindex;
 std::list<ListData>::iterator CGameObject::it_task = CGameObject::objectlist.end();
 bool CGameObject::it_moved = false;
 bool CGameObject::doTask = false;

@@ -105,6 +105,7 @@ const SCopyCase kCases[] = {
     {"PresentOddWindow", 1024, 768, {1, 3, 642, 484}, 320, 240, {0, 0, 320, 240}, false, false, false},
     {"SpriteUnkeyed", 320, 240, {100, 50, 124, 74}, 72, 24, {24, 0, 48, 24}, false, false, false},
     {"SpriteKeyed", 320, 240, {100, 50, 124, 74}, 72, 24, {24, 0, 48, 24}, true, false, false},
+    {"SpriteKeyedCutToAnOddWidth", 320, 240, {307, 50, 320, 74}, 72, 24, {24, 0, 37, 24}, true, false, false},
     {"SpriteDoubledKeyed", 320, 240, {100, 50, 148, 98}, 72, 24, {0, 0, 24, 24}, true, false, false},
     {"SpriteDoubledUnkeyed", 320, 240, {100, 50, 148, 98}, 72, 24, {0, 0, 24, 24}, false, false, false},
     {"SpriteOneAndAHalf", 320, 240, {100, 50, 136, 86}, 72, 24, {48, 0, 72, 24}, true, false, false},

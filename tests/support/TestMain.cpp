@@ -26,7 +26,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int)
         world.Uninitialize();
     };
     test::g_world.pfnGetWindow = [] { return CGameObject::m_hWnd; };
-    test::g_world.pfnDropEntries = [] { CGameObject::objectlist.clear(); };
+    // The objects are gone: the entries are taken out, through the list's own
+    // removal so that its indexes go with them, without deleting anything again.
+    test::g_world.pfnDropEntries = [] {
+        for (ListData& entry : CGameObject::objectlist)
+            entry.bAutoDelete = false;
+        while (!CGameObject::objectlist.empty())
+            CGameObject::RemoveObject(CGameObject::objectlist.front().pObject);
+    };
 
     test::CArguments arguments("test", lpCmdLine);
     testing::InitGoogleTest(arguments.Count(), arguments.Values());

@@ -1,0 +1,204 @@
+// The sprite benchmark of bench/SpriteBench.cpp in plain SDL2, as its
+// yardstick: 24 x 24 hands cut from the game's JANKEN.bmp, keyed by their
+// top-left pixel, moved and bounced on a 320 x 240 surface and drawn with
+// SDL_BlitSurface, which SDL_BlitScaled stretches onto the 640 x 480 window
+// surface and SDL_UpdateWindowSurface shows. Headless is SDL's dummy driver.
+//   sdl_sprites <JANKEN.bmp> [<sprites> [<frames>]]   10,000 and 300 unless given
+// Prints the same figures as sprite_bench.
+
+#include "CpuTime.h"
+#include "LaunchTime.h"
+
+#include <SDL2/SDL.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kScreenWidth = 320;
+const int kScreenHeight = 240;
+const int kSide = 24;
+
+class CSequence {
+public:
+    float Next(float fLimit)
+    {
+        m_nState = m_nState * 1103515245u + 12345u;
+        return fLimit * float((m_nState >> 8) & 0xffff) / 65536.0f;
+    }
+
+private:
+    std::uint32_t m_nState = 1;
+};
+
+struct SSprite {
+    float fX, fY, fDx, fDy;
+    int nFrame;
+};
+
+struct SFrameCost {
+    double dWallUs;
+    double dCpuUs;
+};
+
+class CScene {
+public:
+    ~CScene()
+    {
+        SDL_FreeSurface(m_pHands);
+        SDL_FreeSurface(m_pPicture);
+        if (m_pWindow != nullptr)
+            SDL_DestroyWindow(m_pWindow);
+        SDL_Quit();
+    }
+
+    bool Open(const char* szBitmap)
+    {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            return Fail("SDL_Init");
+        m_pWindow = SDL_CreateWindow("SDL SPRITE BENCH", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     2 * kScreenWidth, 2 * kScreenHeight, SDL_WINDOW_SHOWN);
+        if (m_pWindow == nullptr)
+            return Fail("SDL_CreateWindow");
+        SDL_Surface* pScreen = SDL_GetWindowSurface(m_pWindow);
+        if (pScreen == nullptr)
+            return Fail("SDL_GetWindowSurface");
+        m_pPicture = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, pScreen->format->format);
+        if (m_pPicture == nullptr)
+            return Fail("SDL_CreateRGBSurfaceWithFormat");
+        SDL_Surface* pLoaded = SDL_LoadBMP(szBitmap);
+        if (pLoaded == nullptr)
+            return Fail("SDL_LoadBMP");
+        m_pHands = SDL_ConvertSurface(pLoaded, m_pPicture->format, 0);
+        SDL_FreeSurface(pLoaded);
+        if (m_pHands == nullptr)
+            return Fail("SDL_ConvertSurface");
+        Uint32 nKey = 0;
+        std::memcpy(&nKey, m_pHands->pixels, sizeof nKey);
+        SDL_SetColorKey(m_pHands, SDL_TRUE, nKey);
+        return true;
+    }
+
+    void Resize(size_t nSprites)
+    {
+        while (m_sprites.size() > nSprites)
+            m_sprites.pop_back();
+        while (m_sprites.size() < nSprites) {
+            SSprite sprite;
+            sprite.nFrame = int(m_sprites.size() % 3);
+            sprite.fX = m_sequence.Next(float(kScreenWidth - kSide));
+            sprite.fY = m_sequence.Next(float(kScreenHeight - kSide));
+            sprite.fDx = 0.5f + m_sequence.Next(2.0f);
+            sprite.fDy = 0.5f + m_sequence.Next(2.0f);
+            m_sprites.push_back(sprite);
+        }
+    }
+
+    void Frame()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        for (SSprite& sprite : m_sprites) {
+            sprite.fX += sprite.fDx;
+            sprite.fY += sprite.fDy;
+            if (sprite.fX < 0 || sprite.fX > float(kScreenWidth - kSide))
+                sprite.fDx = -sprite.fDx;
+            if (sprite.fY < 0 || sprite.fY > float(kScreenHeight - kSide))
+                sprite.fDy = -sprite.fDy;
+            SDL_Rect hand = {kSide * sprite.nFrame, 0, kSide, kSide};
+            SDL_Rect at = {int(sprite.fX), int(sprite.fY), kSide, kSide};
+            SDL_BlitSurface(m_pHands, &hand, m_pPicture, &at);
+        }
+        SDL_BlitScaled(m_pPicture, nullptr, SDL_GetWindowSurface(m_pWindow), nullptr);
+        SDL_UpdateWindowSurface(m_pWindow);
+        SDL_FillRect(m_pPicture, nullptr, SDL_MapRGB(m_pPicture->format, 0, 0, 0));
+    }
+
+    SFrameCost Frames(int n)
+    {
+        const double dCpuStart = bench::CpuSeconds();
+        const auto start = Clock::now();
+        for (int i = 0; i < n; ++i)
+            Frame();
+        const double dWall = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        return SFrameCost{dWall / n, 1e6 * (bench::CpuSeconds() - dCpuStart) / n};
+    }
+
+private:
+    bool Fail(const char* szCall)
+    {
+        std::fprintf(stderr, "sdl_sprites: %s failed: %s\n", szCall, SDL_GetError());
+        return false;
+    }
+
+    SDL_Window* m_pWindow = nullptr;
+    SDL_Surface* m_pPicture = nullptr;
+    SDL_Surface* m_pHands = nullptr;
+    CSequence m_sequence;
+    std::vector<SSprite> m_sprites;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const auto start = Clock::now();
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: sdl_sprites <JANKEN.bmp> [<sprites> [<frames>]]\n");
+        return 2;
+    }
+    const int nSprites = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int nFrames = argc > 3 ? std::atoi(argv[3]) : 300;
+    if (nSprites <= 0 || nFrames <= 0) {
+        std::fprintf(stderr, "sdl_sprites: the sprites and the frames must be positive numbers\n");
+        return 2;
+    }
+    CScene scene;
+    if (!scene.Open(argv[1]))
+        return 1;
+    scene.Resize(size_t(nSprites));
+    scene.Frames(1);
+    const double dFirstFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double dSinceLaunch = bench::MillisecondsSinceLaunch();
+
+    const SFrameCost cost = scene.Frames(nFrames);
+    std::printf("%d sprites: mean frame %.1f us wall, %.1f us cpu; per sprite %.1f ns wall, %.1f ns cpu\n", nSprites,
+                cost.dWallUs, cost.dCpuUs, 1000.0 * cost.dWallUs / nSprites, 1000.0 * cost.dCpuUs / nSprites);
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("first frame %.1f ms after main began; peak memory %ld KiB\n", dFirstFrame, usage.ru_maxrss);
+    if (dSinceLaunch >= 0)
+        std::printf("first frame %.1f ms after the launch\n", dSinceLaunch);
+
+    const double kFrameUs = 1e6 / 60.0;
+    size_t nFits = 0;
+    size_t nFails = 0;
+    for (size_t n = 1000; nFails == 0; n *= 2) {
+        scene.Resize(n);
+        if (scene.Frames(30).dWallUs <= kFrameUs)
+            nFits = n;
+        else
+            nFails = n;
+    }
+    while (nFails - nFits > nFails / 100 + 1) {
+        const size_t n = nFits + (nFails - nFits) / 2;
+        scene.Resize(n);
+        if (scene.Frames(30).dWallUs <= kFrameUs)
+            nFits = n;
+        else
+            nFails = n;
+    }
+    std::printf("largest at 60 fps: %zu sprites\n", nFits);
+    return 0;
+}
