@@ -4,6 +4,7 @@
 #include "SdlBackend.h"
 
 #include <SDL2/SDL.h>
+
 #include <dlfcn.h>
 
 namespace host {

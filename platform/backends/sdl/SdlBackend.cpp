@@ -6,6 +6,7 @@
 #include "backends/Backends.h"
 
 #include <SDL2/SDL.h>
+
 #include <dlfcn.h>
 
 namespace host {
