@@ -29,11 +29,6 @@ inline void QuorvelNoteFailure(const char*) {}
 #include "win32/DirectDraw.h"
 #include "win32/DirectInput.h"
 #include "win32/DirectSound.h"
-
-// Not a Windows call: a failure that the framework does not say itself, such
-// as a lookup by name that found nothing, kept by the host for the report of
-// a crash that may follow it.
-extern "C" HOST_API void QuorvelNoteFailure(const char* szText);
 #include "win32/FileApi.h"
 #include "win32/Gdi32.h"
 #include "win32/Kernel32.h"
@@ -41,5 +36,10 @@ extern "C" HOST_API void QuorvelNoteFailure(const char* szText);
 #include "win32/User32.h"
 #include "win32/WinMM.h"
 #include "win32/WinTypes.h"
+
+// Not a Windows call: a failure that the framework does not say itself, such
+// as a lookup by name that found nothing, kept by the host for the report of
+// a crash that may follow it.
+extern "C" HOST_API void QuorvelNoteFailure(const char* szText);
 
 #endif
