@@ -46,6 +46,8 @@ template <typename T>
 class CNodeAllocator {
 public:
     typedef T value_type;
+    // An element's size, which is a pointer's where the elements are pointers.
+    static constexpr std::size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
 
     CNodeAllocator() = default;
     template <typename U>
@@ -55,14 +57,14 @@ public:
 
     T* allocate(std::size_t n)
     {
-        if (n == 1 && sizeof(T) <= CNodePool::kLargest)
-            return static_cast<T*>(nodepool.Allocate(sizeof(T)));
-        return static_cast<T*>(::operator new(n * sizeof(T)));
+        if (n == 1 && kElementSize <= CNodePool::kLargest)
+            return static_cast<T*>(nodepool.Allocate(kElementSize));
+        return static_cast<T*>(::operator new(n* kElementSize));
     }
     void deallocate(T* p, std::size_t n)
     {
-        if (n == 1 && sizeof(T) <= CNodePool::kLargest)
-            nodepool.Free(p, sizeof(T));
+        if (n == 1 && kElementSize <= CNodePool::kLargest)
+            nodepool.Free(p, kElementSize);
         else
             ::operator delete(p);
     }
