@@ -4,7 +4,9 @@
 #include "core/LoadFailures.h"
 #include "core/Trace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -33,15 +35,41 @@ extern "C" errno_t fopen_s(FILE** ppFile, const char* szFileName, const char* sz
     if (host::ShouldFail("fopen_s"))
         return FailOpen(szFileName, szMode, EACCES);
 
-    FILE* pFile = std::fopen(szFileName, szMode);
-    if (pFile == nullptr)
-        return FailOpen(szFileName, szMode, errno == EISDIR ? EACCES : errno);
-    // Windows refuses to open a folder as a stream, where this C library would
-    // hand out one that only fails at the first read.
+    int nFlags = 0;
+    switch (szMode[0]) {
+    case 'r':
+        nFlags = std::strchr(szMode, '+') != nullptr ? O_RDWR : O_RDONLY;
+        break;
+    case 'w':
+        nFlags = (std::strchr(szMode, '+') != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        nFlags = (std::strchr(szMode, '+') != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        break;
+    default:
+        return FailOpen(szFileName, szMode, EINVAL);
+    }
+    // Only a file holds a program's data: a FIFO would hold the open until its
+    // other end came, and a device's driver may act on being opened. What the
+    // name is is looked at first, and the open itself never waits, should a
+    // FIFO take the file's place in between; a folder, as on Windows, is no
+    // stream either.
     struct stat status;
-    if (fstat(fileno(pFile), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(pFile);
+    if (stat(szFileName, &status) == 0 && !S_ISREG(status.st_mode))
         return FailOpen(szFileName, szMode, EACCES);
+    const int fd = open(szFileName, nFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return FailOpen(szFileName, szMode, errno == EISDIR || errno == ENXIO ? EACCES : errno);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return FailOpen(szFileName, szMode, EACCES);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* pFile = fdopen(fd, szMode);
+    if (pFile == nullptr) {
+        const errno_t nError = errno;
+        close(fd);
+        return FailOpen(szFileName, szMode, nError);
     }
     *ppFile = pFile;
     return 0;
