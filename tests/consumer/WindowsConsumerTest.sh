@@ -8,7 +8,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 sdk_zip=$(readlink -f "$1")
-root=$2
+# Absolute: the program runs from a folder of its own.
+root=$(readlink -m "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
