@@ -47,6 +47,15 @@ private:
     FILE* m_pFile;
 };
 
+// Reads what the file holds of nLength bytes; a file cut short leaves the
+// rest as it was: a format's zeros, which the buffer's checks refuse, or a
+// new buffer's silence.
+void ReadWhatThereIs(void* pBuffer, size_t nLength, FILE* pFile)
+{
+    if (std::fread(pBuffer, 1, nLength, pFile) != nLength)
+        return;
+}
+
 bool ReadTag(FILE* pFile, const char* szTag, size_t nLength)
 {
     char buffer[8];
@@ -159,7 +168,7 @@ bool CSound::Load(const char* szFileName)
         return false;
     }
     DWORD dwFormatBytes = 0;
-    std::fread(&dwFormatBytes, 1, 4, pFile);
+    ReadWhatThereIs(&dwFormatBytes, 4, pFile);
     // The format as the file has it: its common part, and the 22 bytes of
     // extension that an extensible format carries after it.
     struct SFileFormat {
@@ -168,7 +177,7 @@ bool CSound::Load(const char* szFileName)
     } format;
     static_assert(offsetof(SFileFormat, m_extension) == 18, "the extension follows the common part as in the file");
     std::memset(&format, 0, sizeof format);
-    std::fread(&format.m_common, 1, 16, pFile);
+    ReadWhatThereIs(&format.m_common, 16, pFile);
     format.m_common.cbSize = 0;
     WORD wExtensionBytes = 0;
     if (dwFormatBytes >= 16 + 2 + sizeof format.m_extension && std::fread(&wExtensionBytes, 1, 2, pFile) == 2 &&
@@ -210,7 +219,7 @@ bool CSound::Load(const char* szFileName)
         m_pBuffer = nullptr;
         return false;
     }
-    std::fread(pSamples, 1, dwLocked, pFile);
+    ReadWhatThereIs(pSamples, dwLocked, pFile);
     m_pBuffer->Unlock(pSamples, dwLocked, nullptr, 0);
     return true;
 }
