@@ -91,8 +91,9 @@ bool CSdlBackend::AskFrameExtents(SFrameExtents& extents)
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0)
         return false;
     // A window made as the host's framed windows are, so that the window
-    // manager decorates it alike.
-    SDL_Window* pProbe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    // manager decorates it alike: resizable, so that its frame has the handle
+    // a resizable window gets.
+    SDL_Window* pProbe = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (pProbe == nullptr)
         return false;
     SDL_SysWMinfo info;
