@@ -45,6 +45,9 @@ int main(int argc, char** argv)
             commandLine += ' ';
         AppendQuoted(commandLine, argv[i]);
     }
+#if !defined(__EMSCRIPTEN__)
+    // A page has no headless backend, and so none of its controls.
     host::headless::EndRunsLeftRunning();
+#endif
     return WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWNORMAL);
 }
