@@ -75,12 +75,17 @@ HANDLE Fail(LPCSTR name, DWORD dwError, const char* szWhy)
     return nullptr;
 }
 
-// The name of the bitmap resource last found missing: a program that then
-// loads a file of that name has one failure to be told of, not two.
-std::string& MissedResource()
+// The bitmap resource last found missing: a program that then loads a file of
+// that name has one failure to be told of, not two.
+struct SMissedResource {
+    std::string m_name;
+    DWORD m_dwError = 0;
+};
+
+SMissedResource& MissedResource()
 {
-    static thread_local std::string s_name;
-    return s_name;
+    static thread_local SMissedResource s_missed;
+    return s_missed;
 }
 
 std::string PlainNameOf(LPCSTR name)
@@ -93,9 +98,9 @@ HANDLE SayFailure(LPCSTR name, const char* szWhat, DWORD dwError, const char* sz
 {
     std::string why = szWhy != nullptr ? szWhy : host::DescribeError(dwError);
     const std::string plain = PlainNameOf(name);
-    if (MissedResource() == plain)
+    if (MissedResource().m_name == plain)
         why += ", and the program has no bitmap resource of that name";
-    MissedResource().clear();
+    MissedResource().m_name.clear();
     host::SayLoadFailure(szWhat, plain, why.c_str());
     return Fail(name, dwError, szWhy);
 }
@@ -107,6 +112,10 @@ HANDLE LoadBitmapImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, 
     // Icons and cursors are not made as images here.
     if (type != IMAGE_BITMAP)
         return Fail(name, ERROR_NOT_SUPPORTED, "only bitmaps are loaded as images here");
+
+    // Any other load than the file of a missed resource's name means that no file follows the miss.
+    if ((fuLoad & LR_LOADFROMFILE) == 0 || IS_INTRESOURCE(name) || MissedResource().m_name != name)
+        host::SayMissedBitmapResource();
 
     std::vector<uint8_t> file;
     const uint8_t* pData = nullptr;
@@ -127,7 +136,8 @@ HANDLE LoadBitmapImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, 
                                                              : nullptr;
         if (pResource == nullptr && hInst != nullptr && dwError != ERROR_INVALID_HANDLE) {
             // A program may look among its resources first and then for a file.
-            MissedResource() = PlainNameOf(name);
+            MissedResource().m_name = PlainNameOf(name);
+            MissedResource().m_dwError = dwError;
             return Fail(name, dwError, nullptr);
         }
         if (pResource == nullptr)
@@ -142,11 +152,23 @@ HANDLE LoadBitmapImage(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, 
                                                  host::CScreen::Get().GetFormat(), &szWhy);
     if (hBitmap == nullptr)
         return SayFailure(name, (fuLoad & LR_LOADFROMFILE) != 0 ? "bitmap" : "bitmap resource", GetLastError(), szWhy);
-    MissedResource().clear();
+    MissedResource().m_name.clear();
     return hBitmap;
 }
 
 }  // namespace
+
+void host::SayMissedBitmapResource()
+{
+    std::string name;
+    name.swap(MissedResource().m_name);
+    if (name.empty())
+        return;
+    const DWORD dwError = MissedResource().m_dwError;
+    host::SayLoadFailure("bitmap resource", name,
+                         dwError == ERROR_RESOURCE_NAME_NOT_FOUND ? "the program has no bitmap resource of that name"
+                                                                  : host::DescribeError(dwError));
+}
 
 extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)
 {

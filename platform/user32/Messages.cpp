@@ -1,5 +1,6 @@
 // The thread's message queue and the default window procedure.
 
+#include "User32Host.h"
 #include "WindowManager.h"
 #include "win32/Kernel32.h"
 #include "win32/User32.h"
@@ -39,6 +40,7 @@ extern "C" BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, 
 {
     if (lpMsg == nullptr)
         return FALSE;
+    host::SayMissedBitmapResource();
     return CWindowManager::Get().Peek(*lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0)
                ? TRUE
                : FALSE;

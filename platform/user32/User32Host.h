@@ -55,4 +55,9 @@ bool OpenDisplay();
 // already in that state.
 void SetWindowFullScreen(HWND hWnd, LONG nWidth, LONG nHeight, bool bFullScreen);
 
+// Says the bitmap resource last found missing, unless the program loaded a
+// file of its name after it: a program that looks only among its resources
+// has moved on once it loads another picture or handles its messages.
+void SayMissedBitmapResource();
+
 }  // namespace host

@@ -215,6 +215,8 @@ TEST_F(HostBitmapLoading, FailedLoadsAreSaidOnStderrOncePerName)
     HGDIOBJ hOldBitmap = SelectObject(hdc, hTarget);
     testing::internal::CaptureStderr();
     for (int nRound = 0; nRound < 2; ++nRound) {
+        // A resource looked for alone is said once the program loads something else.
+        EXPECT_EQ(LoadImageA(GetModuleHandleA(nullptr), "NORES", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION), nullptr);
         // As the framework loads a bitmap: a resource of the name, else a file.
         EXPECT_EQ(LoadImageA(GetModuleHandleA(nullptr), "absent.bmp", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION),
                   nullptr);
@@ -238,6 +240,10 @@ TEST_F(HostBitmapLoading, FailedLoadsAreSaidOnStderrOncePerName)
         TextOutA(hdc, 0, 0, "A", 1);
         SelectObject(hdc, hOldFont);
         DeleteObject(hFont);
+        // ... or handles its messages.
+        EXPECT_EQ(LoadImageA(GetModuleHandleA(nullptr), "ALONE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION), nullptr);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     }
     const std::string said = testing::internal::GetCapturedStderr();
     SelectObject(hdc, hOldBitmap);
@@ -250,12 +256,16 @@ TEST_F(HostBitmapLoading, FailedLoadsAreSaidOnStderrOncePerName)
         EXPECT_EQ(said, "");
         return;
     }
-    EXPECT_EQ(said, "quorvel: cannot load the bitmap \"absent.bmp\": there is no such file, and the program has no "
+    EXPECT_EQ(said, "quorvel: cannot load the bitmap resource \"NORES\": the program has no bitmap resource of "
+                    "that name\n"
+                    "quorvel: cannot load the bitmap \"absent.bmp\": there is no such file, and the program has no "
                     "bitmap resource of that name\n"
                     "quorvel: cannot load the bitmap \"short.bmp\": the pixel rows end before the last one\n"
                     "quorvel: cannot load the file \"absent.wav\": No such file or directory\n"
                     "quorvel: cannot load the font \"NoSuchFace\": no face of that name here; its texts are drawn "
-                    "in IPAGothic\n");
+                    "in IPAGothic\n"
+                    "quorvel: cannot load the bitmap resource \"ALONE\": the program has no bitmap resource of that "
+                    "name\n");
 }
 
 // Run with QUORVEL_TRACE=user32, a failure that comes again is traced once;
