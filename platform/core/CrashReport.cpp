@@ -3,7 +3,11 @@
 #include "win32/WinTypes.h"
 
 #ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#include <elf.h>
 #include <execinfo.h>
+#include <link.h>
+#include <sys/wait.h>
 #endif
 #include <signal.h>
 #include <unistd.h>
@@ -57,6 +61,88 @@ void Write(const char* szText)
     }
 }
 
+// The tool that turns an address into a source line, found as the host is
+// loaded since a signal handler cannot search for it; empty when there is none.
+char g_szAddr2line[64];
+
+// The address in hexadecimal, as the tool reads it, without the C library's
+// formatting, which a signal handler must not call.
+void FormatHex(uintptr_t nValue, char (&szText)[2 + 2 * sizeof(uintptr_t) + 1])
+{
+    char szDigits[2 * sizeof(uintptr_t)];
+    size_t nDigits = 0;
+    do {
+        szDigits[nDigits++] = "0123456789abcdef"[nValue & 0xF];
+        nValue >>= 4;
+    } while (nValue != 0);
+    szText[0] = '0';
+    szText[1] = 'x';
+    for (size_t i = 0; i < nDigits; ++i)
+        szText[2 + i] = szDigits[nDigits - 1 - i];
+    szText[2 + nDigits] = '\0';
+}
+
+// What the tool says of one address in a file: "function at file:line", or
+// false when the file has no line for it (a build without -g).
+bool ReadSourceLine(const char* szFile, uintptr_t nAddress, char* szLine, size_t nBytes)
+{
+    char szAddress[2 + 2 * sizeof(uintptr_t) + 1];
+    FormatHex(nAddress, szAddress);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        close(STDERR_FILENO);
+        execl(g_szAddr2line, "addr2line", "-f", "-C", "-p", "-e", szFile, szAddress, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    size_t nRead = 0;
+    if (child > 0) {
+        ssize_t nGot = 0;
+        while (nRead + 1 < nBytes && (nGot = read(pipeEnds[0], szLine + nRead, nBytes - 1 - nRead)) > 0)
+            nRead += size_t(nGot);
+        int nStatus = 0;
+        waitpid(child, &nStatus, 0);
+    }
+    close(pipeEnds[0]);
+    szLine[nRead] = '\0';
+    return nRead > 0 && std::strstr(szLine, "??") == nullptr && std::strstr(szLine, ":?") == nullptr;
+}
+
+// The source lines of the calls, for the frames of files built with -g; the
+// first frame is the report's own.
+void WriteSourceLines(void* const* frames, int nFrames)
+{
+    if (g_szAddr2line[0] == '\0')
+        return;
+    bool bAny = false;
+    for (int i = 1; i < nFrames; ++i) {
+        Dl_info info;
+        if (dladdr(frames[i], &info) == 0 || info.dli_fname == nullptr || info.dli_fbase == nullptr)
+            continue;
+        // A return address names the instruction after the call; one before is within it.
+        uintptr_t nAddress = reinterpret_cast<uintptr_t>(frames[i]) - 1;
+        // A shared object and a position-independent program have addresses from their load address.
+        if (static_cast<const ElfW(Ehdr)*>(info.dli_fbase)->e_type == ET_DYN)
+            nAddress -= reinterpret_cast<uintptr_t>(info.dli_fbase);
+        char szLine[512];
+        if (!ReadSourceLine(info.dli_fname, nAddress, szLine, sizeof szLine))
+            continue;
+        if (!bAny)
+            Write("quorvel: where in the source:\n");
+        bAny = true;
+        Write("  ");
+        Write(szLine);
+        if (szLine[std::strlen(szLine) - 1] != '\n')
+            Write("\n");
+    }
+}
+
 struct SSignalName {
     int m_nSignal;
     const char* m_szText;
@@ -96,6 +182,7 @@ void OnCrash(int nSignal)
     void* frames[48];
     const int nFrames = backtrace(frames, 48);
     backtrace_symbols_fd(frames, nFrames, STDERR_FILENO);
+    WriteSourceLines(frames, nFrames);
     // The signal ends the program as it would have, with its status.
     signal(nSignal, SIG_DFL);
     raise(nSignal);
@@ -111,6 +198,12 @@ struct SInstaller {
         // The first backtrace loads what it needs, which a signal handler must not.
         void* frame = nullptr;
         backtrace(&frame, 1);
+        for (const char* szTool : {"/usr/bin/addr2line", "/bin/addr2line"}) {
+            if (access(szTool, X_OK) == 0 && std::strlen(szTool) < sizeof g_szAddr2line) {
+                std::strcpy(g_szAddr2line, szTool);
+                break;
+            }
+        }
         // A stack of its own, so that a stack run out still gets its report.
         static char s_stack[64 * 1024];
         stack_t stack = {};

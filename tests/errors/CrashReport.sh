@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A crash after a lookup that found nothing: the program dies of SIGSEGV as
 # it would have (status 139), and its report on stderr begins with the
-# signal and the failed lookup, then names the calls that led there.
+# signal and the failed lookup, then names the calls that led there and,
+# built with -g, their source lines.
 #   CrashReport.sh <crash_after_missed_lookup>
 set -euo pipefail
 program=$1
@@ -20,4 +21,7 @@ quorvel: the calls that led here, innermost first:'
 grep -q 'ReadFirstByteOfInput' "$work/err" || fail "the program's function is not named: $(cat "$work/err")"
 grep -q 'libquorvelHost' "$work/err" || fail "the host's frames are not named: $(cat "$work/err")"
 grep -q '(main+' "$work/err" || fail "main is not named: $(cat "$work/err")"
+# The program is built with -g, so its calls have their source lines.
+grep -qE '^  ReadFirstByteOfInput\(\) at .*/CrashAfterMissedLookup\.cpp:[0-9]+$' "$work/err" ||
+    fail "the program's source line is not given: $(cat "$work/err")"
 echo "crash report: the signal, the missed lookup and $(($(wc -l <"$work/err") - 4)) calls"
