@@ -88,6 +88,16 @@ SMissedResource& MissedResource()
     return s_missed;
 }
 
+// Why a resource was not found, in the words of a failed load's line.
+const char* WhyResourceMissed(DWORD dwError)
+{
+    if (dwError == ERROR_RESOURCE_DATA_NOT_FOUND)
+        return "the program has no resources at all (it is linked without "
+               "-Wl,--export-dynamic-symbol=quorvelResourceTable, which quorvel_add_resources and quorvel.pc add)";
+    return dwError == ERROR_RESOURCE_NAME_NOT_FOUND ? "the program has no bitmap resource of that name"
+                                                    : host::DescribeError(dwError);
+}
+
 std::string PlainNameOf(LPCSTR name)
 {
     return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : std::string(name);
@@ -99,7 +109,7 @@ HANDLE SayFailure(LPCSTR name, const char* szWhat, DWORD dwError, const char* sz
     std::string why = szWhy != nullptr ? szWhy : host::DescribeError(dwError);
     const std::string plain = PlainNameOf(name);
     if (MissedResource().m_name == plain)
-        why += ", and the program has no bitmap resource of that name";
+        why = why + ", and " + WhyResourceMissed(MissedResource().m_dwError);
     MissedResource().m_name.clear();
     host::SayLoadFailure(szWhat, plain, why.c_str());
     return Fail(name, dwError, szWhy);
@@ -164,10 +174,7 @@ void host::SayMissedBitmapResource()
     name.swap(MissedResource().m_name);
     if (name.empty())
         return;
-    const DWORD dwError = MissedResource().m_dwError;
-    host::SayLoadFailure("bitmap resource", name,
-                         dwError == ERROR_RESOURCE_NAME_NOT_FOUND ? "the program has no bitmap resource of that name"
-                                                                  : host::DescribeError(dwError));
+    host::SayLoadFailure("bitmap resource", name, WhyResourceMissed(MissedResource().m_dwError));
 }
 
 extern "C" HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad)

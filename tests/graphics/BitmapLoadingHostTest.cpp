@@ -240,6 +240,11 @@ TEST_F(HostBitmapLoading, FailedLoadsAreSaidOnStderrOncePerName)
         TextOutA(hdc, 0, 0, "A", 1);
         SelectObject(hdc, hOldFont);
         DeleteObject(hFont);
+        // A module without a resource table, as a program linked without it is.
+        const HMODULE hBare = GetModuleHandleA("libquorvelHost.so");
+        EXPECT_NE(hBare, nullptr);
+        EXPECT_EQ(LoadImageA(hBare, "bare.bmp", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION), nullptr);
+        EXPECT_EQ(LoadFile("bare.bmp"), nullptr);
         // ... or handles its messages.
         EXPECT_EQ(LoadImageA(GetModuleHandleA(nullptr), "ALONE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION), nullptr);
         MSG message;
@@ -264,6 +269,9 @@ TEST_F(HostBitmapLoading, FailedLoadsAreSaidOnStderrOncePerName)
                     "quorvel: cannot load the file \"absent.wav\": No such file or directory\n"
                     "quorvel: cannot load the font \"NoSuchFace\": no face of that name here; its texts are drawn "
                     "in IPAGothic\n"
+                    "quorvel: cannot load the bitmap \"bare.bmp\": there is no such file, and the program has no "
+                    "resources at all (it is linked without -Wl,--export-dynamic-symbol=quorvelResourceTable, which "
+                    "quorvel_add_resources and quorvel.pc add)\n"
                     "quorvel: cannot load the bitmap resource \"ALONE\": the program has no bitmap resource of that "
                     "name\n");
 }
