@@ -147,6 +147,24 @@ int64_t HalfWidth(int64_t nRadius, int64_t dy)
     return x;
 }
 
+// Hands each row of the target that the disc of that radius about row y
+// crosses, with its distance from the centre row, to drawRow; false for a
+// negative radius or a target that cannot be drawn on.
+template <class FDrawRow>
+bool ForEachDiscRow(IDirectDrawSurface7* pTarget, COLORREF color, int y, int nRadius, FDrawRow drawRow)
+{
+    if (nRadius < 0)
+        return false;
+    const CLockedPixels pixels(pTarget, color);
+    if (!pixels.IsLocked())
+        return false;
+    const int64_t nTop = std::max<int64_t>(int64_t(y) - nRadius, 0);
+    const int64_t nBottom = std::min<int64_t>(int64_t(y) + nRadius, pixels.GetHeight() - 1);
+    for (int64_t ty = nTop; ty <= nBottom; ++ty)
+        drawRow(pixels, ty, std::llabs(ty - y));
+    return true;
+}
+
 }  // namespace
 
 CCanvas::CCanvas() : m_pSurface(nullptr) {}
@@ -246,38 +264,21 @@ bool CCanvas::DrawPoint(int x, int y, COLORREF color)
 
 bool CCanvas::FillCircle(int x, int y, int nRadius, COLORREF color)
 {
-    if (nRadius < 0)
-        return false;
-    const CLockedPixels pixels(GetTarget(), color);
-    if (!pixels.IsLocked())
-        return false;
-    const int64_t nTop = std::max<int64_t>(int64_t(y) - nRadius, 0);
-    const int64_t nBottom = std::min<int64_t>(int64_t(y) + nRadius, pixels.GetHeight() - 1);
-    for (int64_t ty = nTop; ty <= nBottom; ++ty) {
-        const int64_t nHalf = HalfWidth(nRadius, ty - y);
+    return ForEachDiscRow(GetTarget(), color, y, nRadius, [&](const CLockedPixels& pixels, int64_t ty, int64_t dy) {
+        const int64_t nHalf = HalfWidth(nRadius, dy);
         pixels.Span(x - nHalf, x + nHalf + 1, ty);
-    }
-    return true;
+    });
 }
 
 bool CCanvas::DrawCircle(int x, int y, int nRadius, COLORREF color)
 {
-    if (nRadius < 0)
-        return false;
-    const CLockedPixels pixels(GetTarget(), color);
-    if (!pixels.IsLocked())
-        return false;
-    const int64_t nTop = std::max<int64_t>(int64_t(y) - nRadius, 0);
-    const int64_t nBottom = std::min<int64_t>(int64_t(y) + nRadius, pixels.GetHeight() - 1);
-    for (int64_t ty = nTop; ty <= nBottom; ++ty) {
+    return ForEachDiscRow(GetTarget(), color, y, nRadius, [&](const CLockedPixels& pixels, int64_t ty, int64_t dy) {
         // A pixel of the disc is on its edge where the next one outward, across or along, is not.
-        const int64_t dy = std::llabs(ty - y);
         const int64_t nHalf = HalfWidth(nRadius, dy);
         const int64_t nInner = std::min(nHalf - 1, HalfWidth(nRadius, dy + 1));
         pixels.Span(x - nHalf, x - nInner, ty);
         pixels.Span(x + nInner + 1, x + nHalf + 1, ty);
-    }
-    return true;
+    });
 }
 
 }  // namespace quorvelLibrary
