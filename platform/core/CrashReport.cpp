@@ -62,8 +62,8 @@ void Write(const char* szText)
 }
 
 // The tool that turns an address into a source line, found as the host is
-// loaded since a signal handler cannot search for it; empty when there is none.
-char g_szAddr2line[64];
+// loaded since a signal handler cannot search for it; null when there is none.
+const char* g_szAddr2line = nullptr;
 
 // The address in hexadecimal, as the tool reads it, without the C library's
 // formatting, which a signal handler must not call.
@@ -118,7 +118,7 @@ bool ReadSourceLine(const char* szFile, uintptr_t nAddress, char* szLine, size_t
 // first frame is the report's own.
 void WriteSourceLines(void* const* frames, int nFrames)
 {
-    if (g_szAddr2line[0] == '\0')
+    if (g_szAddr2line == nullptr)
         return;
     bool bAny = false;
     for (int i = 1; i < nFrames; ++i) {
@@ -199,8 +199,8 @@ struct SInstaller {
         void* frame = nullptr;
         backtrace(&frame, 1);
         for (const char* szTool : {"/usr/bin/addr2line", "/bin/addr2line"}) {
-            if (access(szTool, X_OK) == 0 && std::strlen(szTool) < sizeof g_szAddr2line) {
-                std::strcpy(g_szAddr2line, szTool);
+            if (access(szTool, X_OK) == 0) {
+                g_szAddr2line = szTool;
                 break;
             }
         }
