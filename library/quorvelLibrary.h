@@ -394,6 +394,21 @@ public:
     void DrawMirror(float x, float y, bool bKey);
     // ORed onto the virtual screen through GDI; the flag is not used.
     void DrawAdd(float x, float y, bool bKey);
+    // One of the project's own additions: the frame turned by dDegrees
+    // (clockwise on the screen, any value, taken modulo a whole turn) about
+    // its origin, which stays at (x, y) as Draw puts it, scaled about the
+    // origin by dScale, mirrored left to right first when asked, and clipped
+    // to the virtual screen. Each screen pixel shows the frame pixel its
+    // centre falls on, or with bSmooth the four nearest weighed (bilinear);
+    // in a keyed draw the key is transparent. Quarter turns at scale 1 move
+    // every pixel whole, smoothed or not: the picture is exactly Draw's (or
+    // DrawMirror's) turned. A scale of 0 draws nothing and succeeds. False, with nothing
+    // drawn, for a position, angle or scale that is not a finite number, a
+    // negative scale or one below 2^-28, an origin so far off the screen
+    // that the fixed-point steps cannot carry it (some 2^32 pixels at scale
+    // 1), an empty frame or one reaching outside its picture, no surface or
+    // virtual screen, or a picture of another depth than the screen's.
+    bool DrawRotated(float x, float y, double dDegrees, double dScale, bool bMirror, bool bKey, bool bSmooth = false);
 
 protected:
     CSurface* m_pSurface;
