@@ -18,7 +18,7 @@ const int kFraction = 16;
 const int64_t kOne = int64_t(1) << kFraction;
 // Beyond these a step or a start no longer fits the 64-bit arithmetic below
 // with room for a screen's width and height of steps.
-const double kLargestStep = 17592186044416.0;  // 2^44
+const double kLargestStep = 17592186044416.0;    // 2^44
 const double kLargestStart = 281474976710656.0;  // 2^48
 
 // A surface's pixels while it is locked; unlocked when it goes.
@@ -113,6 +113,46 @@ SChannel ChannelOf(DWORD dwMask)
     return SChannel{dwMask == 0 ? 0 : __builtin_ctz(dwMask), dwMask};
 }
 
+// Four pixels mixed by weights that sum to 256 (32 bits) or 32 (16 bits):
+// the channels are spread apart so that one multiplication weighs them all.
+struct CMix32 {
+    static uint32_t Mix(const uint32_t (&p)[4], const uint32_t (&w)[4])
+    {
+        uint32_t rb = 0;
+        uint32_t g = 0;
+        for (int n = 0; n < 4; ++n) {
+            rb += (p[n] & 0xFF00FF) * w[n];
+            g += (p[n] & 0x00FF00) * w[n];
+        }
+        return ((rb >> 8) & 0xFF00FF) | ((g >> 8) & 0x00FF00);
+    }
+};
+
+// The 16-bit formats' channels, each with five spare bits above it once spread.
+struct CMix16 {
+    uint32_t dwSpread;
+    uint16_t Mix(const uint16_t (&p)[4], const uint32_t (&w)[4]) const
+    {
+        uint32_t sum = 0;
+        for (int n = 0; n < 4; ++n)
+            sum += ((uint32_t(p[n]) | uint32_t(p[n]) << 16) & dwSpread) * w[n];
+        sum = (sum >> 5) & dwSpread;
+        return uint16_t((sum & 0xFFFF) | (sum >> 16));
+    }
+};
+
+// Weights of the four pixels around a point from its fractions (of 256),
+// rounded to whole parts of nTotal that sum to it.
+void Weigh(uint32_t wx, uint32_t wy, int nBits, uint32_t (&w)[4])
+{
+    const int nShift = 16 - nBits;
+    const uint32_t nHalf = uint32_t(1) << (nShift - 1);
+    w[1] = (wx * (256 - wy) + nHalf) >> nShift;
+    w[2] = ((256 - wx) * wy + nHalf) >> nShift;
+    w[3] = (wx * wy + nHalf) >> nShift;
+    w[0] = (uint32_t(1) << nBits) - w[1] - w[2] - w[3];
+}
+
 // The four frame pixels around the point weighed by their nearness; in a
 // keyed draw the key's pixels weigh nothing, and a point that is mostly key
 // shows nothing.
@@ -124,6 +164,7 @@ struct CBilinear {
     int64_t nWidth;
     int64_t nHeight;
     SChannel channels[3];
+    CMix16 mix16;
 
     bool Sample(int64_t x, int64_t y, TPixel& value) const
     {
@@ -132,8 +173,8 @@ struct CBilinear {
         const int64_t fy = y - kOne / 2;
         const int64_t x0 = fx >> kFraction;
         const int64_t y0 = fy >> kFraction;
-        const DWORD wx = DWORD((fx >> (kFraction - 8)) & 0xFF);
-        const DWORD wy = DWORD((fy >> (kFraction - 8)) & 0xFF);
+        const uint32_t wx = uint32_t((fx >> (kFraction - 8)) & 0xFF);
+        const uint32_t wy = uint32_t((fy >> (kFraction - 8)) & 0xFF);
         // At the frame's edges the outermost pixels stand in for those beyond.
         const int64_t xa = std::max<int64_t>(x0, 0);
         const int64_t xb = std::min<int64_t>(x0 + 1, nWidth - 1);
@@ -142,18 +183,35 @@ struct CBilinear {
         const TPixel* pTop = reinterpret_cast<const TPixel*>(pFrame + ya * nPitch);
         const TPixel* pBottom = reinterpret_cast<const TPixel*>(pFrame + yb * nPitch);
         const TPixel corners[4] = {pTop[xa], pTop[xb], pBottom[xa], pBottom[xb]};
-        DWORD weights[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
-        DWORD dwTotal = 65536;
-        if (bKeyed) {
-            dwTotal = 0;
-            for (int n = 0; n < 4; ++n) {
-                if (corners[n] == key)
-                    weights[n] = 0;
-                dwTotal += weights[n];
-            }
-            if (dwTotal < 32768)
-                return false;
+        if (bKeyed && (corners[0] == key || corners[1] == key || corners[2] == key || corners[3] == key))
+            return SampleAtKey(corners, wx, wy, value);
+        uint32_t w[4];
+        if (sizeof(TPixel) == 4) {
+            Weigh(wx, wy, 8, w);
+            const uint32_t p[4] = {uint32_t(corners[0]), uint32_t(corners[1]), uint32_t(corners[2]),
+                                   uint32_t(corners[3])};
+            value = TPixel(CMix32::Mix(p, w));
+        } else {
+            Weigh(wx, wy, 5, w);
+            const uint16_t p[4] = {uint16_t(corners[0]), uint16_t(corners[1]), uint16_t(corners[2]),
+                                   uint16_t(corners[3])};
+            value = TPixel(mix16.Mix(p, w));
         }
+        return true;
+    }
+
+    // Where the key is among the four, the others share its weight.
+    bool SampleAtKey(const TPixel (&corners)[4], uint32_t wx, uint32_t wy, TPixel& value) const
+    {
+        uint32_t weights[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
+        uint32_t dwTotal = 0;
+        for (int n = 0; n < 4; ++n) {
+            if (corners[n] == key)
+                weights[n] = 0;
+            dwTotal += weights[n];
+        }
+        if (dwTotal < 32768)
+            return false;
         DWORD dwResult = 0;
         for (const SChannel& channel : channels) {
             uint64_t nSum = 0;
@@ -215,13 +273,14 @@ void DrawPixels(const CLockedSurface& target, const CLockedSurface& source, cons
     const CCopyPixel<TPixel> write;
     if (bSmooth) {
         const DDPIXELFORMAT& format = source.Desc().ddpfPixelFormat;
-        const CBilinear<TPixel, bKeyed> sampler{pFrame,
-                                                nPitch,
-                                                key,
-                                                nWidth,
-                                                nHeight,
-                                                {ChannelOf(format.dwRBitMask), ChannelOf(format.dwGBitMask),
-                                                 ChannelOf(format.dwBBitMask)}};
+        const CBilinear<TPixel, bKeyed> sampler{
+            pFrame,
+            nPitch,
+            key,
+            nWidth,
+            nHeight,
+            {ChannelOf(format.dwRBitMask), ChannelOf(format.dwGBitMask), ChannelOf(format.dwBBitMask)},
+            CMix16{((format.dwRBitMask | format.dwBBitMask) & 0xFFFF) | (format.dwGBitMask & 0xFFFF) << 16}};
         MapRows<TPixel>(target, m, nWidth, nHeight, nFirstRow, nLastRow, sampler, write);
     } else {
         const CNearest<TPixel, bKeyed> sampler{pFrame, nPitch, key};
@@ -230,8 +289,8 @@ void DrawPixels(const CLockedSurface& target, const CLockedSurface& source, cons
 }
 
 template <typename TPixel>
-void DrawIn(const CLockedSurface& target, const CLockedSurface& source, const RECT& rcFrame, bool bKeyed,
-            DWORD dwKey, bool bSmooth, const SMapping& m, int64_t nFirstRow, int64_t nLastRow)
+void DrawIn(const CLockedSurface& target, const CLockedSurface& source, const RECT& rcFrame, bool bKeyed, DWORD dwKey,
+            bool bSmooth, const SMapping& m, int64_t nFirstRow, int64_t nLastRow)
 {
     if (bKeyed)
         DrawPixels<TPixel, true>(target, source, rcFrame, TPixel(dwKey), bSmooth, m, nFirstRow, nLastRow);
@@ -330,8 +389,9 @@ bool CSprite::DrawRotated(float x, float y, double dDegrees, double dScale, bool
     }
     const int64_t nScreenHeight = int64_t(target.Desc().dwHeight);
     const int64_t nFirstRow = dTop <= 0 ? 0 : dTop >= double(nScreenHeight) ? nScreenHeight : int64_t(dTop);
-    const int64_t nLastRow =
-        dBottom < 0 ? -1 : dBottom >= double(nScreenHeight) ? nScreenHeight - 1 : int64_t(std::ceil(dBottom));
+    const int64_t nLastRow = dBottom < 0                        ? -1
+                             : dBottom >= double(nScreenHeight) ? nScreenHeight - 1
+                                                                : int64_t(std::ceil(dBottom));
     if (nFirstRow > nLastRow)
         return true;
 
@@ -363,11 +423,9 @@ bool CSprite::DrawRotated(float x, float y, double dDegrees, double dScale, bool
     }
 
     if (nBits == 32)
-        DrawIn<uint32_t>(target, source, m_rcSprite, bKeyed, key.dwColorSpaceLowValue, bSmooth, m, nFirstRow,
-                         nLastRow);
+        DrawIn<uint32_t>(target, source, m_rcSprite, bKeyed, key.dwColorSpaceLowValue, bSmooth, m, nFirstRow, nLastRow);
     else
-        DrawIn<uint16_t>(target, source, m_rcSprite, bKeyed, key.dwColorSpaceLowValue, bSmooth, m, nFirstRow,
-                         nLastRow);
+        DrawIn<uint16_t>(target, source, m_rcSprite, bKeyed, key.dwColorSpaceLowValue, bSmooth, m, nFirstRow, nLastRow);
     return true;
 }
 

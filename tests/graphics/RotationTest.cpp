@@ -225,12 +225,14 @@ struct SQuarterTurn {
 };
 
 const SQuarterTurn kQuarterTurns[] = {
-    {0, 0, false, false, 0},      {90, 1, false, false, 0},    {180, 2, false, false, 0},
-    {270, 3, false, false, 0},    {-90, 3, false, false, 0},   {450, 1, false, false, 0},
-    {-720, 0, false, false, 0},   {0, 0, true, false, 0},      {90, 1, true, false, 0},
-    {180, 2, true, false, 0},     {270, 3, true, false, 0},    {90, 1, false, true, 0},
-    {180, 2, true, true, 0},      {90, 1, false, false, 0x09}, {270, 3, true, false, 0x24},
-    {36000090.0, 1, false, false, 0x01},
+    {0, 0, false, false, 0},     {90, 1, false, false, 0},
+    {180, 2, false, false, 0},   {270, 3, false, false, 0},
+    {-90, 3, false, false, 0},   {450, 1, false, false, 0},
+    {-720, 0, false, false, 0},  {0, 0, true, false, 0},
+    {90, 1, true, false, 0},     {180, 2, true, false, 0},
+    {270, 3, true, false, 0},    {90, 1, false, true, 0},
+    {180, 2, true, true, 0},     {90, 1, false, false, 0x09},
+    {270, 3, true, false, 0x24}, {36000090.0, 1, false, false, 0x01},
 };
 
 TEST_F(Rotation, QuarterTurnsGiveThePlainDrawsPixelsTurned)
@@ -306,13 +308,13 @@ void DrawScene(CSprite& sprite)
         int nFrame;
     };
     const SDraw draws[] = {
-        {40, 30, 0, 1, false, true, false, 0},      {100, 30, 30, 1, false, true, false, 0},
-        {160, 30, 90, 1, true, true, false, 1},     {230, 36, 135, 1.5, false, true, false, 0},
+        {40, 30, 0, 1, false, true, false, 0},        {100, 30, 30, 1, false, true, false, 0},
+        {160, 30, 90, 1, true, true, false, 1},       {230, 36, 135, 1.5, false, true, false, 0},
         {290, 30, -45, 0.75, false, false, false, 1}, {50, 110, 200, 2, false, true, true, 0},
         {140, 110, 1000, 1.3, false, false, true, 1}, {240, 110, 60, 2.5, true, true, true, 0},
-        {0, 200, 20, 2, false, true, false, 1},     {320, 230, 250, 2, false, true, true, 0},
-        {160, -5, 170, 1, false, true, false, 0},    {-8, 100, 300, 1, true, true, false, 1},
-        {200, 185, 12.5, 3, false, true, true, 1},  {90, 190, -3, 0.4, false, true, false, 0},
+        {0, 200, 20, 2, false, true, false, 1},       {320, 230, 250, 2, false, true, true, 0},
+        {160, -5, 170, 1, false, true, false, 0},     {-8, 100, 300, 1, true, true, false, 1},
+        {200, 185, 12.5, 3, false, true, true, 1},    {90, 190, -3, 0.4, false, true, false, 0},
     };
     for (const SDraw& d : draws) {
         sprite.SetFrame(d.nFrame);
