@@ -272,6 +272,13 @@ public:
     ~CFont() override;
 
     void Create(int nHeight, unsigned long dwColor);
+    // One of the project's own additions: a font of the face named in UTF-8
+    // (such as "DejaVu Sans"; at most 31 UTF-16 units of it are read, as GDI
+    // reads a face name), at that height and colour. A face that is not
+    // installed is stood in for by an installed one, as Windows substitutes
+    // fonts, and its text still draws. False, with the font left as it was,
+    // for a null or empty name or when no font can be made.
+    bool Create(const char* szFace, int nHeight, COLORREF color);
     void Draw(const char* szText, int x, int y);
     // One of the project's own additions: the same for a text in UTF-8, as a
     // program written in UTF-8 has its literals; Draw takes code page 932.
@@ -309,6 +316,9 @@ private:
     // One of the project's own additions: the height of the last Create,
     // from which a copy makes a font of its own.
     int m_nHeight;
+    // One of the project's own additions: the face of the last Create in
+    // UTF-16, empty for the gothic face, which a copy makes its font of too.
+    WCHAR m_szFace[LF_FACESIZE];
 };
 
 // Walks the object list and hands out, one call at a time, the listed objects
