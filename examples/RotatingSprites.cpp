@@ -3,11 +3,13 @@
 // breathes, and the same gem large and smoothed beside one large and not, to
 // show what smoothing does. Everything moves with the frame count, so each
 // frame's picture is always the same. Started with "fullscreen" it runs in
-// the 16-bit full-screen mode.
+// the 16-bit full-screen mode; with "still 60" it holds the picture of frame
+// 60, for a screenshot to be compared with.
 
 #include "quorvelLibrary.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 using quorvelLibrary::CCanvas;
@@ -18,6 +20,10 @@ using quorvelLibrary::CSurface;
 namespace {
 
 class CRotatingSprites : public CGameObject {
+public:
+    // From frame nFirst on; held there when bStill.
+    CRotatingSprites(unsigned nFirst, bool bStill) : m_nFrame(nFirst), m_bStill(bStill) {}
+
 protected:
     void Init() override
     {
@@ -56,14 +62,16 @@ protected:
         const double dSlow = double(m_nFrame) * 1.5;
         m_gem.DrawRotated(260, 62, dSlow, 4.0, false, true);
         m_gem.DrawRotated(260, 178, dSlow, 4.0, false, true, true);
-        ++m_nFrame;
+        if (!m_bStill)
+            ++m_nFrame;
     }
 
 private:
     CSurface m_sheet;
     CSprite m_ship;
     CSprite m_gem;
-    unsigned m_nFrame = 0;
+    unsigned m_nFrame;
+    bool m_bStill;
 };
 
 }  // namespace
@@ -80,7 +88,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
         return 1;
     }
     CGameObject::AppendObject(new quorvelLibrary::CTaskHead, 0, true);
-    CGameObject::AppendObject(new CRotatingSprites, 1000, "sprites", true);
+    // The first frame shown is frame 1, as a script counts frames.
+    const char* szStill = lpCmdLine != nullptr ? std::strstr(lpCmdLine, "still ") : nullptr;
+    const int nStill = szStill != nullptr ? std::atoi(szStill + 6) : 0;
+    const bool bStill = nStill > 0;
+    CGameObject::AppendObject(new CRotatingSprites(bStill ? unsigned(nStill - 1) : 0u, bStill), 1000, "sprites", true);
     CGameObject::AppendObject(new quorvelLibrary::CTaskTail, 0x7fffffff, true);
     ShowWindow(CGameObject::m_hWnd, nCmdShow);
     const int nExit = CGameObject::RunMessageLoop();
