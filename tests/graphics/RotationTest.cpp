@@ -5,6 +5,7 @@
 
 #include "GraphicsTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +268,51 @@ TEST_F(Rotation, QuarterTurnsGiveThePlainDrawsPixelsTurned)
             EXPECT_LE(nTop, 81);
             EXPECT_GE(nTop + expected.nHeight, 80);
         }
+        Close();
+    }
+}
+
+// Many turns, scales and places, over the screen's edges too: every pixel
+// drawn is one of the frame's own, never one of the frame beside it in the sheet.
+TEST_F(Rotation, EveryPixelDrawnComesFromTheFrame)
+{
+    for (const SFormat& format : kFormats) {
+        SCOPED_TRACE(test::DisplayName(format.display));
+        ASSERT_TRUE(Prepare(format.display));
+        CSprite sprite(&m_tiles);
+        sprite.SetSpriteSize(7, 4);
+        sprite.SetFrame(1);
+        Clear();
+        ASSERT_TRUE(sprite.DrawRotated(100, 100, 0, 1, false, false));
+        std::vector<uint32_t> frame;
+        for (const uint32_t value : test::ReadSurface(BackBuffer()).values) {
+            if (value != kBlack)
+                frame.push_back(value);
+        }
+        ASSERT_EQ(frame.size(), 28u);
+        uint32_t nSeed = 12345;
+        auto next = [&nSeed](int nRange) {
+            nSeed = nSeed * 1103515245u + 12345u;
+            return int((nSeed >> 8) % uint32_t(nRange));
+        };
+        int nDrawn = 0;
+        for (int n = 0; n < 300; ++n) {
+            Clear();
+            const float x = float(next(400) - 40) + float(next(100)) / 100.0f;
+            const float y = float(next(320) - 40) + float(next(100)) / 100.0f;
+            const double dDegrees = double(next(7200) - 3600) / 10.0;
+            const double dScale = 0.2 + double(next(600)) / 100.0;
+            ASSERT_TRUE(sprite.DrawRotated(x, y, dDegrees, dScale, next(2) == 1, false));
+            for (const uint32_t value : test::ReadSurface(BackBuffer()).values) {
+                if (value == kBlack)
+                    continue;
+                ++nDrawn;
+                ASSERT_NE(std::find(frame.begin(), frame.end(), value), frame.end())
+                    << std::hex << value << " drawn at " << dDegrees << " degrees, scale " << dScale << ", at " << x
+                    << ", " << y;
+            }
+        }
+        EXPECT_GT(nDrawn, 3000);
         Close();
     }
 }
