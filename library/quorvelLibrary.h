@@ -272,6 +272,13 @@ public:
     ~CFont() override;
 
     void Create(int nHeight, unsigned long dwColor);
+    // One of the project's own additions: a font of the face named in UTF-8
+    // (such as "DejaVu Sans"; at most 31 UTF-16 units of it are read, as GDI
+    // reads a face name), at that height and colour. A face that is not
+    // installed is stood in for by an installed one, as Windows substitutes
+    // fonts, and its text still draws. False, with the font left as it was,
+    // for a null or empty name or when no font can be made.
+    bool Create(const char* szFace, int nHeight, COLORREF color);
     void Draw(const char* szText, int x, int y);
     // One of the project's own additions: the same for a text in UTF-8, as a
     // program written in UTF-8 has its literals; Draw takes code page 932.
@@ -309,6 +316,9 @@ private:
     // One of the project's own additions: the height of the last Create,
     // from which a copy makes a font of its own.
     int m_nHeight;
+    // One of the project's own additions: the face of the last Create in
+    // UTF-16, empty for the gothic face, which a copy makes its font of too.
+    WCHAR m_szFace[LF_FACESIZE];
 };
 
 // Walks the object list and hands out, one call at a time, the listed objects
@@ -394,6 +404,21 @@ public:
     void DrawMirror(float x, float y, bool bKey);
     // ORed onto the virtual screen through GDI; the flag is not used.
     void DrawAdd(float x, float y, bool bKey);
+    // One of the project's own additions: the frame turned by dDegrees
+    // (clockwise on the screen, any value, taken modulo a whole turn) about
+    // its origin, which stays at (x, y) as Draw puts it, scaled about the
+    // origin by dScale, mirrored left to right first when asked, and clipped
+    // to the virtual screen. Each screen pixel shows the frame pixel its
+    // centre falls on, or with bSmooth the four nearest weighed (bilinear);
+    // in a keyed draw the key is transparent. Quarter turns at scale 1 move
+    // every pixel whole, smoothed or not: the picture is exactly Draw's (or
+    // DrawMirror's) turned. A scale of 0 draws nothing and succeeds. False, with nothing
+    // drawn, for a position, angle or scale that is not a finite number, a
+    // negative scale or one below 2^-28, an origin so far off the screen
+    // that the fixed-point steps cannot carry it (some 2^32 pixels at scale
+    // 1), an empty frame or one reaching outside its picture, no surface or
+    // virtual screen, or a picture of another depth than the screen's.
+    bool DrawRotated(float x, float y, double dDegrees, double dScale, bool bMirror, bool bKey, bool bSmooth = false);
 
 protected:
     CSurface* m_pSurface;

@@ -44,7 +44,9 @@ quorvel_test_sources(quorvel_graphics_tests_sources
   graphics/GdiTextTest.cpp
   graphics/BitmapLoadingTest.cpp
   graphics/SurfaceTest.cpp
-  graphics/CanvasTest.cpp)
+  graphics/CanvasTest.cpp
+  graphics/RotationTest.cpp
+  graphics/FontFaceTest.cpp)
 quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/GraphicsHost.cpp
   graphics/GdiHostTest.cpp

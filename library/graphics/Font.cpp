@@ -37,23 +37,39 @@ private:
     int m_nLength = 0;
 };
 
-HFONT MakeFont(int nHeight)
+// The gothic face when no face is named; a named face in no character set of
+// its own, so that the face itself decides which characters it covers.
+HFONT MakeFont(int nHeight, const WCHAR* szFace)
 {
+    if (szFace[0] != 0) {
+        return CreateFontW(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, szFace);
+    }
     const CWideText face(kJapanese, kFaceName);
     return CreateFontW(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_ROMAN | VARIABLE_PITCH, face.GetText());
 }
 
+void CopyFace(WCHAR (&szTarget)[LF_FACESIZE], const WCHAR* szSource)
+{
+    int i = 0;
+    for (; i < LF_FACESIZE - 1 && szSource[i] != 0; ++i)
+        szTarget[i] = szSource[i];
+    szTarget[i] = 0;
+}
+
 }  // namespace
 
-CFont::CFont() : m_hFont(nullptr), m_dwColor(0xFFFFFF), m_nHeight(0) {}
+CFont::CFont() : m_hFont(nullptr), m_dwColor(0xFFFFFF), m_nHeight(0), m_szFace{0} {}
 
 CFont::CFont(const CFont& other)
     : CGameObject(other),
-      m_hFont(other.m_hFont != nullptr ? MakeFont(other.m_nHeight) : nullptr),
+      m_hFont(other.m_hFont != nullptr ? MakeFont(other.m_nHeight, other.m_szFace) : nullptr),
       m_dwColor(other.m_dwColor),
-      m_nHeight(other.m_nHeight)
+      m_nHeight(other.m_nHeight),
+      m_szFace{0}
 {
+    CopyFace(m_szFace, other.m_szFace);
 }
 
 CFont& CFont::operator=(const CFont& other)
@@ -62,9 +78,10 @@ CFont& CFont::operator=(const CFont& other)
         return *this;
     // The new font is made before the old one goes, so a failure loses nothing twice.
     HFONT hOld = m_hFont;
-    m_hFont = other.m_hFont != nullptr ? MakeFont(other.m_nHeight) : nullptr;
+    m_hFont = other.m_hFont != nullptr ? MakeFont(other.m_nHeight, other.m_szFace) : nullptr;
     m_dwColor = other.m_dwColor;
     m_nHeight = other.m_nHeight;
+    CopyFace(m_szFace, other.m_szFace);
     if (hOld != nullptr)
         DeleteObject(hOld);
     return *this;
@@ -80,9 +97,31 @@ void CFont::Create(int nHeight, unsigned long dwColor)
 {
     if (m_hFont != nullptr)
         DeleteObject(m_hFont);
-    m_hFont = MakeFont(nHeight);
+    m_szFace[0] = 0;
+    m_hFont = MakeFont(nHeight, m_szFace);
     m_dwColor = DWORD(dwColor);
     m_nHeight = nHeight;
+}
+
+bool CFont::Create(const char* szFace, int nHeight, COLORREF color)
+{
+    if (szFace == nullptr || szFace[0] == 0)
+        return false;
+    const CWideText face(CP_UTF8, szFace);
+    WCHAR szName[LF_FACESIZE];
+    CopyFace(szName, face.GetText());
+    if (szName[0] == 0)
+        return false;
+    HFONT hFont = MakeFont(nHeight, szName);
+    if (hFont == nullptr)
+        return false;
+    if (m_hFont != nullptr)
+        DeleteObject(m_hFont);
+    m_hFont = hFont;
+    m_dwColor = DWORD(color);
+    m_nHeight = nHeight;
+    CopyFace(m_szFace, szName);
+    return true;
 }
 
 void CFont::Draw(const char* szText, int x, int y)
