@@ -64,10 +64,7 @@ protected:
             test::RunPass();
     }
 
-    static DWORD Plug(const char* szName)
-    {
-        return headless::AttachPad(szName, 6, 11, 1, true);
-    }
+    static DWORD Plug(const char* szName) { return headless::AttachPad(szName, 6, 11, 1, true); }
 
     bool m_bInitialized = false;
 };
@@ -155,8 +152,8 @@ TEST_F(HostGamepads, AStandardPadReadsItsSticksTriggersAndButtons)
         long lExpected;
     };
     const SCase cases[] = {
-        {CGamepads::kAxisX, -32768, -1000}, {CGamepads::kAxisY, 32767, 1000},  {CGamepads::kAxisRx, 16384, 500},
-        {CGamepads::kAxisRy, -16384, -500}, {CGamepads::kAxisZ, 32767, 1000},  {CGamepads::kAxisRz, 0, 0},
+        {CGamepads::kAxisX, -32768, -1000}, {CGamepads::kAxisY, 32767, 1000}, {CGamepads::kAxisRx, 16384, 500},
+        {CGamepads::kAxisRy, -16384, -500}, {CGamepads::kAxisZ, 32767, 1000}, {CGamepads::kAxisRz, 0, 0},
     };
     for (const SCase& c : cases)
         headless::SetJoystickAxis(dwPad, c.nAxis, c.nRaw);
@@ -204,10 +201,9 @@ TEST_P(HostGamepadPov, TheDPadGivesItsAngleAndDirection)
 
 INSTANTIATE_TEST_SUITE_P(Directions, HostGamepadPov,
                          ::testing::Values(SPovCase{0, -1, 0}, SPovCase{1, 0, 1}, SPovCase{1 | 2, 4500, 1 | 8},
-                                           SPovCase{2, 9000, 8}, SPovCase{2 | 4, 13500, 2 | 8},
-                                           SPovCase{4, 18000, 2}, SPovCase{4 | 8, 22500, 2 | 4},
-                                           SPovCase{8, 27000, 4}, SPovCase{8 | 1, 31500, 1 | 4},
-                                           SPovCase{1 | 4, -1, 0}));
+                                           SPovCase{2, 9000, 8}, SPovCase{2 | 4, 13500, 2 | 8}, SPovCase{4, 18000, 2},
+                                           SPovCase{4 | 8, 22500, 2 | 4}, SPovCase{8, 27000, 4},
+                                           SPovCase{8 | 1, 31500, 1 | 4}, SPovCase{1 | 4, -1, 0}));
 
 TEST_F(HostGamepads, AnOddPadIsCutToWhatItsStateHolds)
 {

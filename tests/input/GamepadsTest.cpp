@@ -20,7 +20,8 @@ protected:
         CGameObject::SetScreenMode(false);
         CGameObject::SetScreenSize(320, 240);
         CGameObject::SetWindowSize(640, 480);
-        const std::string title = std::string("pads-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string title = std::string("pads-") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         ASSERT_TRUE(test::Initialize(title.c_str()));
         m_bInitialized = true;
         ShowWindow(test::MainWindow(), SW_SHOWNORMAL);
