@@ -122,14 +122,15 @@ void CGamepads::Plug(const DIDEVICEINSTANCEA& instance)
     range.diph.dwHow = DIPH_DEVICE;
     range.lMin = -1000;
     range.lMax = 1000;
-    // A pad that cannot be read in the standard format with these ranges is
-    // left alone; the next search tries it again.
+    // A pad that cannot be read in the standard format is left alone; the
+    // next search tries it again. A pad without axes may refuse a range,
+    // and its buttons still count.
     if (FAILED(pDevice->SetDataFormat(&c_dfDIJoystick)) ||
-        FAILED(pDevice->SetCooperativeLevel(GetHWnd(), kCooperation)) ||
-        FAILED(pDevice->SetProperty(DIPROP_RANGE, &range.diph))) {
+        FAILED(pDevice->SetCooperativeLevel(GetHWnd(), kCooperation))) {
         pDevice->Release();
         return;
     }
+    pDevice->SetProperty(DIPROP_RANGE, &range.diph);
     pSlot->m_pDevice = pDevice;
     pSlot->m_guidInstance = instance.guidInstance;
     pSlot->m_name = instance.tszInstanceName;

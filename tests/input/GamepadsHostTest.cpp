@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using quorvelLibrary::CGameObject;
@@ -240,18 +241,40 @@ TEST_F(HostGamepads, MorePadsThanSlotsWaitForAFreeSlot)
     EXPECT_EQ(pPads->GetCount(), CGamepads::kSlots);
 }
 
-TEST_F(HostGamepads, APadThatCannotBeSetUpIsTriedAgainAtTheNextSearch)
+struct SSetUpCase {
+    const char* szCall;
+    // Whether the pad is taken all the same.
+    bool bTaken;
+};
+
+void PrintTo(const SSetUpCase& c, std::ostream* pOut)
 {
-    Plug("Pad A");
-    headless::FailNextCalls("IDirectInputDevice7A::SetDataFormat/Pad A", 1);
+    *pOut << c.szCall;
+}
+
+class HostGamepadSetUp : public HostGamepads, public ::testing::WithParamInterface<SSetUpCase> {};
+
+TEST_P(HostGamepadSetUp, APadThatCannotBeSetUpIsTriedAgainAtTheNextSearch)
+{
+    const DWORD dwPad = Plug("Pad A");
+    headless::SetJoystickButton(dwPad, CGamepads::kButtonY, 0x80);
+    headless::FailNextCalls((std::string(GetParam().szCall) + "/Pad A").c_str(), 1);
     CGamepads* pPads = ListPads();
     test::RunPass();
-    EXPECT_EQ(pPads->GetCount(), 0);
-    EXPECT_EQ(headless::GetOpenJoysticks(), 0) << "the refused device was released";
+    EXPECT_EQ(pPads->GetCount(), GetParam().bTaken ? 1 : 0);
+    EXPECT_EQ(headless::GetOpenJoysticks(), GetParam().bTaken ? 1 : 0) << "a refused device is released";
+    EXPECT_EQ(pPads->IsButtonDown(0, CGamepads::kButtonY), GetParam().bTaken) << "its buttons count";
     RunUntilSearched();
     EXPECT_EQ(pPads->GetCount(), 1);
     EXPECT_STREQ(pPads->GetName(0), "Pad A");
+    EXPECT_TRUE(pPads->IsButtonDown(0, CGamepads::kButtonY));
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, HostGamepadSetUp,
+                         ::testing::Values(SSetUpCase{"IDirectInput7A::CreateDeviceEx", false},
+                                           SSetUpCase{"IDirectInputDevice7A::SetDataFormat", false},
+                                           SSetUpCase{"IDirectInputDevice7A::SetCooperativeLevel", false},
+                                           SSetUpCase{"IDirectInputDevice7A::SetProperty", true}));
 
 TEST_F(HostGamepads, WithoutDirectInputNoPadIsFound)
 {
