@@ -36,7 +36,8 @@ struct SJoystickInfo {
 // A joystick's controls at one moment, as the machine reports them.
 struct SJoystickReading {
     static constexpr int kAxes = 8;
-    static constexpr int kButtons = 32;
+    // As many as DirectInput's larger joystick state holds.
+    static constexpr int kButtons = 128;
     static constexpr int kHats = 4;
     static constexpr uint8_t kHatUp = 1;
     static constexpr uint8_t kHatRight = 2;

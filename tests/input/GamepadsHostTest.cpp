@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using quorvelLibrary::CGameObject;
 using quorvelLibrary::CGamepads;
@@ -221,6 +223,65 @@ TEST_F(HostGamepads, AnOddPadIsCutToWhatItsStateHolds)
     for (int i = 0; i < CGamepads::kAxes; ++i)
         EXPECT_EQ(pPads->GetAxis(0, i), 0) << "no axes, axis " << i;
     EXPECT_EQ(pPads->GetPovAngle(0), 18000);
+}
+
+TEST_F(HostGamepads, TheLargerStateHoldsAPadsFirst128Buttons)
+{
+    const DWORD dwOdd = headless::AttachPad("Odd Pad", 3, 300, 9, false);
+    headless::SetJoystickButton(dwOdd, 31, 0x80);
+    headless::SetJoystickButton(dwOdd, 32, 0x80);
+    headless::SetJoystickButton(dwOdd, 127, 0x80);
+    headless::SetJoystickButton(dwOdd, 128, 0x80);
+    headless::SetJoystickAxis(dwOdd, 2, 32767);
+    headless::SetJoystickHat(dwOdd, 3, 2);
+    IDirectInput7A* pDI = nullptr;
+    ASSERT_EQ(DirectInputCreateEx(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput7A,
+                                  reinterpret_cast<void**>(&pDI), nullptr),
+              DI_OK);
+    std::vector<DIDEVICEINSTANCEA> devices;
+    auto collect = [](LPCDIDEVICEINSTANCEA pInstance, LPVOID pContext) -> BOOL {
+        static_cast<std::vector<DIDEVICEINSTANCEA>*>(pContext)->push_back(*pInstance);
+        return DIENUM_CONTINUE;
+    };
+    ASSERT_EQ(pDI->EnumDevices(DIDEVTYPE_JOYSTICK, collect, &devices, DIEDFL_ATTACHEDONLY), DI_OK);
+    ASSERT_EQ(devices.size(), 1u);
+    struct SFormat {
+        const DIDATAFORMAT* pFormat;
+        DWORD dwSize;
+        int nButtons;
+    };
+    for (const SFormat& format : {SFormat{&c_dfDIJoystick, DWORD(sizeof(DIJOYSTATE)), 32},
+                                  SFormat{&c_dfDIJoystick2, DWORD(sizeof(DIJOYSTATE2)), 128}}) {
+        IDirectInputDevice7A* pDevice = nullptr;
+        ASSERT_EQ(pDI->CreateDeviceEx(devices[0].guidInstance, IID_IDirectInputDevice7A,
+                                      reinterpret_cast<void**>(&pDevice), nullptr),
+                  DI_OK);
+        EXPECT_EQ(pDevice->SetDataFormat(format.pFormat), DI_OK);
+        EXPECT_EQ(pDevice->SetCooperativeLevel(test::MainWindow(), DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK);
+        EXPECT_EQ(pDevice->Acquire(), DI_OK);
+        // The state goes into a larger buffer, whose tail must stay as it was.
+        unsigned char buffer[sizeof(DIJOYSTATE2) + 64];
+        std::memset(buffer, 0xCD, sizeof buffer);
+        EXPECT_EQ(pDevice->GetDeviceState(format.dwSize + 1, buffer), DIERR_INVALIDPARAM) << "the format's size only";
+        ASSERT_EQ(pDevice->GetDeviceState(format.dwSize, buffer), DI_OK);
+        DIJOYSTATE2 state;
+        std::memset(&state, 0, sizeof state);
+        std::memcpy(&state, buffer, format.dwSize);
+        EXPECT_EQ(state.lZ, 65535) << "the third axis, in the default range";
+        EXPECT_EQ(state.lRx, 0) << "no fourth axis";
+        EXPECT_EQ(state.rgdwPOV[3], 9000u) << "the fourth hat, right";
+        EXPECT_EQ(state.rgbButtons[31], 0x80);
+        EXPECT_EQ(state.rgbButtons[32] != 0, format.nButtons > 32);
+        if (format.nButtons > 32) {
+            EXPECT_EQ(state.rgbButtons[127], 0x80);
+            EXPECT_EQ(state.lVX, 0) << "no velocities";
+            EXPECT_EQ(state.rglFSlider[1], 0) << "no forces";
+        }
+        for (size_t i = format.dwSize; i < sizeof buffer; ++i)
+            ASSERT_EQ(buffer[i], 0xCD) << "nothing written past the state, byte " << i;
+        pDevice->Release();
+    }
+    pDI->Release();
 }
 
 TEST_F(HostGamepads, MorePadsThanSlotsWaitForAFreeSlot)

@@ -353,6 +353,30 @@ TEST_F(WindowedGamepads, AnOddPadIsCutToWhatTheStateHolds)
     EXPECT_EQ(read.state.rgdwPOV[0], 0xFFFFFFFFu);
     for (unsigned char byte : read.tail)
         ASSERT_EQ(byte, 0xCD) << "nothing written past the state";
+
+    // The larger state holds 128 buttons, and no more.
+    IDirectInputDevice7A* pLarger = nullptr;
+    ASSERT_EQ(m_pDI->CreateDeviceEx(pInstance->guidInstance, IID_IDirectInputDevice7A,
+                                    reinterpret_cast<void**>(&pLarger), nullptr),
+              DI_OK);
+    m_devices.push_back(pLarger);
+    ASSERT_EQ(pLarger->SetDataFormat(&c_dfDIJoystick2), DI_OK);
+    ASSERT_EQ(pLarger->SetCooperativeLevel(m_hWnd, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK);
+    ASSERT_EQ(pLarger->Acquire(), DI_OK);
+    SDL_JoystickSetVirtualButton(pOdd, 127, SDL_PRESSED);
+    struct {
+        DIJOYSTATE2 state;
+        unsigned char tail[64];
+    } larger;
+    std::memset(&larger, 0xCD, sizeof larger);
+    ASSERT_EQ(pLarger->Poll(), DI_OK);
+    ASSERT_EQ(pLarger->GetDeviceState(sizeof larger.state, &larger.state), DI_OK);
+    EXPECT_EQ(larger.state.rgbButtons[32], 0x80);
+    EXPECT_EQ(larger.state.rgbButtons[127], 0x80);
+    EXPECT_EQ(larger.state.rgbButtons[126], 0);
+    EXPECT_EQ(larger.state.lVX, 0);
+    for (unsigned char byte : larger.tail)
+        ASSERT_EQ(byte, 0xCD) << "nothing written past the larger state";
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ public:
     virtual void ReleaseAllKeys() = 0;
 
     // Joysticks, listed in the order they were attached; each has a hat and up
-    // to 8 axes and 32 buttons. Attaching gives the joystick's id.
+    // to 8 axes and 128 buttons. Attaching gives the joystick's id.
     virtual uint32_t AttachJoystick(const char* szName, int nAxes, int nButtons) = 0;
     virtual void DetachJoystick(uint32_t nId) = 0;
     virtual void DetachAllJoysticks() = 0;

@@ -48,6 +48,14 @@ bool IsStandardPad(const EmscriptenGamepadEvent& state)
     return std::strcmp(state.mapping, "standard") == 0 && state.numAxes >= 4 && state.numButtons >= 16;
 }
 
+// The buttons a reading takes: the page's event holds at most 64, whatever
+// the pad has.
+int PageButtons(const EmscriptenGamepadEvent& state)
+{
+    const int nHeld = int(sizeof state.digitalButton / sizeof state.digitalButton[0]);
+    return std::clamp(std::min(state.numButtons, nHeld), 0, SJoystickReading::kButtons);
+}
+
 int32_t AxisFromPage(double dValue)
 {
     dValue = std::clamp(dValue, -1.0, 1.0);
@@ -342,9 +350,8 @@ void CWebBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
         // The page's standard gamepad (four axes, sixteen or seventeen buttons) is read
         // in the host's standard layout; any other as its own controls.
         info.m_bStandard = IsStandardPad(state);
-        info.m_nAxes = info.m_bStandard ? SStandardPad::kAxes : std::min(state.numAxes, SJoystickReading::kAxes);
-        info.m_nButtons = info.m_bStandard ? SStandardPad::kButtons
-                                           : std::min(state.numButtons, SJoystickReading::kButtons);
+        info.m_nAxes = info.m_bStandard ? SStandardPad::kAxes : std::clamp(state.numAxes, 0, SJoystickReading::kAxes);
+        info.m_nButtons = info.m_bStandard ? SStandardPad::kButtons : PageButtons(state);
         info.m_nHats = info.m_bStandard ? 1 : 0;
         joysticks.push_back(info);
     }
@@ -363,7 +370,7 @@ bool CWebBackend::ReadJoystick(uint32_t nId, SJoystickReading& reading)
     }
     for (int i = 0; i < std::min(state.numAxes, SJoystickReading::kAxes); ++i)
         reading.m_axes[i] = AxisFromPage(state.axis[i]);
-    for (int i = 0; i < std::min(state.numButtons, SJoystickReading::kButtons); ++i)
+    for (int i = 0; i < PageButtons(state); ++i)
         reading.m_buttons[i] = state.digitalButton[i] || state.analogButton[i] > 0.5 ? 0x80 : 0;
     return true;
 }
