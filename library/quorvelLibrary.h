@@ -513,6 +513,101 @@ private:
     DIJOYSTATE m_OldJoyState;
 };
 
+// One of the project's own additions: every attached joystick or gamepad,
+// read once per frame through DirectInput, for games of several players.
+// List it beside CInput, at priority -1 and by the name "gamepads", and find
+// it with FindObject("gamepads") in an Init. A pad plugged in takes the
+// lowest free slot, 0 to kSlots - 1, and keeps it until it is unplugged, so
+// that each player keeps a pad; the pads attached are looked for in its
+// first frame, every kSearchFrames frames and at once when one stops
+// answering, so a pad attached at start is plugged in frame 1. A
+// pad that SDL's game controller database (or SDL_GAMECONTROLLERCONFIG)
+// knows reads in the standard layout: the left stick is X and Y, the right
+// stick Rx and Ry, the triggers Z (left) and Rz (right), the face buttons
+// A B X Y are buttons 0 to 3 and the D-pad is the point of view. Any other
+// joystick reads as its own axes, buttons and hat, cut to 8 axes, 32
+// buttons and one point of view. A slot without a pad answers 0, false, ""
+// and a centred point of view.
+class QUORVEL_API CGamepads : public CGameObject {
+public:
+    static constexpr int kSlots = 8;
+    static constexpr int kSearchFrames = 30;
+    // Every axis reads from -1000 to 1000; a stick at rest reads about 0, a
+    // trigger at rest -1000.
+    enum EAxis { kAxisX, kAxisY, kAxisZ, kAxisRx, kAxisRy, kAxisRz, kAxisSlider0, kAxisSlider1, kAxes };
+    // The standard layout's buttons; there are kButtons in all.
+    enum EButton {
+        kButtonA,
+        kButtonB,
+        kButtonX,
+        kButtonY,
+        kButtonLeftShoulder,
+        kButtonRightShoulder,
+        kButtonBack,
+        kButtonStart,
+        kButtonLeftStick,
+        kButtonRightStick,
+        kButtonGuide,
+        kButtons = 32
+    };
+
+    CGamepads();
+    ~CGamepads() override;
+    // Each copy would hold the same devices; there is one per program.
+    CGamepads(const CGamepads&) = delete;
+    CGamepads& operator=(const CGamepads&) = delete;
+
+    // The pads attached in this frame.
+    int GetCount() const;
+    bool IsConnected(int nPad) const;
+    // Whether the pad came into or left its slot in this frame.
+    bool IsPlugged(int nPad) const;
+    bool IsUnplugged(int nPad) const;
+    // The pad's name as the system gives it, or "".
+    const char* GetName(int nPad) const;
+    // Whether it reads in the standard layout (on Windows: whether the
+    // system describes it as a game pad).
+    bool IsStandard(int nPad) const;
+    long GetAxis(int nPad, int nAxis) const;
+    bool IsButtonDown(int nPad, int nButton) const;
+    bool IsButtonPressed(int nPad, int nButton) const;
+    bool IsButtonReleased(int nPad, int nButton) const;
+    // The point of view (the D-pad) in hundredths of a degree clockwise from
+    // up, 0 to 31500 in eighths of a turn, or -1 when it is centred.
+    long GetPovAngle(int nPad) const;
+    // The same as CInput's direction bits: 1 up, 2 down, 4 left, 8 right,
+    // two of them for a diagonal.
+    unsigned char GetPovDirection(int nPad) const;
+
+protected:
+    void Init() override;
+    void Exec() override;
+
+private:
+    struct SPad {
+        IDirectInputDevice7A* m_pDevice;
+        GUID m_guidInstance;
+        std::string m_name;
+        bool m_bStandard;
+        bool m_bPlugged;
+        bool m_bUnplugged;
+        DIJOYSTATE m_state;
+        DIJOYSTATE m_oldState;
+    };
+
+    const SPad* Find(int nPad) const;
+    // Looks for the pads attached: those gone leave their slots, new ones take the free slots.
+    void Search();
+    void Plug(const DIDEVICEINSTANCEA& instance);
+    void Unplug(SPad& pad);
+    // Reads one pad; false when it does not answer.
+    bool Read(SPad& pad);
+
+    IDirectInput7A* m_pDI;
+    SPad m_pads[kSlots];
+    int m_nFramesToSearch;
+};
+
 // One sound effect: a DirectSound buffer filled from a PCM WAV file. All
 // sounds share one DirectSound object, made by the first Load that needs it.
 class QUORVEL_API CSound : public CGameObject {

@@ -61,6 +61,9 @@ quorvel_test_sources(quorvel_input_tests_host_sources
   input/DirectInputHostTest.cpp
   input/WindowedInputTest.cpp)
 
+quorvel_test_sources(quorvel_gamepad_tests_sources input/GamepadsTest.cpp)
+quorvel_test_sources(quorvel_gamepad_tests_host_sources input/GamepadsHostTest.cpp input/WindowedGamepadsTest.cpp)
+
 quorvel_test_sources(quorvel_sound_tests_sources sound/DirectSoundTest.cpp)
 quorvel_test_sources(quorvel_sound_tests_host_sources
   sound/SoundTest.cpp

@@ -29,12 +29,15 @@ struct SJoystickInfo {
     int m_nAxes = 0;
     int m_nButtons = 0;
     int m_nHats = 0;
+    // Whether its readings are in the standard layout of SStandardPad.
+    bool m_bStandard = false;
 };
 
 // A joystick's controls at one moment, as the machine reports them.
 struct SJoystickReading {
     static constexpr int kAxes = 8;
-    static constexpr int kButtons = 32;
+    // As many as DirectInput's larger joystick state holds.
+    static constexpr int kButtons = 128;
     static constexpr int kHats = 4;
     static constexpr uint8_t kHatUp = 1;
     static constexpr uint8_t kHatRight = 2;
@@ -46,6 +49,31 @@ struct SJoystickReading {
     uint8_t m_buttons[kButtons];
     // The kHat directions pressed; 0 when centred.
     uint8_t m_hats[kHats];
+};
+
+// A game controller whose make the machine knows reads in one layout, the
+// same for every make. The triggers rest at -32768 and reach 32767 pressed
+// fully; the D-pad is hat 0.
+struct SStandardPad {
+    static constexpr int kAxisLeftX = 0;
+    static constexpr int kAxisLeftY = 1;
+    static constexpr int kAxisLeftTrigger = 2;
+    static constexpr int kAxisRightX = 3;
+    static constexpr int kAxisRightY = 4;
+    static constexpr int kAxisRightTrigger = 5;
+    static constexpr int kAxes = 6;
+    static constexpr int kButtonA = 0;
+    static constexpr int kButtonB = 1;
+    static constexpr int kButtonX = 2;
+    static constexpr int kButtonY = 3;
+    static constexpr int kButtonLeftShoulder = 4;
+    static constexpr int kButtonRightShoulder = 5;
+    static constexpr int kButtonBack = 6;
+    static constexpr int kButtonStart = 7;
+    static constexpr int kButtonLeftStick = 8;
+    static constexpr int kButtonRightStick = 9;
+    static constexpr int kButtonGuide = 10;
+    static constexpr int kButtons = 11;
 };
 
 class IInput {

@@ -268,6 +268,17 @@ void SetJoystickButton(DWORD dwId, int nButton, BYTE nState)
     Control([=](IHeadlessControls& controls) { controls.SetJoystickButton(dwId, nButton, nState); });
 }
 
+DWORD AttachPad(const char* szName, int nAxes, int nButtons, int nHats, bool bStandard)
+{
+    return Ask<DWORD>(
+        [=](IHeadlessControls& controls) { return controls.AttachPad(szName, nAxes, nButtons, nHats, bStandard); });
+}
+
+void SetJoystickHat(DWORD dwId, int nHat, BYTE nDirections)
+{
+    Control([=](IHeadlessControls& controls) { controls.SetJoystickHat(dwId, nHat, nDirections); });
+}
+
 int GetOpenJoysticks()
 {
     return Ask<int>([](IHeadlessControls& controls) { return controls.GetOpenJoysticks(); });

@@ -50,7 +50,10 @@ DIDEVICEINSTANCEA DescribeJoystick(const SJoystickInfo& joystick)
     instance.guidInstance = JoystickInstance(joystick.m_nId);
     static_assert(sizeof instance.guidProduct == sizeof joystick.m_product, "a product is 16 bytes");
     std::memcpy(&instance.guidProduct, joystick.m_product, sizeof instance.guidProduct);
-    instance.dwDevType = DIDEVTYPE_JOYSTICK | (DIDEVTYPEJOYSTICK_GAMEPAD << 8) | DIDEVTYPE_HID;
+    // A controller in the standard layout is a game pad; of another the host
+    // knows only its axes and buttons.
+    const DWORD dwSubtype = joystick.m_bStandard ? DIDEVTYPEJOYSTICK_GAMEPAD : DIDEVTYPEJOYSTICK_UNKNOWN;
+    instance.dwDevType = DIDEVTYPE_JOYSTICK | (dwSubtype << 8) | DIDEVTYPE_HID;
     CopyName(instance.tszInstanceName, joystick.m_name);
     CopyName(instance.tszProductName, joystick.m_name);
     // The generic desktop page's game pad.

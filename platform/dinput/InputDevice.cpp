@@ -5,6 +5,7 @@
 #include "core/Trace.h"
 #include "win32/User32.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace host {
@@ -110,12 +111,19 @@ HRESULT WINAPI CDirectInputDevice::SetDataFormat(LPCDIDATAFORMAT lpdf)
         return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", DIERR_INVALIDPARAM);
     if (m_bAcquired)
         return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", DIERR_ACQUIRED);
-    // Each device reads the one standard format of its kind.
-    const DIDATAFORMAT& format = m_bJoystick ? c_dfDIJoystick : c_dfDIKeyboard;
-    if (lpdf != &format && !SameFormat(*lpdf, format))
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", DIERR_INVALIDPARAM);
-    m_pFormat = &format;
-    return DI_OK;
+    // Each device reads the standard formats of its kind: a joystick either state.
+    const DIDATAFORMAT* formats[2] = {&c_dfDIKeyboard, nullptr};
+    if (m_bJoystick) {
+        formats[0] = &c_dfDIJoystick;
+        formats[1] = &c_dfDIJoystick2;
+    }
+    for (const DIDATAFORMAT* pFormat : formats) {
+        if (pFormat != nullptr && (lpdf == pFormat || SameFormat(*lpdf, *pFormat))) {
+            m_pFormat = pFormat;
+            return DI_OK;
+        }
+    }
+    return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", DIERR_INVALIDPARAM);
 }
 
 HRESULT WINAPI CDirectInputDevice::SetCooperativeLevel(HWND hwnd, DWORD dwFlags)
@@ -245,7 +253,7 @@ LONG CDirectInputDevice::Scale(int nAxis, LONG nRaw) const
     return LONG(m_lMin[nAxis] + nScaled);
 }
 
-void CDirectInputDevice::FillJoystickState(DIJOYSTATE& state) const
+void CDirectInputDevice::FillJoystickState(DIJOYSTATE2& state) const
 {
     std::memset(&state, 0, sizeof state);
     LONG* pAxes[SJoystickReading::kAxes] = {&state.lX,  &state.lY,  &state.lZ,           &state.lRx,
@@ -254,6 +262,7 @@ void CDirectInputDevice::FillJoystickState(DIJOYSTATE& state) const
         *pAxes[i] = Scale(i, m_reading.m_axes[i]);
     for (int i = 0; i < 4; ++i)
         state.rgdwPOV[i] = i < m_info.m_nHats ? PovFromHat(m_reading.m_hats[i]) : 0xFFFFFFFF;
+    static_assert(sizeof state.rgbButtons == SJoystickReading::kButtons, "a reading holds DIJOYSTATE2's buttons");
     for (int i = 0; i < m_info.m_nButtons && i < SJoystickReading::kButtons; ++i)
         state.rgbButtons[i] = m_reading.m_buttons[i];
 }
@@ -269,9 +278,13 @@ HRESULT WINAPI CDirectInputDevice::GetDeviceState(DWORD cbData, LPVOID lpvData)
     if (FAILED(hr))
         return TraceResult(EService::kDinput, "IDirectInputDevice7A::GetDeviceState", hr);
     if (m_bJoystick) {
-        DIJOYSTATE state;
+        // DIJOYSTATE is the first part of DIJOYSTATE2, its first 32 buttons included.
+        static_assert(offsetof(DIJOYSTATE2, rgbButtons) == offsetof(DIJOYSTATE, rgbButtons) &&
+                          sizeof(DIJOYSTATE) == offsetof(DIJOYSTATE2, rgbButtons) + 32,
+                      "DIJOYSTATE begins DIJOYSTATE2");
+        DIJOYSTATE2 state;
         FillJoystickState(state);
-        std::memcpy(lpvData, &state, sizeof state);
+        std::memcpy(lpvData, &state, m_pFormat->dwDataSize);
     } else {
         ReadDirectInputKeys(GetBackend(), static_cast<BYTE*>(lpvData));
     }

@@ -1,6 +1,6 @@
 #pragma once
 // A DirectInput device: the system keyboard or one attached joystick, read as
-// a whole state in its standard data format while it is acquired.
+// a whole state in a standard data format while it is acquired.
 
 #include "backend_interface/Backend.h"
 #include "core/ComObject.h"
@@ -37,7 +37,7 @@ private:
     // The axis of DIJOYSTATE at this offset, or -1 where the joystick has none.
     int AxisAt(DWORD dwOffset) const;
     LONG Scale(int nAxis, LONG nRaw) const;
-    void FillJoystickState(DIJOYSTATE& state) const;
+    void FillJoystickState(DIJOYSTATE2& state) const;
 
     bool m_bJoystick;
     SJoystickInfo m_info;

@@ -82,7 +82,8 @@ TEST_F(WindowedInput, SdlsVirtualJoystickIsReadThroughDirectInput)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
     const size_t nBefore = ListJoysticks().size();
-    const int nIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1);
+    // A joystick of no make SDL knows as a game controller: read as its raw controls.
+    const int nIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 12, 1);
     ASSERT_GE(nIndex, 0) << SDL_GetError();
     SDL_Joystick* pVirtual = SDL_JoystickOpen(nIndex);
     ASSERT_NE(pVirtual, nullptr);

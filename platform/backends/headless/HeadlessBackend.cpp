@@ -303,6 +303,11 @@ void CHeadlessBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
 
 uint32_t CHeadlessBackend::AttachJoystick(const char* szName, int nAxes, int nButtons)
 {
+    return AttachPad(szName, nAxes, nButtons, 1, false);
+}
+
+uint32_t CHeadlessBackend::AttachPad(const char* szName, int nAxes, int nButtons, int nHats, bool bStandard)
+{
     SJoystick joystick = {};
     joystick.m_info.m_nId = m_nNextJoystickId++;
     joystick.m_info.m_name = szName != nullptr ? szName : "";
@@ -311,7 +316,12 @@ uint32_t CHeadlessBackend::AttachJoystick(const char* szName, int nAxes, int nBu
     std::memcpy(joystick.m_info.m_product, szProduct, sizeof joystick.m_info.m_product);
     joystick.m_info.m_nAxes = std::clamp(nAxes, 0, SJoystickReading::kAxes);
     joystick.m_info.m_nButtons = std::clamp(nButtons, 0, SJoystickReading::kButtons);
-    joystick.m_info.m_nHats = 1;
+    joystick.m_info.m_nHats = std::clamp(nHats, 0, SJoystickReading::kHats);
+    joystick.m_info.m_bStandard = bStandard;
+    if (bStandard) {
+        joystick.m_reading.m_axes[SStandardPad::kAxisLeftTrigger] = -32768;
+        joystick.m_reading.m_axes[SStandardPad::kAxisRightTrigger] = -32768;
+    }
     m_joysticks.push_back(joystick);
     return joystick.m_info.m_nId;
 }
@@ -349,6 +359,13 @@ void CHeadlessBackend::SetJoystickButton(uint32_t nId, int nButton, uint8_t nSta
     SJoystickReading* pReading = FindJoystick(nId);
     if (pReading != nullptr && nButton >= 0 && nButton < SJoystickReading::kButtons)
         pReading->m_buttons[nButton] = nState;
+}
+
+void CHeadlessBackend::SetJoystickHat(uint32_t nId, int nHat, uint8_t nDirections)
+{
+    SJoystickReading* pReading = FindJoystick(nId);
+    if (pReading != nullptr && nHat >= 0 && nHat < SJoystickReading::kHats)
+        pReading->m_hats[nHat] = nDirections & 0x0F;
 }
 
 bool CHeadlessBackend::OpenJoystick(uint32_t nId)

@@ -86,6 +86,8 @@ public:
     void SetJoystickAxis(uint32_t nId, int nAxis, int32_t nValue) override;
     void SetJoystickButton(uint32_t nId, int nButton, uint8_t nState) override;
     int GetOpenJoysticks() const override { return m_nOpenJoysticks; }
+    uint32_t AttachPad(const char* szName, int nAxes, int nButtons, int nHats, bool bStandard) override;
+    void SetJoystickHat(uint32_t nId, int nHat, uint8_t nDirections) override;
     bool IsAudioOpen() const override { return m_pfnRender != nullptr; }
     uint32_t GetAudioRate() const override { return m_nAudioRate; }
     bool RenderAudio(int16_t* pFrames, size_t nFrames) override;

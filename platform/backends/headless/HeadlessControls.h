@@ -76,7 +76,7 @@ public:
     virtual void ReleaseAllKeys() = 0;
 
     // Joysticks, listed in the order they were attached; each has a hat and up
-    // to 8 axes and 32 buttons. Attaching gives the joystick's id.
+    // to 8 axes and 128 buttons. Attaching gives the joystick's id.
     virtual uint32_t AttachJoystick(const char* szName, int nAxes, int nButtons) = 0;
     virtual void DetachJoystick(uint32_t nId) = 0;
     virtual void DetachAllJoysticks() = 0;
@@ -84,6 +84,11 @@ public:
     virtual void SetJoystickButton(uint32_t nId, int nButton, uint8_t nState) = 0;
     // The joysticks held open by the host.
     virtual int GetOpenJoysticks() const = 0;
+    // A pad of any shape, cut to what a reading holds; a standard one reads
+    // in SStandardPad's layout, its triggers at rest.
+    virtual uint32_t AttachPad(const char* szName, int nAxes, int nButtons, int nHats, bool bStandard) = 0;
+    // A hat's SJoystickReading::kHat directions; 0 centres it.
+    virtual void SetJoystickHat(uint32_t nId, int nHat, uint8_t nDirections) = 0;
 
     // The sound output: whether one is open, its rate, and its next frames as
     // the sound card would ask for them; false (and nothing rendered) while

@@ -63,6 +63,62 @@ bool ParseButton(const std::string& argument, int& nButton, bool& bDown)
     return true;
 }
 
+// A hat's direction by its name, as the host's hat bits.
+bool ParsePov(const std::string& word, int& nDirections)
+{
+    static const struct {
+        const char* szName;
+        int nDirections;
+    } kPovs[] = {{"centre", 0},         {"up", 1},   {"up-right", 1 | 2},  {"right", 2},
+                 {"down-right", 4 | 2}, {"down", 4}, {"down-left", 4 | 8}, {"left", 8},
+                 {"up-left", 1 | 8}};
+    for (const auto& pov : kPovs) {
+        if (word == pov.szName) {
+            nDirections = pov.nDirections;
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a pad line does: "<index> stick|axis|button|pov ...", checked whole.
+bool ParsePadAction(const std::string& argument, int& nPad, std::string& verb, int& nControl, long& nX, long& nY,
+                    bool& bDown, std::string& why)
+{
+    std::istringstream words(argument);
+    std::string index, a, b, rest;
+    long nValue = 0;
+    if (!(words >> index >> verb) || !ParseNumber(index, 0, 255, nValue)) {
+        why = "pad is a joystick's place in the list, 0 to 255, then stick, axis, button or pov";
+        return false;
+    }
+    nPad = int(nValue);
+    std::getline(words >> std::ws, rest);
+    if (verb == "stick") {
+        why = "pad <index> stick is two axis values from -32768 to 32767";
+        return ParseStick(rest, nX, nY);
+    }
+    if (verb == "axis") {
+        why = "pad <index> axis is an axis from 0 to 7, then a value from -32768 to 32767";
+        std::istringstream axis(rest);
+        std::string extra;
+        if (!(axis >> a >> b) || (axis >> extra) || !ParseNumber(a, 0, 7, nValue) || !ParseNumber(b, -32768, 32767, nX))
+            return false;
+        nControl = int(nValue);
+        return true;
+    }
+    if (verb == "button") {
+        why = "pad <index> button is a button number from 0 to 31, then down or up";
+        return ParseButton(rest, nControl, bDown);
+    }
+    if (verb == "pov") {
+        why = "pad <index> pov is centre, up, up-right, right, down-right, down, down-left, left or up-left";
+        return ParsePov(rest, nControl);
+    }
+    why = "pad <index> is followed by stick, axis, button or pov";
+    return false;
+}
+
 // A file name, then a count of frames: the name may hold spaces, the count not.
 bool ParseSoundCapture(const std::string& argument, std::string& file, long& nFrames)
 {
@@ -192,6 +248,7 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
         const uint32_t nId = controls.AttachJoystick(name.c_str(), 2, 32);
         if (m_nJoystick == 0)
             m_nJoystick = nId;
+        m_pads.push_back(SScriptPad{nId, name});
     }
 }
 
@@ -252,7 +309,8 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
         const std::string& verb = action.m_verb;
         const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key" || verb == "stick" ||
                                     verb == "button" || verb == "capture-sound" || verb == "show" ||
-                                    verb == "capture-shown";
+                                    verb == "capture-shown" || verb == "pov" || verb == "joystick-plug" ||
+                                    verb == "joystick-unplug" || verb == "pad";
         if (!bNeedsArgument && verb != "close" && verb != "lose-surfaces")
             return refuse(nLine, "unknown action '" + verb + "'");
         if (bNeedsArgument == action.m_argument.empty())
@@ -261,7 +319,15 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
             return refuse(nLine, "focus is on or off");
         if (verb == "key" && !ParseKey(action.m_argument, action.m_nKey, action.m_bDown))
             return refuse(nLine, "key is down or up, then a key code from 0 to 255");
-        if ((verb == "stick" || verb == "button") && m_joystickNames.empty())
+        if (verb == "pov" && !ParsePov(action.m_argument, action.m_nKey))
+            return refuse(nLine, "pov is centre, up, up-right, right, down-right, down, down-left, left or up-left");
+        if (verb == "pad") {
+            std::string why;
+            if (!ParsePadAction(action.m_argument, action.m_nPad, action.m_padVerb, action.m_nControl, action.m_nX,
+                                action.m_nY, action.m_bDown, why))
+                return refuse(nLine, why);
+        }
+        if ((verb == "stick" || verb == "button" || verb == "pov") && m_joystickNames.empty())
             return refuse(nLine, verb + " needs a joystick line before it");
         if (verb == "stick" && !ParseStick(action.m_argument, action.m_nX, action.m_nY))
             return refuse(nLine, "stick is two axis values from -32768 to 32767");
@@ -279,7 +345,46 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
                 return refuse(nLine, "show is a width and a height from 1 to 65535, or own");
         }
         m_bCloses = m_bCloses || action.m_verb == "close";
+        action.m_nLine = nLine;
         m_actions.emplace(unsigned(nFrame), action);
+    }
+    return CheckPads(error);
+}
+
+int CHeadlessScript::FindUnplugged(const std::vector<std::string>& names, const std::string& argument)
+{
+    long nIndex = 0;
+    if (ParseNumber(argument, 0, 255, nIndex))
+        return nIndex < long(names.size()) ? int(nIndex) : -1;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == argument)
+            return int(i);
+    }
+    return -1;
+}
+
+bool CHeadlessScript::CheckPads(SError& error) const
+{
+    // The actions run frame by frame, and those of one frame in the script's order.
+    std::vector<std::string> names = m_joystickNames;
+    for (const auto& entry : m_actions) {
+        const SAction& action = entry.second;
+        if (action.m_verb == "joystick-plug") {
+            names.push_back(action.m_argument);
+        } else if (action.m_verb == "joystick-unplug") {
+            const int nIndex = FindUnplugged(names, action.m_argument);
+            if (nIndex < 0) {
+                error.m_nLine = action.m_nLine;
+                error.m_why = "joystick-unplug names no joystick attached at frame " + std::to_string(entry.first);
+                return false;
+            }
+            names.erase(names.begin() + nIndex);
+        } else if (action.m_verb == "pad" && action.m_nPad >= int(names.size())) {
+            error.m_nLine = action.m_nLine;
+            error.m_why = "pad " + std::to_string(action.m_nPad) + " is not attached at frame " +
+                          std::to_string(entry.first) + " (" + std::to_string(names.size()) + " attached)";
+            return false;
+        }
     }
     return true;
 }
@@ -323,6 +428,33 @@ void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
             controls.SetJoystickAxis(m_nJoystick, 1, int32_t(action.m_nY));
         } else if (action.m_verb == "button") {
             controls.SetJoystickButton(m_nJoystick, action.m_nKey, action.m_bDown ? 0x80 : 0x00);
+        } else if (action.m_verb == "pov") {
+            controls.SetJoystickHat(m_nJoystick, 0, uint8_t(action.m_nKey));
+        } else if (action.m_verb == "joystick-plug") {
+            const uint32_t nId = controls.AttachPad(action.m_argument.c_str(), SStandardPad::kAxes,
+                                                    SStandardPad::kButtons, 1, true);
+            m_pads.push_back(SScriptPad{nId, action.m_argument});
+        } else if (action.m_verb == "joystick-unplug") {
+            std::vector<std::string> names;
+            for (const SScriptPad& pad : m_pads)
+                names.push_back(pad.m_name);
+            const int nIndex = FindUnplugged(names, action.m_argument);
+            if (nIndex >= 0) {
+                controls.DetachJoystick(m_pads[size_t(nIndex)].m_nId);
+                m_pads.erase(m_pads.begin() + nIndex);
+            }
+        } else if (action.m_verb == "pad" && action.m_nPad < int(m_pads.size())) {
+            const uint32_t nId = m_pads[size_t(action.m_nPad)].m_nId;
+            if (action.m_padVerb == "stick") {
+                controls.SetJoystickAxis(nId, 0, int32_t(action.m_nX));
+                controls.SetJoystickAxis(nId, 1, int32_t(action.m_nY));
+            } else if (action.m_padVerb == "axis") {
+                controls.SetJoystickAxis(nId, action.m_nControl, int32_t(action.m_nX));
+            } else if (action.m_padVerb == "button") {
+                controls.SetJoystickButton(nId, action.m_nControl, action.m_bDown ? 0x80 : 0x00);
+            } else if (action.m_padVerb == "pov") {
+                controls.SetJoystickHat(nId, 0, uint8_t(action.m_nControl));
+            }
         } else if (action.m_verb == "capture-sound") {
             // Without a sound output there is nothing to capture, which the
             // program may mean; a file that cannot be written is the script's fault.

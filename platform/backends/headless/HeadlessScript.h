@@ -16,6 +16,24 @@
 //   at <frame> stick <x> <y>   the first joystick's two axes, each from
 //                              -32768 to 32767, 0 at rest (y is down)
 //   at <frame> button <b> down|up  the first joystick's button, 0 to 31
+//   at <frame> pov <direction> the first joystick's hat: centre, up,
+//                              up-right, right, down-right, down, down-left,
+//                              left or up-left
+//   at <frame> joystick-plug <name>  a game pad plugged in, in the standard
+//                              layout: sticks on axes 0 1 (left) and 3 4
+//                              (right), triggers on 2 and 5 (at rest
+//                              -32768), buttons 0 to 10 (A B X Y first), the
+//                              D-pad on its hat; listed after those attached
+//   at <frame> joystick-unplug <index>|<name>  the joystick at that place in
+//                              the list of those attached (0 is the first),
+//                              or the first of that name, unplugged; those
+//                              after it move up one place
+//   at <frame> pad <index> stick <x> <y>   that joystick's axes 0 and 1
+//   at <frame> pad <index> axis <a> <value>  its axis a, 0 to 7
+//   at <frame> pad <index> button <b> down|up  its button, 0 to 31
+//   at <frame> pad <index> pov <direction>   its hat, as pov above
+//                              A line naming a joystick that is not
+//                              attached at its frame refuses the script.
 //   at <frame> capture-sound <file> <frames>
 //                              the next <frames> sample frames (a left and a
 //                              right sample each; not game frames) of the
@@ -82,6 +100,7 @@ public:
 
 private:
     struct SAction {
+        int m_nLine = 0;
         std::string m_verb;
         std::string m_argument;
         int m_nKey = 0;
@@ -89,13 +108,28 @@ private:
         long m_nX = 0;
         long m_nY = 0;
         std::string m_file;
+        // A pad line's joystick and what it does to it.
+        int m_nPad = -1;
+        std::string m_padVerb;
+        int m_nControl = 0;
     };
+    struct SScriptPad {
+        uint32_t m_nId;
+        std::string m_name;
+    };
+    // Whether each line naming a joystick names one attached at its frame.
+    bool CheckPads(SError& error) const;
+    // The place in the list of attached joysticks that an unplug line names, or -1.
+    static int FindUnplugged(const std::vector<std::string>& names, const std::string& argument);
 
     // The joystick that stick and button move: the first one attached.
     uint32_t m_nJoystick = 0;
 
     std::multimap<unsigned, SAction> m_actions;
     std::vector<std::string> m_joystickNames;
+    // The joysticks the script has attached and not unplugged, in their
+    // order; the actions of each frame change it as they run.
+    mutable std::vector<SScriptPad> m_pads;
     std::string m_path;
     // Whether a line closes the window.
     bool m_bCloses = false;

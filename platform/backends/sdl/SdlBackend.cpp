@@ -26,10 +26,13 @@ CSdlBackend::CSdlBackend()
 CSdlBackend::~CSdlBackend()
 {
     CloseAudio();
-    for (auto& entry : m_joysticks)
+    for (auto& entry : m_joysticks) {
+        if (entry.second.m_pController != nullptr)
+            SDL_GameControllerClose(entry.second.m_pController);
         SDL_JoystickClose(entry.second.m_pJoystick);
+    }
     if (m_joystickState == kOpen)
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m_pAlsa != nullptr)
         dlclose(m_pAlsa);
     for (auto& entry : m_windows)

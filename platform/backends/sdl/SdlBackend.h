@@ -9,6 +9,7 @@
 
 #include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_joystick.h>
 
 #include <atomic>
@@ -142,6 +143,9 @@ private:
     EState m_joystickState = kClosed;
     struct SOpenJoystick {
         SDL_Joystick* m_pJoystick;
+        // Also open as a game controller when SDL knows its make, and then
+        // read in the standard layout.
+        SDL_GameController* m_pController;
         int m_nOpens;
     };
     std::map<uint32_t, SOpenJoystick> m_joysticks;

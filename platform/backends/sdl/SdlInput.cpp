@@ -1,5 +1,5 @@
-// The SDL backend's input: the keyboard's state from SDL's key events, and
-// the joysticks read when DirectInput asks.
+// The SDL backend's keyboard: its state from SDL's key events. The
+// joysticks are SdlGamepads.cpp's.
 
 #include "SdlBackend.h"
 
@@ -23,9 +23,6 @@ static_assert(int(SDL_SCANCODE_A) == int(kKeyA) && int(SDL_SCANCODE_0) == int(kK
                   int(SDL_SCANCODE_AC_BOOKMARKS) == int(kKeyBrowserFavorites) &&
                   int(SDL_SCANCODE_SLEEP) == int(kKeySleep) && int(SDL_NUM_SCANCODES) == int(kKeyCodeCount),
               "SDL's scan codes are the backend's key codes");
-static_assert(SDL_HAT_UP == SJoystickReading::kHatUp && SDL_HAT_RIGHT == SJoystickReading::kHatRight &&
-                  SDL_HAT_DOWN == SJoystickReading::kHatDown && SDL_HAT_LEFT == SJoystickReading::kHatLeft,
-              "SDL's hat directions are the backend's");
 
 }  // namespace
 
@@ -69,111 +66,6 @@ void CSdlBackend::ReadKeyboard(uint8_t* pKeys)
         }
     }
     std::memcpy(pKeys, m_keys, sizeof m_keys);
-}
-
-bool CSdlBackend::StartJoysticks()
-{
-    if (m_joystickState == kClosed) {
-        // The host decides itself whether the window's joystick input counts,
-        // by the focus that DirectInput's cooperative level asks for.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
-            // The states are read when DirectInput asks for them; queued
-            // joystick events would only pile up.
-            SDL_JoystickEventState(SDL_IGNORE);
-            m_joystickState = kOpen;
-        } else {
-            m_joystickState = kUnavailable;
-        }
-    }
-    return m_joystickState == kOpen;
-}
-
-void CSdlBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
-{
-    if (!StartJoysticks())
-        return;
-    // An update notices the joysticks plugged in or out since the last one.
-    SDL_JoystickUpdate();
-    const int nCount = SDL_NumJoysticks();
-    for (int i = 0; i < nCount; ++i) {
-        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
-        if (id < 0)
-            continue;
-        SJoystickInfo info = {};
-        info.m_nId = uint32_t(id);
-        const char* szName = SDL_JoystickNameForIndex(i);
-        info.m_name = szName != nullptr ? szName : "Joystick";
-        const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(i);
-        static_assert(sizeof guid.data == sizeof info.m_product, "a product is 16 bytes");
-        std::memcpy(info.m_product, guid.data, sizeof info.m_product);
-        // The controls are known once it is open; an open that fails lists none.
-        auto it = m_joysticks.find(info.m_nId);
-        SDL_Joystick* pJoystick = it != m_joysticks.end() ? it->second.m_pJoystick : SDL_JoystickOpen(i);
-        if (pJoystick != nullptr) {
-            info.m_nAxes = std::min(SDL_JoystickNumAxes(pJoystick), int(SJoystickReading::kAxes));
-            info.m_nButtons = std::min(SDL_JoystickNumButtons(pJoystick), int(SJoystickReading::kButtons));
-            info.m_nHats = std::min(SDL_JoystickNumHats(pJoystick), int(SJoystickReading::kHats));
-            if (it == m_joysticks.end())
-                SDL_JoystickClose(pJoystick);
-        }
-        joysticks.push_back(info);
-    }
-}
-
-bool CSdlBackend::OpenJoystick(uint32_t nId)
-{
-    if (!StartJoysticks())
-        return false;
-    auto it = m_joysticks.find(nId);
-    if (it != m_joysticks.end()) {
-        ++it->second.m_nOpens;
-        return true;
-    }
-    const int nCount = SDL_NumJoysticks();
-    for (int i = 0; i < nCount; ++i) {
-        if (SDL_JoystickGetDeviceInstanceID(i) != SDL_JoystickID(nId))
-            continue;
-        SDL_Joystick* pJoystick = SDL_JoystickOpen(i);
-        if (pJoystick == nullptr)
-            return false;
-        m_joysticks[nId] = SOpenJoystick{pJoystick, 1};
-        return true;
-    }
-    return false;
-}
-
-void CSdlBackend::CloseJoystick(uint32_t nId)
-{
-    auto it = m_joysticks.find(nId);
-    if (it == m_joysticks.end())
-        return;
-    if (--it->second.m_nOpens == 0) {
-        SDL_JoystickClose(it->second.m_pJoystick);
-        m_joysticks.erase(it);
-    }
-}
-
-bool CSdlBackend::ReadJoystick(uint32_t nId, SJoystickReading& reading)
-{
-    auto it = m_joysticks.find(nId);
-    if (it == m_joysticks.end())
-        return false;
-    SDL_Joystick* pJoystick = it->second.m_pJoystick;
-    SDL_JoystickUpdate();
-    if (!SDL_JoystickGetAttached(pJoystick))
-        return false;
-    reading = SJoystickReading{};
-    const int nAxes = std::min(SDL_JoystickNumAxes(pJoystick), int(SJoystickReading::kAxes));
-    for (int i = 0; i < nAxes; ++i)
-        reading.m_axes[i] = SDL_JoystickGetAxis(pJoystick, i);
-    const int nButtons = std::min(SDL_JoystickNumButtons(pJoystick), int(SJoystickReading::kButtons));
-    for (int i = 0; i < nButtons; ++i)
-        reading.m_buttons[i] = SDL_JoystickGetButton(pJoystick, i) != 0 ? 0x80 : 0x00;
-    const int nHats = std::min(SDL_JoystickNumHats(pJoystick), int(SJoystickReading::kHats));
-    for (int i = 0; i < nHats; ++i)
-        reading.m_hats[i] = SDL_JoystickGetHat(pJoystick, i);
-    return true;
 }
 
 }  // namespace host

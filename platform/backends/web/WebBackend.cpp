@@ -40,6 +40,49 @@ namespace host {
 
 namespace {
 
+// The page's standard gamepad: sticks on axes 0 to 3; A B X Y, the shoulders
+// and the triggers on buttons 0 to 7, then back, start, the two sticks, the
+// D-pad's up, down, left and right, and the guide button.
+bool IsStandardPad(const EmscriptenGamepadEvent& state)
+{
+    return std::strcmp(state.mapping, "standard") == 0 && state.numAxes >= 4 && state.numButtons >= 16;
+}
+
+// The buttons a reading takes: the page's event holds at most 64, whatever
+// the pad has.
+int PageButtons(const EmscriptenGamepadEvent& state)
+{
+    const int nHeld = int(sizeof state.digitalButton / sizeof state.digitalButton[0]);
+    return std::clamp(std::min(state.numButtons, nHeld), 0, SJoystickReading::kButtons);
+}
+
+int32_t AxisFromPage(double dValue)
+{
+    dValue = std::clamp(dValue, -1.0, 1.0);
+    return dValue < 0 ? int32_t(dValue * 32768) : int32_t(dValue * 32767);
+}
+
+void ReadStandardPad(const EmscriptenGamepadEvent& state, SJoystickReading& reading)
+{
+    reading.m_axes[SStandardPad::kAxisLeftX] = AxisFromPage(state.axis[0]);
+    reading.m_axes[SStandardPad::kAxisLeftY] = AxisFromPage(state.axis[1]);
+    reading.m_axes[SStandardPad::kAxisRightX] = AxisFromPage(state.axis[2]);
+    reading.m_axes[SStandardPad::kAxisRightY] = AxisFromPage(state.axis[3]);
+    // A trigger runs from 0 at rest to 1 pressed fully: the whole axis.
+    reading.m_axes[SStandardPad::kAxisLeftTrigger] = AxisFromPage(state.analogButton[6] * 2 - 1);
+    reading.m_axes[SStandardPad::kAxisRightTrigger] = AxisFromPage(state.analogButton[7] * 2 - 1);
+    const int kFromPage[SStandardPad::kButtons] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 16};
+    // Some pages' pads have no guide button, the seventeenth.
+    for (int i = 0; i < SStandardPad::kButtons; ++i)
+        reading.m_buttons[i] = kFromPage[i] < state.numButtons && state.digitalButton[kFromPage[i]] ? 0x80 : 0;
+    const uint8_t bits[4] = {SJoystickReading::kHatUp, SJoystickReading::kHatDown, SJoystickReading::kHatLeft,
+                             SJoystickReading::kHatRight};
+    for (int i = 0; i < 4; ++i) {
+        if (state.digitalButton[12 + i])
+            reading.m_hats[0] |= bits[i];
+    }
+}
+
 class CWebBackend;
 CWebBackend* g_pAudioBackend = nullptr;
 
@@ -304,10 +347,12 @@ void CWebBackend::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
         // every gamepad of one kind: its bytes, folded into the product.
         for (size_t b = 0; b < info.m_name.size(); ++b)
             info.m_product[b % 16] = uint8_t(info.m_product[b % 16] * 31 + uint8_t(info.m_name[b]));
-        const bool bStandard = std::strcmp(state.mapping, "standard") == 0;
-        info.m_nAxes = std::min(state.numAxes, SJoystickReading::kAxes);
-        info.m_nButtons = std::min(state.numButtons, SJoystickReading::kButtons);
-        info.m_nHats = bStandard ? 1 : 0;
+        // The page's standard gamepad (four axes, sixteen or seventeen buttons) is read
+        // in the host's standard layout; any other as its own controls.
+        info.m_bStandard = IsStandardPad(state);
+        info.m_nAxes = info.m_bStandard ? SStandardPad::kAxes : std::clamp(state.numAxes, 0, SJoystickReading::kAxes);
+        info.m_nButtons = info.m_bStandard ? SStandardPad::kButtons : PageButtons(state);
+        info.m_nHats = info.m_bStandard ? 1 : 0;
         joysticks.push_back(info);
     }
 }
@@ -319,21 +364,14 @@ bool CWebBackend::ReadJoystick(uint32_t nId, SJoystickReading& reading)
     if (nSlot < 0 || emscripten_get_gamepad_status(nSlot, &state) != EMSCRIPTEN_RESULT_SUCCESS)
         return false;
     std::memset(&reading, 0, sizeof reading);
-    for (int i = 0; i < std::min(state.numAxes, SJoystickReading::kAxes); ++i) {
-        const double dValue = std::clamp(state.axis[i], -1.0, 1.0);
-        reading.m_axes[i] = dValue < 0 ? int32_t(dValue * 32768) : int32_t(dValue * 32767);
+    if (IsStandardPad(state)) {
+        ReadStandardPad(state, reading);
+        return true;
     }
-    for (int i = 0; i < std::min(state.numButtons, SJoystickReading::kButtons); ++i)
+    for (int i = 0; i < std::min(state.numAxes, SJoystickReading::kAxes); ++i)
+        reading.m_axes[i] = AxisFromPage(state.axis[i]);
+    for (int i = 0; i < PageButtons(state); ++i)
         reading.m_buttons[i] = state.digitalButton[i] || state.analogButton[i] > 0.5 ? 0x80 : 0;
-    // The standard layout's pad is buttons 12 to 15: up, down, left, right.
-    if (std::strcmp(state.mapping, "standard") == 0 && state.numButtons >= 16) {
-        const uint8_t bits[4] = {SJoystickReading::kHatUp, SJoystickReading::kHatDown, SJoystickReading::kHatLeft,
-                                 SJoystickReading::kHatRight};
-        for (int i = 0; i < 4; ++i) {
-            if (state.digitalButton[12 + i])
-                reading.m_hats[0] |= bits[i];
-        }
-    }
     return true;
 }
 

@@ -124,7 +124,7 @@ HOST_API void ReleaseAllKeys();
 
 // Joysticks, listed by DirectInput in the order they were attached. Attaching
 // returns the joystick's id (0 when not headless); a joystick has a hat, and
-// up to 8 axes and 32 buttons. Its DirectInput instance name is szName.
+// up to 8 axes and 128 buttons. Its DirectInput instance name is szName.
 HOST_API DWORD AttachJoystick(const char* szName, int nAxes = 2, int nButtons = 32);
 HOST_API void DetachJoystick(DWORD dwId);
 HOST_API void DetachAllJoysticks();
@@ -135,6 +135,12 @@ HOST_API void SetJoystickAxis(DWORD dwId, int nAxis, LONG nValue);
 HOST_API void SetJoystickButton(DWORD dwId, int nButton, BYTE nState);
 // The joysticks held open for DirectInput devices, one per device.
 HOST_API int GetOpenJoysticks();
+// A pad of any shape (0 when not headless): controls beyond DIJOYSTATE2's 8
+// axes, 128 buttons and 4 hats are cut off. A standard pad is listed as a game
+// pad, and its triggers (axes 2 and 5) rest at -32768.
+HOST_API DWORD AttachPad(const char* szName, int nAxes, int nButtons, int nHats, bool bStandard);
+// A hat's directions: 1 up, 2 right, 4 down, 8 left, or'ed; 0 centres it.
+HOST_API void SetJoystickHat(DWORD dwId, int nHat, BYTE nDirections);
 // A DirectInput call fails for one device alone when FailNextCalls names it
 // with the device's instance name after a slash, such as
 // "IDirectInputDevice7A::SetDataFormat/Pad A" ("Keyboard" for the keyboard).

@@ -69,6 +69,42 @@ struct DIJOYSTATE {
 };
 typedef DIJOYSTATE* LPDIJOYSTATE;
 
+// The larger joystick state: 128 buttons, then each axis's velocity,
+// acceleration and force.
+struct DIJOYSTATE2 {
+    LONG lX;
+    LONG lY;
+    LONG lZ;
+    LONG lRx;
+    LONG lRy;
+    LONG lRz;
+    LONG rglSlider[2];
+    DWORD rgdwPOV[4];
+    BYTE rgbButtons[128];
+    LONG lVX;
+    LONG lVY;
+    LONG lVZ;
+    LONG lVRx;
+    LONG lVRy;
+    LONG lVRz;
+    LONG rglVSlider[2];
+    LONG lAX;
+    LONG lAY;
+    LONG lAZ;
+    LONG lARx;
+    LONG lARy;
+    LONG lARz;
+    LONG rglASlider[2];
+    LONG lFX;
+    LONG lFY;
+    LONG lFZ;
+    LONG lFRx;
+    LONG lFRy;
+    LONG lFRz;
+    LONG rglFSlider[2];
+};
+typedef DIJOYSTATE2* LPDIJOYSTATE2;
+
 struct DIPROPHEADER {
     DWORD dwSize;
     DWORD dwHeaderSize;
@@ -129,6 +165,7 @@ HOST_API extern const GUID DIPROPGUID_RANGE;
 
 HOST_API extern const DIDATAFORMAT c_dfDIKeyboard;
 HOST_API extern const DIDATAFORMAT c_dfDIJoystick;
+HOST_API extern const DIDATAFORMAT c_dfDIJoystick2;
 
 HOST_API HRESULT WINAPI DirectInputCreateEx(HINSTANCE hinst, DWORD dwVersion, REFIID riidltf, LPVOID* ppvOut,
                                             LPUNKNOWN punkOuter);
@@ -209,6 +246,9 @@ HOST_API HRESULT WINAPI DirectInputCreateEx(HINSTANCE hinst, DWORD dwVersion, RE
 #define DIDFT_OPTIONAL 0x80000000
 #define DIDFT_MAKEINSTANCE(n) ((WORD)(n) << 8)
 #define DIDOI_ASPECTPOSITION 0x00000100
+#define DIDOI_ASPECTVELOCITY 0x00000200
+#define DIDOI_ASPECTACCEL 0x00000300
+#define DIDOI_ASPECTFORCE 0x00000400
 
 #define DIJOFS_X 0
 #define DIJOFS_Y 4
