@@ -27,7 +27,8 @@ int32_t Gain(LONG lHundredthsOfDecibel)
 CDirectSoundBuffer::CDirectSoundBuffer(CDirectSound* pOwner, DWORD dwFlags, std::shared_ptr<SSoundSamples> pSamples)
     : m_pOwner(pOwner), m_dwFlags(dwFlags), m_pSamples(std::move(pSamples))
 {
-    m_nStep = (uint64_t(m_pSamples->m_format.nSamplesPerSec) << 32) / CMixer::kFramesPerSecond;
+    m_dwFrequency = m_pSamples->m_format.nSamplesPerSec;
+    m_nStep = (uint64_t(m_dwFrequency) << 32) / CMixer::kFramesPerSecond;
 }
 
 CDirectSoundBuffer::~CDirectSoundBuffer()
@@ -46,6 +47,8 @@ CDirectSoundBuffer* CDirectSoundBuffer::Duplicate(CDirectSound* pOwner) const
     CDirectSoundBuffer* pCopy = new CDirectSoundBuffer(pOwner, m_dwFlags, m_pSamples);
     pCopy->m_lVolume = m_lVolume;
     pCopy->m_lPan = m_lPan;
+    pCopy->m_dwFrequency = m_dwFrequency;
+    pCopy->m_nStep = m_nStep;
     pCopy->UpdateGains();
     return pCopy;
 }
@@ -117,6 +120,18 @@ HRESULT WINAPI CDirectSoundBuffer::GetPan(LPLONG plPan)
     if ((m_dwFlags & DSBCAPS_CTRLPAN) == 0)
         return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetPan", DSERR_CONTROLUNAVAIL);
     *plPan = m_lPan;
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::GetFrequency(LPDWORD pdwFrequency)
+{
+    if (m_pOwner == nullptr)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetFrequency", DSERR_NODRIVER);
+    if (pdwFrequency == nullptr)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetFrequency", DSERR_INVALIDPARAM);
+    if ((m_dwFlags & DSBCAPS_CTRLFREQUENCY) == 0)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetFrequency", DSERR_CONTROLUNAVAIL);
+    *pdwFrequency = m_dwFrequency;
     return DS_OK;
 }
 
@@ -244,6 +259,26 @@ HRESULT WINAPI CDirectSoundBuffer::SetPan(LONG lPan)
         return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetPan", DSERR_INVALIDPARAM);
     m_lPan = lPan;
     UpdateGains();
+    return DS_OK;
+}
+
+HRESULT WINAPI CDirectSoundBuffer::SetFrequency(DWORD dwFrequency)
+{
+    HRESULT hr = DSERR_INVALIDPARAM;
+    if (ShouldFail("IDirectSoundBuffer::SetFrequency", &hr))
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetFrequency", hr);
+    if (m_pOwner == nullptr)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetFrequency", DSERR_NODRIVER);
+    if ((m_dwFlags & DSBCAPS_CTRLFREQUENCY) == 0)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetFrequency", DSERR_CONTROLUNAVAIL);
+    // The original rate is the samples' own.
+    if (dwFrequency == DSBFREQUENCY_ORIGINAL)
+        dwFrequency = m_pSamples->m_format.nSamplesPerSec;
+    if (dwFrequency < DSBFREQUENCY_MIN || dwFrequency > DSBFREQUENCY_MAX)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetFrequency", DSERR_INVALIDPARAM);
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    m_dwFrequency = dwFrequency;
+    m_nStep = (uint64_t(dwFrequency) << 32) / CMixer::kFramesPerSecond;
     return DS_OK;
 }
 
