@@ -82,8 +82,8 @@ long COggMusicSource::Read(int16_t* pSamples, size_t nFrames)
     size_t nDone = 0;
     while (nDone < nFrames) {
         const size_t nAsk = std::min<size_t>(nFrames - nDone, INT_MAX / 2 / m_wChannels);
-        const int nGot = stb_vorbis_get_samples_short_interleaved(m_pVorbis, m_wChannels, pSamples + nDone * m_wChannels,
-                                                                  int(nAsk * m_wChannels));
+        const int nGot = stb_vorbis_get_samples_short_interleaved(
+            m_pVorbis, m_wChannels, pSamples + nDone * m_wChannels, int(nAsk * m_wChannels));
         if (nGot <= 0)
             break;
         nDone += size_t(nGot);

@@ -375,9 +375,8 @@ TEST_P(MusicFrequency, TheRateSetsHowLongTheEffectLasts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, MusicFrequency,
-                         ::testing::Values(FrequencyCase{88200, 200}, FrequencyCase{22050, 800},
-                                           FrequencyCase{0, 400}, FrequencyCase{99, 400},
-                                           FrequencyCase{200001, 400}),
+                         ::testing::Values(FrequencyCase{88200, 200}, FrequencyCase{22050, 800}, FrequencyCase{0, 400},
+                                           FrequencyCase{99, 400}, FrequencyCase{200001, 400}),
                          [](const ::testing::TestParamInfo<FrequencyCase>& rate) {
                              return "At" + std::to_string(rate.param.dwFrequency);
                          });
