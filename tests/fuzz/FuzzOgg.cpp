@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         fuzz::Stop("the display does not open");
     // A sound loaded once, so that the framework's DirectSound object, which
     // lives as long as the program, is there before the counts are taken.
-    const uint8_t wave[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                            1,   0,   1,   0,   0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a',
-                            4,   0,   0,   0,   0,   1,   0,   2};
+    const uint8_t wave[] = {'R', 'I', 'F', 'F', 40,  0,   0,   0,   'W',  'A',  'V', 'E', 'f',  'm',  't', ' ',
+                            16,  0,   0,   0,   1,   0,   1,   0,   0x44, 0xAC, 0,   0,   0x88, 0x58, 1,   0,
+                            2,   0,   16,  0,   'd', 'a', 't', 'a', 4,    0,    0,   0,   0,    1,    0,   2};
     fuzz::WriteFile("input.wav", wave, sizeof wave);
     {
         quorvelLibrary::CSound sound;
