@@ -61,8 +61,8 @@ bool WriteWav(const char* szOgg, const char* szWav)
     if (pFile == nullptr)
         return false;
     const uint32_t nData = uint32_t(samples.size() * 2);
-    const uint32_t header[] = {0x46464952, 36 + nData, 0x45564157, 0x20746D66, 16, 0x00020001, 44100, 44100 * 4,
-                               0x00100004, 0x61746164, nData};
+    const uint32_t header[] = {0x46464952, 36 + nData, 0x45564157, 0x20746D66, 16,   0x00020001,
+                               44100,      44100 * 4,  0x00100004, 0x61746164, nData};
     const bool bWritten = std::fwrite(header, sizeof header, 1, pFile) == 1 &&
                           std::fwrite(samples.data(), 2, samples.size(), pFile) == samples.size();
     return std::fclose(pFile) == 0 && bWritten;
