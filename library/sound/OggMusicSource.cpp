@@ -7,10 +7,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace quorvelLibrary {
 
 namespace {
+
+// The decoder's memory: a quarter of a megabyte holds the setup of common
+// streams; larger blocks are tried up to 16 megabytes.
+const size_t kFirstArenaBytes = size_t(1) << 18;
+const size_t kLastArenaBytes = size_t(1) << 24;
 
 const char* DecoderFault(int nError)
 {
@@ -47,11 +53,25 @@ COggMusicSource* COggMusicSource::Open(FILE* pFile, std::string& reason)
         std::fclose(pFile);
         return nullptr;
     }
+    // The decoder takes all its memory from one block of ours, so that
+    // nothing it holds is left behind when a damaged stream stops it
+    // halfway through its setup; a stream that needs more gets a larger one.
+    std::vector<char> arena;
+    stb_vorbis* pVorbis = nullptr;
     int nError = 0;
-    // The decoder closes the file when it is done with it, also when it fails.
-    stb_vorbis* pVorbis = stb_vorbis_open_file(pFile, 1, &nError, nullptr);
+    for (size_t nBytes = kFirstArenaBytes; pVorbis == nullptr && nBytes <= kLastArenaBytes; nBytes *= 4) {
+        arena.assign(nBytes, 0);
+        stb_vorbis_alloc alloc;
+        alloc.alloc_buffer = arena.data();
+        alloc.alloc_buffer_length_in_bytes = int(arena.size());
+        std::rewind(pFile);
+        pVorbis = stb_vorbis_open_file(pFile, 0, &nError, &alloc);
+        if (pVorbis == nullptr && nError != VORBIS_outofmem)
+            break;
+    }
     if (pVorbis == nullptr) {
         reason = DecoderFault(nError);
+        std::fclose(pFile);
         return nullptr;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(pVorbis);
@@ -61,20 +81,25 @@ COggMusicSource* COggMusicSource::Open(FILE* pFile, std::string& reason)
         reason = "a Vorbis stream at a rate that does not play (not 100 to 200000 a second)";
     if (!reason.empty()) {
         stb_vorbis_close(pVorbis);
+        std::fclose(pFile);
         return nullptr;
     }
-    COggMusicSource* pSource = new COggMusicSource(pVorbis);
+    COggMusicSource* pSource = new COggMusicSource(pFile, pVorbis, std::move(arena));
     pSource->m_dwRate = info.sample_rate;
     pSource->m_wChannels = WORD(info.channels);
     pSource->m_nLength = stb_vorbis_stream_length_in_samples(pVorbis);
     return pSource;
 }
 
-COggMusicSource::COggMusicSource(stb_vorbis* pVorbis) : m_pVorbis(pVorbis) {}
+COggMusicSource::COggMusicSource(FILE* pFile, stb_vorbis* pVorbis, std::vector<char> arena)
+    : m_pFile(pFile), m_pVorbis(pVorbis), m_arena(std::move(arena))
+{
+}
 
 COggMusicSource::~COggMusicSource()
 {
     stb_vorbis_close(m_pVorbis);
+    std::fclose(m_pFile);
 }
 
 long COggMusicSource::Read(int16_t* pSamples, size_t nFrames)

@@ -5,6 +5,7 @@
 #include "MusicSource.h"
 
 #include <cstdio>
+#include <vector>
 
 struct stb_vorbis;
 
@@ -20,9 +21,11 @@ public:
     bool Seek(uint64_t nFrame) override;
 
 private:
-    explicit COggMusicSource(stb_vorbis* pVorbis);
+    COggMusicSource(FILE* pFile, stb_vorbis* pVorbis, std::vector<char> arena);
 
+    FILE* m_pFile;
     stb_vorbis* m_pVorbis;
+    std::vector<char> m_arena;
     uint64_t m_nNext = 0;
 };
 

@@ -9,6 +9,8 @@ namespace quorvelLibrary {
 
 namespace {
 
+// WINMM's tags for floating-point samples and for an extensible format.
+const WORD kFormatFloat = 3;
 const WORD kFormatExtensible = 0xFFFE;
 
 // The sample type an extensible format names: the first four bytes of its
@@ -52,7 +54,7 @@ CWavMusicSource* CWavMusicSource::Open(FILE* pFile, std::string& reason)
         wType = ExtensibleType(format);
     const bool bPcm = wType == WAVE_FORMAT_PCM && (common.wBitsPerSample == 8 || common.wBitsPerSample == 16 ||
                                                    common.wBitsPerSample == 24 || common.wBitsPerSample == 32);
-    const bool bFloat = wType == WAVE_FORMAT_IEEE_FLOAT && common.wBitsPerSample == 32;
+    const bool bFloat = wType == kFormatFloat && common.wBitsPerSample == 32;
     if (!bPcm && !bFloat)
         reason = "a WAV sample format that does not play (neither 8, 16, 24 or 32-bit PCM nor 32-bit floats)";
     else if (common.nChannels != 1 && common.nChannels != 2)
