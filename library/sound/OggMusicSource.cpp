@@ -1,22 +1,19 @@
 #include "OggMusicSource.h"
 
 #include "OggPages.h"
+#include "VorbisMemory.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <utility>
 
 namespace quorvelLibrary {
 
 namespace {
-
-// The decoder's memory: a quarter of a megabyte holds the setup of common
-// streams; larger blocks are tried up to 16 megabytes.
-const size_t kFirstArenaBytes = size_t(1) << 18;
-const size_t kLastArenaBytes = size_t(1) << 24;
 
 const char* DecoderFault(int nError)
 {
@@ -53,21 +50,14 @@ COggMusicSource* COggMusicSource::Open(FILE* pFile, std::string& reason)
         std::fclose(pFile);
         return nullptr;
     }
-    // The decoder takes all its memory from one block of ours, so that
-    // nothing it holds is left behind when a damaged stream stops it
-    // halfway through its setup; a stream that needs more gets a larger one.
-    std::vector<char> arena;
+    // The decoder's memory is the source's, from the start: whatever a
+    // damaged setup leaves behind goes with it.
+    std::unique_ptr<CVorbisMemory> pMemory(new CVorbisMemory);
     stb_vorbis* pVorbis = nullptr;
     int nError = 0;
-    for (size_t nBytes = kFirstArenaBytes; pVorbis == nullptr && nBytes <= kLastArenaBytes; nBytes *= 4) {
-        arena.assign(nBytes, 0);
-        stb_vorbis_alloc alloc;
-        alloc.alloc_buffer = arena.data();
-        alloc.alloc_buffer_length_in_bytes = int(arena.size());
-        std::rewind(pFile);
-        pVorbis = stb_vorbis_open_file(pFile, 0, &nError, &alloc);
-        if (pVorbis == nullptr && nError != VORBIS_outofmem)
-            break;
+    {
+        const CVorbisMemory::CInUse inUse(*pMemory);
+        pVorbis = stb_vorbis_open_file(pFile, 0, &nError, nullptr);
     }
     if (pVorbis == nullptr) {
         reason = DecoderFault(nError);
@@ -80,30 +70,33 @@ COggMusicSource* COggMusicSource::Open(FILE* pFile, std::string& reason)
     else if (info.sample_rate < DSBFREQUENCY_MIN || info.sample_rate > DSBFREQUENCY_MAX)
         reason = "a Vorbis stream at a rate that does not play (not 100 to 200000 a second)";
     if (!reason.empty()) {
+        const CVorbisMemory::CInUse inUse(*pMemory);
         stb_vorbis_close(pVorbis);
         std::fclose(pFile);
         return nullptr;
     }
-    COggMusicSource* pSource = new COggMusicSource(pFile, pVorbis, std::move(arena));
+    COggMusicSource* pSource = new COggMusicSource(pFile, pVorbis, std::move(pMemory));
     pSource->m_dwRate = info.sample_rate;
     pSource->m_wChannels = WORD(info.channels);
     pSource->m_nLength = stb_vorbis_stream_length_in_samples(pVorbis);
     return pSource;
 }
 
-COggMusicSource::COggMusicSource(FILE* pFile, stb_vorbis* pVorbis, std::vector<char> arena)
-    : m_pFile(pFile), m_pVorbis(pVorbis), m_arena(std::move(arena))
+COggMusicSource::COggMusicSource(FILE* pFile, stb_vorbis* pVorbis, std::unique_ptr<CVorbisMemory> pMemory)
+    : m_pFile(pFile), m_pVorbis(pVorbis), m_pMemory(std::move(pMemory))
 {
 }
 
 COggMusicSource::~COggMusicSource()
 {
+    const CVorbisMemory::CInUse inUse(*m_pMemory);
     stb_vorbis_close(m_pVorbis);
     std::fclose(m_pFile);
 }
 
 long COggMusicSource::Read(int16_t* pSamples, size_t nFrames)
 {
+    const CVorbisMemory::CInUse inUse(*m_pMemory);
     size_t nDone = 0;
     while (nDone < nFrames) {
         const size_t nAsk = std::min<size_t>(nFrames - nDone, INT_MAX / 2 / m_wChannels);
@@ -128,6 +121,7 @@ bool COggMusicSource::Seek(uint64_t nFrame)
 {
     if (nFrame > UINT_MAX)
         return false;
+    const CVorbisMemory::CInUse inUse(*m_pMemory);
     const bool bDone = nFrame == 0 ? stb_vorbis_seek_start(m_pVorbis) != 0
                                    : stb_vorbis_seek(m_pVorbis, unsigned(nFrame)) != 0;
     if (bDone)

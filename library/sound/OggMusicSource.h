@@ -5,9 +5,13 @@
 #include "MusicSource.h"
 
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 struct stb_vorbis;
+
+namespace quorvelLibrary {
+class CVorbisMemory;
+}
 
 namespace quorvelLibrary {
 
@@ -21,11 +25,12 @@ public:
     bool Seek(uint64_t nFrame) override;
 
 private:
-    COggMusicSource(FILE* pFile, stb_vorbis* pVorbis, std::vector<char> arena);
+    COggMusicSource(FILE* pFile, stb_vorbis* pVorbis, std::unique_ptr<CVorbisMemory> pMemory);
 
     FILE* m_pFile;
     stb_vorbis* m_pVorbis;
-    std::vector<char> m_arena;
+    // Declared after the decoder it serves, so that it outlives it.
+    std::unique_ptr<CVorbisMemory> m_pMemory;
     uint64_t m_nNext = 0;
 };
 
