@@ -83,9 +83,10 @@
 // Pictures and sounds
 //   CSurface loads a bitmap (.bmp) by name from the program's resources (see
 //   quorvel_add_resources in the CMake package) or else from a file; CSound
-//   loads a PCM WAV file. A failed load draws or plays nothing; with the
-//   environment variable QUORVEL_TRACE=all and QUORVEL_DEBUG_OUTPUT=stderr
-//   the reason is written out.
+//   loads a PCM WAV file, and CMusic (one of the project's own additions)
+//   streams an OGG Vorbis or WAV file. A failed load draws or plays
+//   nothing; with the environment variable QUORVEL_TRACE=all and
+//   QUORVEL_DEBUG_OUTPUT=stderr the reason is written out.
 //
 // The fixed interface and the project's own additions
 //   The classes, operations and members declared here are the framework's
