@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -231,6 +232,41 @@ test::WavBytes Tune()
     return test::ReadFileBytes(TuneOgg());
 }
 
+// The Ogg page checksum: CRC-32 of polynomial 0x04C11DB7, most significant
+// bit first, from 0, with the checksum's own four bytes as zeros.
+void MendPageChecksum(test::WavBytes& bytes, size_t nPage)
+{
+    const size_t nSegments = bytes[nPage + 26];
+    size_t nLength = 27 + nSegments;
+    for (size_t i = 0; i < nSegments; ++i)
+        nLength += bytes[nPage + 27 + i];
+    uint32_t nSum = 0;
+    for (size_t i = 0; i < nLength; ++i) {
+        nSum ^= uint32_t(i >= 22 && i < 26 ? 0 : bytes[nPage + i]) << 24;
+        for (int nBit = 0; nBit < 8; ++nBit)
+            nSum = (nSum & 0x80000000u) != 0 ? (nSum << 1) ^ 0x04C11DB7u : nSum << 1;
+    }
+    for (size_t b = 0; b < 4; ++b)
+        bytes[nPage + 22 + b] = uint8_t(nSum >> (8 * b));
+}
+
+// The tune with its comment header claiming far more comments than it holds,
+// its page's checksum made right; and where that page begins.
+test::WavBytes TooManyComments(size_t& nPage)
+{
+    test::WavBytes bytes = Tune();
+    const uint8_t header[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    const auto it = std::search(bytes.begin(), bytes.end(), std::begin(header), std::end(header));
+    const size_t nAt = size_t(it - bytes.begin());
+    const size_t nVendor = bytes[nAt + 7] | (bytes[nAt + 8] << 8);
+    const size_t nCount = nAt + 11 + nVendor;
+    bytes[nCount + 2] = 0xFF;
+    nPage =
+        size_t(std::find_end(bytes.begin(), bytes.begin() + std::ptrdiff_t(nAt), "OggS", "OggS" + 4) - bytes.begin());
+    MendPageChecksum(bytes, nPage);
+    return bytes;
+}
+
 std::vector<BadMusicCase> BadMusicCases()
 {
     using namespace test;
@@ -243,6 +279,11 @@ std::vector<BadMusicCase> BadMusicCases()
     cases.push_back({"cut.ogg", cut, "an Ogg file cut short in the page at byte "});
     cases.push_back({"text.ogg", WavBytes{'h', 'e', 'l', 'l', 'o'}, "neither an OGG nor a RIFF file"});
     cases.push_back({"empty.ogg", WavBytes{}, "neither an OGG nor a RIFF file"});
+    size_t nCommentPage = 0;
+    static std::string s_commentReason;
+    const WavBytes comments = TooManyComments(nCommentPage);
+    s_commentReason = "a damaged Vorbis comment header in the page at byte " + std::to_string(nCommentPage);
+    cases.push_back({"comments.ogg", comments, s_commentReason.c_str()});
     WavBytes oggOnly = {'O', 'g', 'g', 'S'};
     cases.push_back({"header.ogg", oggOnly, "an Ogg file cut short in a page's header at byte 0"});
     WavBytes cutWav = MonoWav(Tone(1000));
