@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace quorvelLibrary {
@@ -81,10 +82,16 @@ bool CMusic::Open(const char* szFileName)
     Close();
     if (szFileName == nullptr)
         return false;
-    std::string reason;
-    CMusicSource* pSource = OpenMusicSource(szFileName, reason);
-    if (pSource == nullptr) {
-        QuorvelSayLoadFailure("music", szFileName, reason.c_str());
+    CMusicSource* pSource = nullptr;
+    try {
+        std::string reason;
+        pSource = OpenMusicSource(szFileName, reason);
+        if (pSource == nullptr) {
+            QuorvelSayLoadFailure("music", szFileName, reason.c_str());
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        QuorvelSayLoadFailure("music", szFileName, "not enough memory to open it");
         return false;
     }
     if (CSound::m_pDS == nullptr)

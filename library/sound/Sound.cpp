@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -347,10 +348,15 @@ void CSound::SetFrequency(DWORD dwFrequency)
     if (FAILED(m_pBuffer->SetFrequency(dwFrequency)))
         return;
     std::lock_guard<std::mutex> guard(PlaysLock());
-    SPlays& plays = PlaysOf()[this];
-    plays.m_dwFrequency = dwFrequency;
-    for (IDirectSoundBuffer* pCopy : plays.m_copies)
-        pCopy->SetFrequency(dwFrequency);
+    // Without memory to note the rate for copies still to come, there are
+    // none yet that need it.
+    try {
+        SPlays& plays = PlaysOf()[this];
+        plays.m_dwFrequency = dwFrequency;
+        for (IDirectSoundBuffer* pCopy : plays.m_copies)
+            pCopy->SetFrequency(dwFrequency);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void CSound::PlayOverlapped()
@@ -358,10 +364,13 @@ void CSound::PlayOverlapped()
     if (m_pBuffer == nullptr)
         return;
     IDirectSoundBuffer* pVoice = nullptr;
-    {
+    // Without memory for one more play, the sound plays nothing new.
+    try {
         std::lock_guard<std::mutex> guard(PlaysLock());
         SPlays& plays = PlaysOf()[this];
         plays.m_started.resize(plays.m_copies.size() + 1, 0);
+        plays.m_copies.reserve(plays.m_copies.size() + 1);
+        plays.m_started.reserve(plays.m_copies.size() + 2);
         size_t nVoice = 0;
         if (!IsBufferPlaying(m_pBuffer))
             pVoice = m_pBuffer;
@@ -394,6 +403,8 @@ void CSound::PlayOverlapped()
             pVoice = nVoice == 0 ? m_pBuffer : plays.m_copies[nVoice - 1];
         }
         plays.m_started[nVoice] = ++plays.m_nPlays;
+    } catch (const std::bad_alloc&) {
+        return;
     }
     pVoice->Stop();
     pVoice->SetCurrentPosition(0);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace quorvelLibrary {
 
@@ -111,7 +112,12 @@ int16_t CWavMusicSource::Convert(const BYTE* pSample) const
 long CWavMusicSource::Read(int16_t* pSamples, size_t nFrames)
 {
     nFrames = size_t(std::min<uint64_t>(nFrames, m_nLength - m_nNext));
-    m_bytes.resize(nFrames * m_wBlockAlign);
+    try {
+        m_bytes.resize(nFrames * m_wBlockAlign);
+    } catch (const std::bad_alloc&) {
+        m_fault = "not enough memory to read the WAV file";
+        return -1;
+    }
     const size_t nRead = std::fread(m_bytes.data(), 1, m_bytes.size(), m_pFile);
     if (nRead != m_bytes.size()) {
         m_fault = "the WAV file could not be read to its end";

@@ -48,6 +48,9 @@ private:
     DWORD PlayCursor() const;
     void UpdateGains();
     void ReadFrame(DWORD nFrame, int32_t& nLeft, int32_t& nRight) const;
+    // With the mixer's lock held: whether the next frames of the mix would
+    // read samples that are locked to be written.
+    bool ReadsLockedSamples(size_t nFrames) const;
 
     CDirectSound* m_pOwner;
     DWORD m_dwFlags;
