@@ -83,9 +83,10 @@
 // Pictures and sounds
 //   CSurface loads a bitmap (.bmp) by name from the program's resources (see
 //   quorvel_add_resources in the CMake package) or else from a file; CSound
-//   loads a PCM WAV file. A failed load draws or plays nothing; with the
-//   environment variable QUORVEL_TRACE=all and QUORVEL_DEBUG_OUTPUT=stderr
-//   the reason is written out.
+//   loads a PCM WAV file, and CMusic (one of the project's own additions)
+//   streams an OGG Vorbis or WAV file. A failed load draws or plays
+//   nothing; with the environment variable QUORVEL_TRACE=all and
+//   QUORVEL_DEBUG_OUTPUT=stderr the reason is written out.
 //
 // The fixed interface and the project's own additions
 //   The classes, operations and members declared here are the framework's
@@ -626,8 +627,20 @@ public:
     void SetVolume(long lVolume);
     // From -10000 (left) to 10000 (right).
     void SetPan(long lPan);
+    // One of the project's own additions: the rate the samples play at, in
+    // samples a second from 100 to 200000, so that twice the file's rate
+    // plays it an octave higher in half the time; 0 is the file's own rate.
+    void SetFrequency(DWORD dwFrequency);
+    // One of the project's own additions: plays the sound once more from its
+    // start while the plays before go on, up to eight at once (a ninth
+    // restarts the one that began first); Play still restarts the sound.
+    void PlayOverlapped();
 
 private:
+    // One of the project's own additions: music plays through the same
+    // DirectSound object.
+    friend class CMusic;
+
     static void CreateDirectSound(HWND hWnd);
     static void SetDirectSound(IDirectSound* pDS);
     static void ReleaseDirectSound();
@@ -635,6 +648,74 @@ private:
     IDirectSoundBuffer* m_pBuffer;
 
     static IDirectSound* m_pDS;
+};
+
+class CMusicSource;
+
+// One of the project's own additions: music, an OGG Vorbis or a PCM WAV file
+// (8, 16, 24 or 32 bits, or floats; one or two channels) streamed rather
+// than loaded whole. A looping DirectSound buffer of two seconds is refilled
+// behind its play position by Update, which Exec calls each frame: list the
+// object with AppendObject, or call Update once a frame yourself. A looped
+// play goes on from the loop point, in sample frames of the file, when it
+// reaches the file's end. A file that cannot be played is refused by Open,
+// and the reason said as every failed load is.
+class QUORVEL_API CMusic : public CGameObject {
+public:
+    CMusic();
+    ~CMusic() override;
+    CMusic(const CMusic&) = delete;
+    CMusic& operator=(const CMusic&) = delete;
+
+    bool Open(const char* szFileName);
+    void Close();
+    // Where a looped play goes on from, in sample frames; a point at or past
+    // the end loops from the start.
+    void SetLoopPoint(DWORD dwFrame);
+    // From the start, once or looped.
+    void Play(bool bLoop);
+    void Pause();
+    void Resume();
+    // Stops and goes back to the start.
+    void Stop();
+    bool IsPlaying() const;
+    // DirectSound's units: hundredths of a decibel, -10000 to 0.
+    void SetVolume(long lVolume);
+    long GetVolume() const;
+    // Moves the volume to lVolume over dwMilliseconds, evenly in loudness as
+    // heard (the amplitude), not in decibels; a fade to -10000 stops the music
+    // at its end.
+    void FadeTo(long lVolume, DWORD dwMilliseconds);
+    // Refills the stream and moves a fade on.
+    void Update();
+
+protected:
+    void Exec() override;
+
+private:
+    void Fill(DWORD dwOffset, DWORD dwBytes);
+    DWORD FillPart(BYTE* pPart, DWORD dwBytes);
+    void ApplyVolume(long lVolume);
+    void Halt();
+
+    CMusicSource* m_pSource;
+    IDirectSoundBuffer* m_pBuffer;
+    DWORD m_dwBufferBytes;
+    DWORD m_dwBlockAlign;
+    DWORD m_dwLoopFrame;
+    DWORD m_dwWriteAt;
+    DWORD m_dwLastPlay;
+    DWORD m_dwAheadBytes;
+    bool m_bLoop;
+    bool m_bPlaying;
+    bool m_bPaused;
+    bool m_bSourceDone;
+    long m_lVolume;
+    long m_lFadeFrom;
+    long m_lFadeTo;
+    DWORD m_dwFadeStart;
+    DWORD m_dwFadeLength;
+    bool m_bFading;
 };
 
 }  // namespace quorvelLibrary

@@ -68,4 +68,6 @@ quorvel_test_sources(quorvel_sound_tests_sources sound/DirectSoundTest.cpp)
 quorvel_test_sources(quorvel_sound_tests_host_sources
   sound/SoundTest.cpp
   sound/DirectSoundHostTest.cpp
-  sound/WindowedSoundTest.cpp)
+  sound/WindowedSoundTest.cpp
+  sound/MusicTest.cpp
+  sound/VorbisReference.cpp)

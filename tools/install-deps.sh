@@ -45,6 +45,8 @@ declare -A groups=(
   [package]="zip unzip imagemagick dpkg-dev python3 desktop-file-utils lintian appstream man-db locales"
   [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs"
 )
+# Music's OGG decoder is stb's, built into the framework on every target.
+for group in framework game sdk-windows windows; do groups[$group]+=" libstb-dev"; done
 
 # apt-get source needs the source packages' index, which a fresh machine lacks:
 # the system's own sources again, as deb-src, in a file of their own.

@@ -1,6 +1,7 @@
 // Sound effects: a PCM WAV file read into one DirectSound buffer, played
 // from its start, and duplicated so that copies share the samples.
 
+#include "WavHeader.h"
 #include "quorvelLibrary.h"
 
 #include <algorithm>
@@ -8,6 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+#include <vector>
 
 namespace quorvelLibrary {
 
@@ -30,9 +35,60 @@ const char kTextNoData[] =
     "\xB9\x82\xF1\x81\x42";
 
 // The buffer follows its play position exactly, stays audible when the
-// window is in the background, and takes volume and pan settings.
+// window is in the background, and takes volume, pan and rate settings.
 const DWORD kBufferFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY |
-                           DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
+                           DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
+
+// The plays of a sound beside its own buffer: duplicates made by
+// PlayOverlapped, kept apart from the class so that its layout stays as it is.
+const size_t kMaxPlays = 8;
+
+struct SPlays {
+    std::vector<IDirectSoundBuffer*> m_copies;
+    // When each buffer last began to play, in plays counted: the sound's own
+    // first, then the copies.
+    std::vector<uint64_t> m_started;
+    uint64_t m_nPlays = 0;
+    long m_lVolume = DSBVOLUME_MAX;
+    long m_lPan = DSBPAN_CENTER;
+    DWORD m_dwFrequency = 0;
+    bool m_bVolumeSet = false;
+    bool m_bPanSet = false;
+};
+
+std::mutex& PlaysLock()
+{
+    static std::mutex s_lock;
+    return s_lock;
+}
+
+std::unordered_map<const void*, SPlays>& PlaysOf()
+{
+    static std::unordered_map<const void*, SPlays> s_plays;
+    return s_plays;
+}
+
+// Releases the copies a sound made; the next PlayOverlapped makes new ones.
+void ReleasePlays(const void* pSound)
+{
+    std::vector<IDirectSoundBuffer*> copies;
+    {
+        std::lock_guard<std::mutex> guard(PlaysLock());
+        auto it = PlaysOf().find(pSound);
+        if (it == PlaysOf().end())
+            return;
+        copies.swap(it->second.m_copies);
+        PlaysOf().erase(it);
+    }
+    for (IDirectSoundBuffer* pCopy : copies)
+        pCopy->Release();
+}
+
+bool IsBufferPlaying(IDirectSoundBuffer* pBuffer)
+{
+    DWORD dwStatus = 0;
+    return SUCCEEDED(pBuffer->GetStatus(&dwStatus)) && (dwStatus & DSBSTATUS_PLAYING) != 0;
+}
 
 // The one owner of the file that Load reads: it closes the file whichever
 // way Load returns.
@@ -112,6 +168,31 @@ LONG ToLong(long lValue)
 
 }  // namespace
 
+EWavFault ReadWavHeader(FILE* pFile, SWavFormat& format, DWORD& dwDataBytes)
+{
+    static_assert(offsetof(SWavFormat, m_extension) == 18, "the extension follows the common part as in the file");
+    std::memset(&format, 0, sizeof format);
+    if (!ReadTag(pFile, "RIFF", 4))
+        return EWavFault::kNotRiff;
+    std::fseek(pFile, 4, SEEK_CUR);
+    if (!ReadTag(pFile, "WAVEfmt ", 8))
+        return EWavFault::kNotWave;
+    DWORD dwFormatBytes = 0;
+    ReadWhatThereIs(&dwFormatBytes, 4, pFile);
+    ReadWhatThereIs(&format.m_common, 16, pFile);
+    format.m_common.cbSize = 0;
+    WORD wExtensionBytes = 0;
+    if (dwFormatBytes >= 16 + 2 + sizeof format.m_extension && std::fread(&wExtensionBytes, 1, 2, pFile) == 2 &&
+        wExtensionBytes == sizeof format.m_extension &&
+        std::fread(format.m_extension, 1, sizeof format.m_extension, pFile) == sizeof format.m_extension)
+        format.m_common.cbSize = wExtensionBytes;
+    if (!FindDataTag(pFile))
+        return EWavFault::kNoData;
+    if (!ReadDataSize(pFile, dwDataBytes))
+        return EWavFault::kDataCutShort;
+    return EWavFault::kNone;
+}
+
 IDirectSound* CSound::m_pDS = nullptr;
 
 CSound::CSound() : m_pBuffer(nullptr) {}
@@ -130,6 +211,7 @@ CSound::CSound(const CSound& other) : CGameObject(other), m_pBuffer(nullptr)
 
 CSound::~CSound()
 {
+    ReleasePlays(this);
     if (m_pBuffer != nullptr) {
         m_pBuffer->Release();
         m_pBuffer = nullptr;
@@ -140,6 +222,7 @@ CSound& CSound::operator=(const CSound& other)
 {
     if (this == &other)
         return *this;
+    ReleasePlays(this);
     if (m_pBuffer != nullptr) {
         m_pBuffer->Release();
         m_pBuffer = nullptr;
@@ -158,39 +241,23 @@ bool CSound::Load(const char* szFileName)
         return false;
     }
     const CFileOwner owner(pFile);
-    if (!ReadTag(pFile, "RIFF", 4)) {
+    SWavFormat format;
+    DWORD dwSize = 0;
+    switch (ReadWavHeader(pFile, format, dwSize)) {
+    case EWavFault::kNone:
+        break;
+    case EWavFault::kNotRiff:
         OutputDebugStringA(kTextNotRiff);
         return false;
-    }
-    std::fseek(pFile, 4, SEEK_CUR);
-    if (!ReadTag(pFile, "WAVEfmt ", 8)) {
+    case EWavFault::kNotWave:
         OutputDebugStringA(kTextNotWave);
         return false;
-    }
-    DWORD dwFormatBytes = 0;
-    ReadWhatThereIs(&dwFormatBytes, 4, pFile);
-    // The format as the file has it: its common part, and the 22 bytes of
-    // extension that an extensible format carries after it.
-    struct SFileFormat {
-        WAVEFORMATEX m_common;
-        BYTE m_extension[22];
-    } format;
-    static_assert(offsetof(SFileFormat, m_extension) == 18, "the extension follows the common part as in the file");
-    std::memset(&format, 0, sizeof format);
-    ReadWhatThereIs(&format.m_common, 16, pFile);
-    format.m_common.cbSize = 0;
-    WORD wExtensionBytes = 0;
-    if (dwFormatBytes >= 16 + 2 + sizeof format.m_extension && std::fread(&wExtensionBytes, 1, 2, pFile) == 2 &&
-        wExtensionBytes == sizeof format.m_extension &&
-        std::fread(format.m_extension, 1, sizeof format.m_extension, pFile) == sizeof format.m_extension)
-        format.m_common.cbSize = wExtensionBytes;
-    if (!FindDataTag(pFile)) {
+    case EWavFault::kNoData:
         OutputDebugStringA(kTextNoData);
         return false;
-    }
-    DWORD dwSize = 0;
-    if (!ReadDataSize(pFile, dwSize))
+    case EWavFault::kDataCutShort:
         return false;
+    }
 
     DSBUFFERDESC desc;
     std::memset(&desc, 0, sizeof desc);
@@ -200,6 +267,7 @@ bool CSound::Load(const char* szFileName)
     desc.dwReserved = 0;
     desc.lpwfxFormat = &format.m_common;
 
+    ReleasePlays(this);
     if (m_pBuffer != nullptr) {
         m_pBuffer->Release();
         m_pBuffer = nullptr;
@@ -237,18 +305,110 @@ void CSound::Stop()
 {
     if (m_pBuffer != nullptr)
         m_pBuffer->Stop();
+    std::lock_guard<std::mutex> guard(PlaysLock());
+    auto it = PlaysOf().find(this);
+    if (it != PlaysOf().end()) {
+        for (IDirectSoundBuffer* pCopy : it->second.m_copies)
+            pCopy->Stop();
+    }
 }
 
 void CSound::SetVolume(long lVolume)
 {
     if (m_pBuffer != nullptr)
         m_pBuffer->SetVolume(ToLong(lVolume));
+    std::lock_guard<std::mutex> guard(PlaysLock());
+    auto it = PlaysOf().find(this);
+    if (it != PlaysOf().end()) {
+        it->second.m_lVolume = lVolume;
+        it->second.m_bVolumeSet = true;
+        for (IDirectSoundBuffer* pCopy : it->second.m_copies)
+            pCopy->SetVolume(ToLong(lVolume));
+    }
 }
 
 void CSound::SetPan(long lPan)
 {
     if (m_pBuffer != nullptr)
         m_pBuffer->SetPan(ToLong(lPan));
+    std::lock_guard<std::mutex> guard(PlaysLock());
+    auto it = PlaysOf().find(this);
+    if (it != PlaysOf().end()) {
+        it->second.m_lPan = lPan;
+        it->second.m_bPanSet = true;
+        for (IDirectSoundBuffer* pCopy : it->second.m_copies)
+            pCopy->SetPan(ToLong(lPan));
+    }
+}
+
+void CSound::SetFrequency(DWORD dwFrequency)
+{
+    if (m_pBuffer == nullptr)
+        return;
+    if (FAILED(m_pBuffer->SetFrequency(dwFrequency)))
+        return;
+    std::lock_guard<std::mutex> guard(PlaysLock());
+    // Without memory to note the rate for copies still to come, there are
+    // none yet that need it.
+    try {
+        SPlays& plays = PlaysOf()[this];
+        plays.m_dwFrequency = dwFrequency;
+        for (IDirectSoundBuffer* pCopy : plays.m_copies)
+            pCopy->SetFrequency(dwFrequency);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void CSound::PlayOverlapped()
+{
+    if (m_pBuffer == nullptr)
+        return;
+    IDirectSoundBuffer* pVoice = nullptr;
+    // Without memory for one more play, the sound plays nothing new.
+    try {
+        std::lock_guard<std::mutex> guard(PlaysLock());
+        SPlays& plays = PlaysOf()[this];
+        plays.m_started.resize(plays.m_copies.size() + 1, 0);
+        plays.m_copies.reserve(plays.m_copies.size() + 1);
+        plays.m_started.reserve(plays.m_copies.size() + 2);
+        size_t nVoice = 0;
+        if (!IsBufferPlaying(m_pBuffer))
+            pVoice = m_pBuffer;
+        for (size_t i = 0; pVoice == nullptr && i < plays.m_copies.size(); ++i) {
+            if (!IsBufferPlaying(plays.m_copies[i])) {
+                pVoice = plays.m_copies[i];
+                nVoice = i + 1;
+            }
+        }
+        if (pVoice == nullptr && plays.m_copies.size() + 1 < kMaxPlays && m_pDS != nullptr) {
+            IDirectSoundBuffer* pCopy = nullptr;
+            if (SUCCEEDED(m_pDS->DuplicateSoundBuffer(m_pBuffer, &pCopy)) && pCopy != nullptr) {
+                // A duplicate starts at the source's settings; these are set
+                // again in case a system leaves one of them out.
+                if (plays.m_bVolumeSet)
+                    pCopy->SetVolume(ToLong(plays.m_lVolume));
+                if (plays.m_bPanSet)
+                    pCopy->SetPan(ToLong(plays.m_lPan));
+                if (plays.m_dwFrequency != 0)
+                    pCopy->SetFrequency(plays.m_dwFrequency);
+                plays.m_copies.push_back(pCopy);
+                plays.m_started.push_back(0);
+                pVoice = pCopy;
+                nVoice = plays.m_copies.size();
+            }
+        }
+        if (pVoice == nullptr) {
+            // Every play is busy: the one that began first starts again.
+            nVoice = size_t(std::min_element(plays.m_started.begin(), plays.m_started.end()) - plays.m_started.begin());
+            pVoice = nVoice == 0 ? m_pBuffer : plays.m_copies[nVoice - 1];
+        }
+        plays.m_started[nVoice] = ++plays.m_nPlays;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    pVoice->Stop();
+    pVoice->SetCurrentPosition(0);
+    pVoice->Play(0, 0, 0);
 }
 
 void CSound::CreateDirectSound(HWND hWnd)

@@ -1,6 +1,7 @@
 #include "LoadFailures.h"
 
 #include "CrashReport.h"
+#include "win32/WinTypes.h"
 
 #include <unistd.h>
 
@@ -108,3 +109,13 @@ void NoteDebugText(const char* szText)
 }
 
 }  // namespace host
+
+extern "C" HOST_API void QuorvelSayLoadFailure(const char* szWhat, const char* szName, const char* szWhy)
+{
+    if (szWhat == nullptr || szName == nullptr || szWhy == nullptr)
+        return;
+    try {
+        host::SayLoadFailure(szWhat, szName, szWhy);
+    } catch (const std::bad_alloc&) {
+    }
+}

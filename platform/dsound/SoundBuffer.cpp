@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace host {
 
@@ -27,7 +28,8 @@ int32_t Gain(LONG lHundredthsOfDecibel)
 CDirectSoundBuffer::CDirectSoundBuffer(CDirectSound* pOwner, DWORD dwFlags, std::shared_ptr<SSoundSamples> pSamples)
     : m_pOwner(pOwner), m_dwFlags(dwFlags), m_pSamples(std::move(pSamples))
 {
-    m_nStep = (uint64_t(m_pSamples->m_format.nSamplesPerSec) << 32) / CMixer::kFramesPerSecond;
+    m_dwFrequency = m_pSamples->m_format.nSamplesPerSec;
+    m_nStep = (uint64_t(m_dwFrequency) << 32) / CMixer::kFramesPerSecond;
 }
 
 CDirectSoundBuffer::~CDirectSoundBuffer()
@@ -46,6 +48,8 @@ CDirectSoundBuffer* CDirectSoundBuffer::Duplicate(CDirectSound* pOwner) const
     CDirectSoundBuffer* pCopy = new CDirectSoundBuffer(pOwner, m_dwFlags, m_pSamples);
     pCopy->m_lVolume = m_lVolume;
     pCopy->m_lPan = m_lPan;
+    pCopy->m_dwFrequency = m_dwFrequency;
+    pCopy->m_nStep = m_nStep;
     pCopy->UpdateGains();
     return pCopy;
 }
@@ -120,6 +124,18 @@ HRESULT WINAPI CDirectSoundBuffer::GetPan(LPLONG plPan)
     return DS_OK;
 }
 
+HRESULT WINAPI CDirectSoundBuffer::GetFrequency(LPDWORD pdwFrequency)
+{
+    if (m_pOwner == nullptr)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetFrequency", DSERR_NODRIVER);
+    if (pdwFrequency == nullptr)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetFrequency", DSERR_INVALIDPARAM);
+    if ((m_dwFlags & DSBCAPS_CTRLFREQUENCY) == 0)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::GetFrequency", DSERR_CONTROLUNAVAIL);
+    *pdwFrequency = m_dwFrequency;
+    return DS_OK;
+}
+
 HRESULT WINAPI CDirectSoundBuffer::GetStatus(LPDWORD pdwStatus)
 {
     if (pdwStatus == nullptr)
@@ -163,11 +179,19 @@ HRESULT WINAPI CDirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* p
         *ppvAudioPtr2 = dwSecond != 0 ? m_pSamples->m_bytes.data() : nullptr;
     if (pdwAudioBytes2 != nullptr)
         *pdwAudioBytes2 = dwSecond;
+    try {
+        m_pSamples->m_locked.reserve(m_pSamples->m_locked.size() + 2);
+    } catch (const std::bad_alloc&) {
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::Lock", DSERR_OUTOFMEMORY);
+    }
     ++m_pSamples->m_nLocks;
+    m_pSamples->m_locked.push_back({dwOffset, dwOffset + dwFirst});
+    if (dwSecond != 0)
+        m_pSamples->m_locked.push_back({0, dwSecond});
     return DS_OK;
 }
 
-HRESULT WINAPI CDirectSoundBuffer::Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID, DWORD)
+HRESULT WINAPI CDirectSoundBuffer::Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID pvAudioPtr2, DWORD)
 {
     if (m_pOwner == nullptr)
         return TraceResult(EService::kDsound, "IDirectSoundBuffer::Unlock", DSERR_NODRIVER);
@@ -180,6 +204,25 @@ HRESULT WINAPI CDirectSoundBuffer::Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes
     if (m_pSamples->m_nLocks == 0)
         return TraceResult(EService::kDsound, "IDirectSoundBuffer::Unlock", DSERR_INVALIDCALL);
     --m_pSamples->m_nLocks;
+    // The region's ranges are those that begin where its parts do; what no
+    // range matches (parts passed back other than as handed out) goes oldest first.
+    std::vector<SSoundSamples::SRange>& locked = m_pSamples->m_locked;
+    auto forget = [&locked](DWORD dwStart) {
+        for (auto it = locked.begin(); it != locked.end(); ++it) {
+            if (it->m_dwStart == dwStart) {
+                locked.erase(it);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!forget(DWORD(pFirst - pStart)) && !locked.empty())
+        locked.erase(locked.begin());
+    const BYTE* pSecond = static_cast<const BYTE*>(pvAudioPtr2);
+    if (pSecond == pStart && pFirst != pStart)
+        forget(0);
+    if (m_pSamples->m_nLocks == 0)
+        locked.clear();
     return DS_OK;
 }
 
@@ -247,6 +290,26 @@ HRESULT WINAPI CDirectSoundBuffer::SetPan(LONG lPan)
     return DS_OK;
 }
 
+HRESULT WINAPI CDirectSoundBuffer::SetFrequency(DWORD dwFrequency)
+{
+    HRESULT hr = DSERR_INVALIDPARAM;
+    if (ShouldFail("IDirectSoundBuffer::SetFrequency", &hr))
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetFrequency", hr);
+    if (m_pOwner == nullptr)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetFrequency", DSERR_NODRIVER);
+    if ((m_dwFlags & DSBCAPS_CTRLFREQUENCY) == 0)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetFrequency", DSERR_CONTROLUNAVAIL);
+    // The original rate is the samples' own.
+    if (dwFrequency == DSBFREQUENCY_ORIGINAL)
+        dwFrequency = m_pSamples->m_format.nSamplesPerSec;
+    if (dwFrequency < DSBFREQUENCY_MIN || dwFrequency > DSBFREQUENCY_MAX)
+        return TraceResult(EService::kDsound, "IDirectSoundBuffer::SetFrequency", DSERR_INVALIDPARAM);
+    std::lock_guard<std::mutex> guard(CMixer::Get().GetLock());
+    m_dwFrequency = dwFrequency;
+    m_nStep = (uint64_t(dwFrequency) << 32) / CMixer::kFramesPerSecond;
+    return DS_OK;
+}
+
 HRESULT WINAPI CDirectSoundBuffer::Stop()
 {
     if (m_pOwner == nullptr)
@@ -287,16 +350,37 @@ void CDirectSoundBuffer::ReadFrame(DWORD nFrame, int32_t& nLeft, int32_t& nRight
     nRight = format.nChannels == 2 ? nSamples[1] : nSamples[0];
 }
 
+bool CDirectSoundBuffer::ReadsLockedSamples(size_t nFrames) const
+{
+    // The frames the next nFrames of the mix read, the one after the last
+    // too, from the play position on, round the end for a loop.
+    const uint64_t nCount = FrameCount();
+    const uint64_t nFirst = m_nPosition >> 32;
+    const uint64_t nSpan = std::min<uint64_t>(((m_nStep * nFrames) >> 32) + 2, nCount);
+    const DWORD dwAlign = m_pSamples->m_format.nBlockAlign;
+    auto overlaps = [this](uint64_t nStart, uint64_t nEnd) {
+        for (const SSoundSamples::SRange& range : m_pSamples->m_locked) {
+            if (nStart < range.m_dwEnd && range.m_dwStart < nEnd)
+                return true;
+        }
+        return false;
+    };
+    const uint64_t nEnd = nFirst + nSpan;
+    if (overlaps(nFirst * dwAlign, std::min(nEnd, nCount) * dwAlign))
+        return true;
+    return m_bLooping && nEnd > nCount && overlaps(0, (nEnd - nCount) * dwAlign);
+}
+
 bool CDirectSoundBuffer::MixInto(int32_t* pMix, size_t nFrames)
 {
-    // Samples that are being written are not played meanwhile.
-    if (m_pSamples->m_nLocks > 0)
-        return true;
     const DWORD nCount = FrameCount();
     if (nCount == 0) {
         m_bPlaying = false;
         return false;
     }
+    // Samples that are being written are not played meanwhile.
+    if (m_pSamples->m_nLocks > 0 && ReadsLockedSamples(nFrames))
+        return true;
     const uint64_t nEnd = uint64_t(nCount) << 32;
     for (size_t i = 0; i < nFrames; ++i) {
         const DWORD nFrame = DWORD(m_nPosition >> 32);

@@ -11,9 +11,16 @@ namespace host {
 struct SSoundSamples {
     WAVEFORMATEX m_format;
     std::vector<BYTE> m_bytes;
-    // Regions handed out by Lock and not yet unlocked; guarded by the mixer's
-    // lock. While there are any, the samples are being written and not played.
+    // Regions handed out by Lock and not yet unlocked, and the byte ranges
+    // they cover (two for a region that wraps round); guarded by the mixer's
+    // lock. Samples in them are being written: a buffer about to play any of
+    // them waits, as one playing elsewhere in the buffer plays on.
     int m_nLocks = 0;
+    struct SRange {
+        DWORD m_dwStart;
+        DWORD m_dwEnd;
+    };
+    std::vector<SRange> m_locked;
 };
 
 }  // namespace host

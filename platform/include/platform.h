@@ -19,9 +19,19 @@
 #endif
 #include <dinput.h>
 #include <dsound.h>
+#include <stdio.h>
 
 // The host's crash report is not Windows': there, noting a failure is nothing.
 inline void QuorvelNoteFailure(const char*) {}
+
+// Not a Windows call: a file the framework could not load and why, said as
+// the debugger's text there.
+inline void QuorvelSayLoadFailure(const char* szWhat, const char* szName, const char* szWhy)
+{
+    char szLine[512];
+    snprintf(szLine, sizeof szLine, "quorvel: cannot load the %s \"%s\": %s\n", szWhat, szName, szWhy);
+    OutputDebugStringA(szLine);
+}
 
 #else
 
@@ -41,5 +51,9 @@ inline void QuorvelNoteFailure(const char*) {}
 // as a lookup by name that found nothing, kept by the host for the report of
 // a crash that may follow it.
 extern "C" HOST_API void QuorvelNoteFailure(const char* szText);
+
+// Not a Windows call: a file the framework could not load, and why, said
+// as the host says every failed load.
+extern "C" HOST_API void QuorvelSayLoadFailure(const char* szWhat, const char* szName, const char* szWhy);
 
 #endif

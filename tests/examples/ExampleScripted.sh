@@ -7,6 +7,7 @@
 #   pixel <png> <x> <y> <colour>            one pixel of a capture, as ImageMagick names it
 #   golden <png> <golden png>               the capture equals the golden picture exactly
 #   samples <wav> <first> <count> <value>   16-bit samples first.. of a sound capture all equal value
+#   repeats <wav> <first> <count> <wav> <from>   16-bit samples first.. of one capture equal samples from.. of another
 set -euo pipefail
 program=$(realpath "$1")
 script=$2
@@ -43,6 +44,12 @@ while read -r kind file rest; do
       # A capture is a 44-byte WAV header, then the samples.
       seen=$(od -An -v -t d2 -j $((44 + first * 2)) -N $((n * 2)) "$file" | tr -s ' ' '\n' | sed '/^$/d' | sort -u | tr '\n' ' ')
       [[ $seen == "$value " ]] || fail "$(basename "$file") samples $first..$((first + n - 1)) are {$seen}, not $value"
+      ;;
+    repeats)
+      read -r first n other from <<<"$rest"
+      other=${other//@WORK@/$work}
+      cmp -s -n $((n * 2)) -i $((44 + first * 2)):$((44 + from * 2)) "$file" "$other" ||
+        fail "$(basename "$file") samples $first..$((first + n - 1)) differ from $(basename "$other")'s from $from"
       ;;
     *) fail "unknown check '$kind'" ;;
   esac

@@ -143,6 +143,78 @@ TEST_F(HostDirectSound, LockedSamplesWaitAndADuplicateSharesThem)
     pSource->Release();
 }
 
+// What a stream relies on: samples written behind the play cursor of a
+// looping buffer play on its next lap, and those ahead of it play as they were.
+TEST_F(HostDirectSound, ALoopingBufferRefilledBehindItsCursorPlaysTheNewSamplesNextLap)
+{
+    IDirectSoundBuffer* pBuffer = CreateBuffer(1, 44100, 16, Bytes16(std::vector<int16_t>(1000, 1)));
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_EQ(pBuffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    headless::RenderAudio(600);
+    DWORD dwPlay = 0;
+    ASSERT_EQ(pBuffer->GetCurrentPosition(&dwPlay, nullptr), DS_OK);
+    ASSERT_EQ(dwPlay, 1200u);
+    void* pFirst = nullptr;
+    DWORD dwFirst = 0;
+    ASSERT_EQ(pBuffer->Lock(0, dwPlay, &pFirst, &dwFirst, nullptr, nullptr, 0), DS_OK);
+    const std::vector<int16_t> fresh(600, 2);
+    std::memcpy(pFirst, fresh.data(), dwFirst);
+    ASSERT_EQ(pBuffer->Unlock(pFirst, dwFirst, nullptr, 0), DS_OK);
+    const std::vector<int16_t> mix = headless::RenderAudio(1000);
+    for (size_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(mix[2 * i], i < 400 ? 1 : 2) << "frame " << i;
+    pBuffer->Release();
+}
+
+// As on Windows, a buffer locked behind its play cursor plays on while the
+// program writes there; only mixing that would read the locked part waits.
+TEST_F(HostDirectSound, ALockBehindThePlayCursorLeavesTheBufferPlaying)
+{
+    IDirectSoundBuffer* pBuffer = CreateBuffer(1, 44100, 16, Bytes16(std::vector<int16_t>(1000, 1)));
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_EQ(pBuffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    headless::RenderAudio(600);
+    void* pFirst = nullptr;
+    DWORD dwFirst = 0;
+    ASSERT_EQ(pBuffer->Lock(0, 1200, &pFirst, &dwFirst, nullptr, nullptr, 0), DS_OK);
+    const std::vector<int16_t> ahead = headless::RenderAudio(300);
+    for (size_t i = 0; i < 300; ++i)
+        ASSERT_EQ(ahead[2 * i], 1) << "frame " << i << " plays on";
+    const std::vector<int16_t> intoTheLock = headless::RenderAudio(200);
+    for (size_t i = 0; i < 200; ++i)
+        ASSERT_EQ(intoTheLock[2 * i], 0) << "frame " << i << " waits for the locked part";
+    DWORD dwPlay = 0;
+    ASSERT_EQ(pBuffer->GetCurrentPosition(&dwPlay, nullptr), DS_OK);
+    EXPECT_EQ(dwPlay, 1800u);
+    const std::vector<int16_t> fresh(600, 2);
+    std::memcpy(pFirst, fresh.data(), dwFirst);
+    ASSERT_EQ(pBuffer->Unlock(pFirst, dwFirst, nullptr, 0), DS_OK);
+    const std::vector<int16_t> after = headless::RenderAudio(200);
+    for (size_t i = 0; i < 200; ++i)
+        ASSERT_EQ(after[2 * i], i < 100 ? 1 : 2) << "frame " << i;
+    pBuffer->Release();
+}
+
+// The rate a buffer plays at is resampled to the output's, as its own rate is.
+TEST_F(HostDirectSound, ABufferAtTwiceItsRatePlaysEverySecondSample)
+{
+    IDirectSoundBuffer* pBuffer = CreateBuffer(1, 44100, 16, Bytes16({10, 20, 30, 40, 50, 60}), DSBCAPS_CTRLFREQUENCY);
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_EQ(pBuffer->SetFrequency(88200), DS_OK);
+    IDirectSoundBuffer* pCopy = nullptr;
+    ASSERT_EQ(m_pDS->DuplicateSoundBuffer(pBuffer, &pCopy), DS_OK);
+    DWORD dwRate = 0;
+    ASSERT_EQ(pCopy->GetFrequency(&dwRate), DS_OK);
+    EXPECT_EQ(dwRate, 88200u) << "a duplicate keeps its source's rate";
+    ASSERT_EQ(pBuffer->Play(0, 0, 0), DS_OK);
+    const std::vector<int16_t> mix = headless::RenderAudio(5);
+    const int expected[] = {10, 30, 50, 0, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(mix[2 * i], expected[i]) << "frame " << i;
+    pCopy->Release();
+    pBuffer->Release();
+}
+
 TEST_F(HostDirectSound, BuffersOutliveTheirDirectSoundObjectSilently)
 {
     IDirectSound* pOther = nullptr;

@@ -7,6 +7,8 @@
 
 #include "System.h"
 
+#include <algorithm>
+
 namespace {
 
 class DirectSound : public test::CDirectSoundTest {};
@@ -49,6 +51,70 @@ TEST_F(DirectSound, TheCursorStaysInTheBufferAndALoopPlaysOnUntilStopped)
     DWORD dwWrite = 0;
     ASSERT_EQ(pBuffer->GetCurrentPosition(&dwPlay, &dwWrite), DS_OK);
     EXPECT_EQ(dwWrite, dwPlay) << "a stopped buffer is written at its cursor";
+    pBuffer->Release();
+}
+
+TEST_F(DirectSound, TheRateNeedsItsControlAndKeepsToItsRange)
+{
+    IDirectSoundBuffer* pPlain = CreateBuffer(1, 22050, 16, Bytes16({100, 100}));
+    ASSERT_NE(pPlain, nullptr);
+    DWORD dwRate = 0;
+    EXPECT_EQ(pPlain->SetFrequency(44100), DSERR_CONTROLUNAVAIL);
+    // Wine tells the rate without the control, the host refuses as documented.
+    EXPECT_EQ(pPlain->GetFrequency(&dwRate), test::kOnWindows ? DS_OK : DSERR_CONTROLUNAVAIL);
+    pPlain->Release();
+
+    IDirectSoundBuffer* pBuffer = CreateBuffer(1, 22050, 16, Bytes16({100, 100}), DSBCAPS_CTRLFREQUENCY);
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_EQ(pBuffer->GetFrequency(&dwRate), DS_OK);
+    EXPECT_EQ(dwRate, 22050u) << "the samples' own rate";
+    EXPECT_EQ(pBuffer->SetFrequency(44100), DS_OK);
+    ASSERT_EQ(pBuffer->GetFrequency(&dwRate), DS_OK);
+    EXPECT_EQ(dwRate, 44100u);
+    EXPECT_EQ(pBuffer->SetFrequency(DSBFREQUENCY_MIN - 1), DSERR_INVALIDPARAM);
+    EXPECT_EQ(pBuffer->SetFrequency(DSBFREQUENCY_MIN), DS_OK);
+    EXPECT_EQ(pBuffer->SetFrequency(200000), DS_OK);
+    EXPECT_EQ(pBuffer->SetFrequency(200001), DSERR_INVALIDPARAM);
+    ASSERT_EQ(pBuffer->GetFrequency(&dwRate), DS_OK);
+    EXPECT_EQ(dwRate, 200000u) << "a refused rate leaves the one before";
+    EXPECT_EQ(pBuffer->SetFrequency(DSBFREQUENCY_ORIGINAL), DS_OK);
+    ASSERT_EQ(pBuffer->GetFrequency(&dwRate), DS_OK);
+    EXPECT_EQ(dwRate, 22050u) << "0 goes back to the samples' rate";
+    pBuffer->Release();
+}
+
+// As a program streams: a looping buffer refilled behind its play cursor
+// while it plays, each part locked from where the last one ended.
+TEST_F(DirectSound, ALoopingBufferIsWrittenBehindItsCursorWhilePlaying)
+{
+    const DWORD dwSize = 44100 * 2;
+    IDirectSoundBuffer* pBuffer = CreateBuffer(1, 44100, 16, std::vector<BYTE>(dwSize, 0),
+                                               DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS);
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_EQ(pBuffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    DWORD dwPlay = 0;
+    DWORD dwWrite = 0;
+    ASSERT_EQ(pBuffer->GetCurrentPosition(&dwPlay, &dwWrite), DS_OK);
+    EXPECT_LT(dwPlay, dwSize);
+    EXPECT_LT(dwWrite, dwSize);
+    // Everything from the write cursor round to the play cursor is free.
+    const DWORD dwFree = (dwPlay + dwSize - dwWrite) % dwSize;
+    ASSERT_GT(dwFree, 0u);
+    void* pFirst = nullptr;
+    void* pSecond = nullptr;
+    DWORD dwFirst = 0;
+    DWORD dwSecond = 0;
+    ASSERT_EQ(pBuffer->Lock(dwWrite, dwFree, &pFirst, &dwFirst, &pSecond, &dwSecond, 0), DS_OK);
+    EXPECT_EQ(dwFirst + dwSecond, dwFree);
+    EXPECT_EQ(dwFirst, std::min(dwFree, dwSize - dwWrite)) << "the first part runs to the end";
+    std::memset(pFirst, 0x11, dwFirst);
+    if (pSecond != nullptr)
+        std::memset(pSecond, 0x11, dwSecond);
+    ASSERT_EQ(pBuffer->Unlock(pFirst, dwFirst, pSecond, dwSecond), DS_OK);
+    DWORD dwStatus = 0;
+    ASSERT_EQ(pBuffer->GetStatus(&dwStatus), DS_OK);
+    EXPECT_EQ(dwStatus, DWORD(DSBSTATUS_PLAYING | DSBSTATUS_LOOPING)) << "written while it plays, it plays on";
+    ASSERT_EQ(pBuffer->Stop(), DS_OK);
     pBuffer->Release();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // DirectSound as the framework uses it: the DirectSound object and secondary
-// buffers of PCM or floating-point samples, played, stopped, turned down and panned, and
+// buffers of PCM or floating-point samples, played, stopped, turned down, panned and
+// played at another rate, and
 // duplicated to play the same samples more than once at a time. Structures
 // keep the documented fields; callers fill dwSize fields with sizeof.
 
@@ -50,6 +51,7 @@ struct IDirectSoundBuffer : IUnknown {
     virtual HRESULT WINAPI GetCurrentPosition(LPDWORD pdwCurrentPlayCursor, LPDWORD pdwCurrentWriteCursor) = 0;
     virtual HRESULT WINAPI GetVolume(LPLONG plVolume) = 0;
     virtual HRESULT WINAPI GetPan(LPLONG plPan) = 0;
+    virtual HRESULT WINAPI GetFrequency(LPDWORD pdwFrequency) = 0;
     virtual HRESULT WINAPI GetStatus(LPDWORD pdwStatus) = 0;
     virtual HRESULT WINAPI Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* ppvAudioPtr1, LPDWORD pdwAudioBytes1,
                                 LPVOID* ppvAudioPtr2, LPDWORD pdwAudioBytes2, DWORD dwFlags) = 0;
@@ -57,6 +59,7 @@ struct IDirectSoundBuffer : IUnknown {
     virtual HRESULT WINAPI SetCurrentPosition(DWORD dwNewPosition) = 0;
     virtual HRESULT WINAPI SetVolume(LONG lVolume) = 0;
     virtual HRESULT WINAPI SetPan(LONG lPan) = 0;
+    virtual HRESULT WINAPI SetFrequency(DWORD dwFrequency) = 0;
     virtual HRESULT WINAPI Stop() = 0;
     virtual HRESULT WINAPI Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOID pvAudioPtr2, DWORD dwAudioBytes2) = 0;
 
@@ -135,6 +138,7 @@ HOST_API HRESULT WINAPI DirectSoundCreate(const GUID* pcGuidDevice, LPDIRECTSOUN
 #define DSBPAN_CENTER 0
 #define DSBPAN_RIGHT 10000
 #define DSBFREQUENCY_MIN 100
-#define DSBFREQUENCY_MAX 100000
+#define DSBFREQUENCY_MAX 200000
+#define DSBFREQUENCY_ORIGINAL 0
 #define DSBSIZE_MIN 4
 #define DSBSIZE_MAX 0x0FFFFFFF
