@@ -6,6 +6,7 @@
 #include "backend_interface/ChangedRows.h"
 #include "backend_interface/PictureFit.h"
 #include "backend_interface/PixelStretch.h"
+#include "backend_interface/WindowState.h"
 
 #include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_events.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 struct SDL_Surface;
@@ -85,6 +87,13 @@ private:
     // Full screen over the desktop, or back to the window, as the player asks.
     void ToggleHostFullScreen(unsigned nSdlWindowId);
     WindowId FindId(unsigned nSdlWindowId) const;
+    // What the player last made of a framed window of this program, where
+    // it is kept and may be used; false for none.
+    bool RecallWindow(const SNativeWindow& window, SWindowState& state) const;
+    // Keeps the window's place while it is neither full screen, maximized
+    // nor minimized, which is the place it comes back to.
+    void NoteNormalPlaces();
+    void RememberWindow(const SNativeWindow& window, SDL_Window* pWindow);
     void ApplyKeyEvent(const SDL_KeyboardEvent& event);
     bool StartJoysticks();
     static void RenderAudio(void* pBackend, Uint8* pStream, int nBytes);
@@ -106,6 +115,16 @@ private:
         int32_t m_nY;
     };
     std::map<WindowId, SOffset> m_offsets;
+    // Where the windows' states are kept, empty where they are not, and
+    // each framed window's client area as last shown in its normal place.
+    std::string m_statePath;
+    struct SPlace {
+        int m_nX;
+        int m_nY;
+        int m_nWidth;
+        int m_nHeight;
+    };
+    std::map<WindowId, SPlace> m_normalPlaces;
     // The windows in a full-screen mode of the program's own, which the
     // player's keys leave alone.
     std::set<WindowId> m_programFullScreen;
