@@ -200,7 +200,8 @@ bool IsOnAScreen(const SRect& rcClient, const std::vector<SRect>& screens)
     const int32_t nWide = std::min(kLeastShown, rcClient.GetWidth());
     const int32_t nHigh = std::min(kLeastShown, rcClient.GetHeight());
     for (const SRect& screen : screens) {
-        const int32_t nAcross = std::min(rcClient.m_nRight, screen.m_nRight) - std::max(rcClient.m_nLeft, screen.m_nLeft);
+        const int32_t nAcross = std::min(rcClient.m_nRight, screen.m_nRight) -
+                                std::max(rcClient.m_nLeft, screen.m_nLeft);
         const int32_t nDown = std::min(rcClient.m_nBottom, screen.m_nBottom) - std::max(rcClient.m_nTop, screen.m_nTop);
         if (nAcross >= nWide && nDown >= nHigh && nWide > 0 && nHigh > 0)
             return true;

@@ -27,6 +27,7 @@ geometry() {
          END{print w "x" h "+" x "+" y}'
 }
 has_geometry() { [[ $(geometry) == "$1" ]]; }
+moved_from() { [[ $(geometry) != "$1" ]]; }
 expect() {
   convert -size "$2x$3" xc:black \( "$golden" -sample "$(($1 * 100))%" \) -gravity center -composite "$work/expected.png"
 }
@@ -80,7 +81,7 @@ xdotool key alt+Return
 wait_until 100 has_geometry "$home" || fail "back from the remembered full screen: $(geometry), not $home"
 echo "back from it: $home"
 xdotool windowmove "$window" 300 200
-wait_until 100 eval '[[ $(geometry) != "$home" ]]' || fail "the window did not move"
+wait_until 100 moved_from "$home" || fail "the window did not move"
 moved=$(geometry)
 stop
 start

@@ -99,8 +99,12 @@ TEST_F(WindowState, TheProgramsNameIsAFileNameInTheFolder)
         const char* m_szProgram;
         const char* m_szName;
     } cases[] = {
-        {"vandrel", "vandrel"},       {"my game-2.1_x", "my_game-2.1_x"}, {"../../etc/x", "_.._.._etc_x"},
-        {".hidden", "_.hidden"},      {"", "_"},                          {nullptr, "_"},
+        {"vandrel", "vandrel"},
+        {"my game-2.1_x", "my_game-2.1_x"},
+        {"../../etc/x", "_.._.._etc_x"},
+        {".hidden", "_.hidden"},
+        {"", "_"},
+        {nullptr, "_"},
         {"\xC3\xA9t\xC3\xA9", "__t__"},
     };
     for (const auto& each : cases)
