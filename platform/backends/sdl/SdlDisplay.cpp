@@ -327,13 +327,15 @@ void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
     }
     if (window.m_bFramed)
         SDL_SetWindowMinimumSize(pWindow, rc.GetWidth(), rc.GetHeight());
+    // A renderer of OpenGL makes the window anew, before its X window is known.
+    MakeRenderer(window.m_id, pWindow);
     m_windows[window.m_id] = pWindow;
     m_offsets[window.m_id] = placed;
     if (window.m_bFramed)
         m_normalPlaces[window.m_id] = normal;
     // Shown, it goes full screen over the desktop as the player left it.
     if (bRecalled && state.m_bFullScreen)
-        SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        m_fullScreenWhenShown.insert(window.m_id);
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (const unsigned long nXWindow = XWindowOf(pWindow))
         s_ownWindows.push_back(nXWindow);
@@ -376,10 +378,12 @@ void CSdlBackend::DestroyNativeWindow(const SNativeWindow& window)
         }
 #endif
         RememberWindow(window, pWindow);
+        DestroyRenderer(window.m_id);
         SDL_DestroyWindow(pWindow);
         m_windows.erase(window.m_id);
         m_offsets.erase(window.m_id);
         m_normalPlaces.erase(window.m_id);
+        m_fullScreenWhenShown.erase(window.m_id);
         m_programFullScreen.erase(window.m_id);
 #if defined(SDL_VIDEO_DRIVER_X11)
         // The answer to destroying a window already gone must come while the
@@ -397,6 +401,8 @@ bool CSdlBackend::ShowNativeWindow(const SNativeWindow& window)
     if (pWindow == nullptr)
         return false;
     SDL_ShowWindow(pWindow);
+    if (m_fullScreenWhenShown.erase(window.m_id) != 0)
+        SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_RaiseWindow(pWindow);
     const Uint32 nStart = SDL_GetTicks();
     while ((SDL_GetWindowFlags(pWindow) & SDL_WINDOW_INPUT_FOCUS) == 0 &&
@@ -505,10 +511,20 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-            // The window surface still holds the last frame shown.
-            if (SDL_Window* pWindow = Find(id))
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // The window surface still holds the last frame shown; a
+            // renderer's output is drawn anew at the next present.
+            auto rendered = m_rendered.find(id);
+            if (rendered != m_rendered.end() && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
+                rendered->second.m_pTexture != nullptr && !rendered->second.m_bRedraw)
+                Redraw(rendered->second);
+            else if (rendered != m_rendered.end())
+                rendered->second.m_bRedraw = true;
+            else if (SDL_Window* pWindow = Find(id);
+                     pWindow != nullptr && event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 SDL_UpdateWindowSurface(pWindow);
             break;
+        }
         default:
             break;
         }
