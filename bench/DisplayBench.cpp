@@ -1,7 +1,8 @@
 // What a frame's end costs: the present that stretches the 320 x 240 virtual
 // screen onto a 640 x 480 window, or with --full-screen onto a 16-bit
 // full-screen mode, and the clear. Run on the backend the environment
-// chooses: headless, or windowed on a real (or Xvfb) display.
+// chooses: headless, or windowed on a real (or Xvfb) display, where the host
+// may show the window larger (DisplayScales.sh).
 
 #include "CommandLine.h"
 #include "quorvelLibrary.h"
@@ -70,8 +71,9 @@ void BM_ClearVirtualScreen(benchmark::State& state)
         CBuffers::BackBuffer()->Blt(nullptr, nullptr, nullptr, DDBLT_WAIT | DDBLT_COLORFILL, &fill);
 }
 
-BENCHMARK(BM_PresentStretched)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PresentChanging)->Unit(benchmark::kMicrosecond);
+// The processor time of every thread: a renderer may draw on threads of its own.
+BENCHMARK(BM_PresentStretched)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PresentChanging)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ClearVirtualScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

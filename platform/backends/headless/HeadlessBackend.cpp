@@ -1,8 +1,10 @@
 #include "HeadlessBackend.h"
 
+#include "backend_interface/WindowState.h"
 #include "backends/Backends.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace host {
@@ -96,10 +98,63 @@ void CHeadlessBackend::SetDesktop(const SRect& rcDesktop, const SRect& rcWorkAre
     ++m_nDesktopChanges;
 }
 
+namespace {
+
+// The file the windowed backend keeps this program's window in, or empty.
+std::string StatePath()
+{
+    return IsWindowStateKept() ? WindowStatePath(WindowStateName(program_invocation_short_name)) : std::string();
+}
+
+}  // namespace
+
 void CHeadlessBackend::CreateNativeWindow(const SNativeWindow& window)
 {
-    m_windows[window.m_id].m_native = window;
+    SWindow& made = m_windows[window.m_id];
+    made.m_native = window;
     SetShownSize(window.m_id, 0, 0);
+    // Larger than its own size, it is shown centred on its client area.
+    const SRect& rc = window.m_rcClient;
+    made.m_nShownX = rc.m_nLeft - (made.m_nShownWidth - rc.GetWidth()) / 2;
+    made.m_nShownY = rc.m_nTop - (made.m_nShownHeight - rc.GetHeight()) / 2;
+    SWindowState state;
+    if (!m_bKeepStates || !window.m_bFramed || !ReadWindowState(StatePath(), state) ||
+        state.m_nProgramWidth != rc.GetWidth() || state.m_nProgramHeight != rc.GetHeight())
+        return;
+    SetShownSize(window.m_id, state.m_nWidth, state.m_nHeight);
+    made.m_nShownX = rc.m_nLeft - (state.m_nWidth - rc.GetWidth()) / 2;
+    made.m_nShownY = rc.m_nTop - (state.m_nHeight - rc.GetHeight()) / 2;
+    const SRect rcState{state.m_nX, state.m_nY, state.m_nX + state.m_nWidth, state.m_nY + state.m_nHeight};
+    if (IsOnAScreen(rcState, {SRect{0, 0, m_nScreenWidth, m_nScreenHeight}})) {
+        made.m_nShownX = state.m_nX;
+        made.m_nShownY = state.m_nY;
+    }
+    if (state.m_bFullScreen)
+        SetShownFullScreen(window.m_id, true);
+}
+
+void CHeadlessBackend::SetMachineScreen(int32_t nWidth, int32_t nHeight)
+{
+    m_nScreenWidth = std::max(1, nWidth);
+    m_nScreenHeight = std::max(1, nHeight);
+}
+
+void CHeadlessBackend::SetShownFullScreen(WindowId window, bool bFullScreen)
+{
+    auto it = m_windows.find(window);
+    if (it == m_windows.end() || it->second.m_bShownFullScreen == bFullScreen)
+        return;
+    SWindow& shown = it->second;
+    if (bFullScreen) {
+        shown.m_nNormalWidth = shown.m_nShownWidth;
+        shown.m_nNormalHeight = shown.m_nShownHeight;
+        shown.m_nShownWidth = m_nScreenWidth;
+        shown.m_nShownHeight = m_nScreenHeight;
+    } else {
+        shown.m_nShownWidth = shown.m_nNormalWidth;
+        shown.m_nShownHeight = shown.m_nNormalHeight;
+    }
+    shown.m_bShownFullScreen = bFullScreen;
 }
 
 void CHeadlessBackend::SetShownSize(WindowId window, int32_t nWidth, int32_t nHeight)
@@ -116,6 +171,7 @@ void CHeadlessBackend::SetShownSize(WindowId window, int32_t nWidth, int32_t nHe
     }
     it->second.m_nShownWidth = nWidth;
     it->second.m_nShownHeight = nHeight;
+    it->second.m_bShownFullScreen = false;
 }
 
 SCapture CHeadlessBackend::CaptureShown(WindowId window) const
@@ -162,6 +218,22 @@ SIcon CHeadlessBackend::GetWindowIcon(WindowId window) const
 
 void CHeadlessBackend::DestroyNativeWindow(const SNativeWindow& window)
 {
+    auto it = m_windows.find(window.m_id);
+    // The program's own full-screen mode is not the player's doing.
+    if (it != m_windows.end() && m_bKeepStates && it->second.m_native.m_bFramed && !it->second.m_native.m_bFullScreen) {
+        const SWindow& shown = it->second;
+        SWindowState state;
+        state.m_nProgramWidth = shown.m_native.m_rcClient.GetWidth();
+        state.m_nProgramHeight = shown.m_native.m_rcClient.GetHeight();
+        state.m_nX = shown.m_nShownX;
+        state.m_nY = shown.m_nShownY;
+        state.m_nWidth = std::max(shown.m_bShownFullScreen ? shown.m_nNormalWidth : shown.m_nShownWidth,
+                                  state.m_nProgramWidth);
+        state.m_nHeight = std::max(shown.m_bShownFullScreen ? shown.m_nNormalHeight : shown.m_nShownHeight,
+                                   state.m_nProgramHeight);
+        state.m_bFullScreen = shown.m_bShownFullScreen;
+        WriteWindowState(StatePath(), state);
+    }
     m_windows.erase(window.m_id);
     if (m_focus == window.m_id)
         m_focus = 0;

@@ -76,6 +76,9 @@ public:
     void SetPictureScaling(EPictureScaling scaling) override { m_scaling = scaling; }
     void SetShownSize(WindowId window, int32_t nWidth, int32_t nHeight) override;
     SCapture CaptureShown(WindowId window) const override;
+    void SetMachineScreen(int32_t nWidth, int32_t nHeight) override;
+    void SetShownFullScreen(WindowId window, bool bFullScreen) override;
+    void KeepWindowStates() override { m_bKeepStates = true; }
     SIcon GetWindowIcon(WindowId window) const override;
     std::string TakeDebugOutput() override;
     void SetKey(int nScanCode, uint8_t nState) override;
@@ -105,6 +108,13 @@ private:
         // The size the host shows it at; 0 x 0 until made.
         int32_t m_nShownWidth = 0;
         int32_t m_nShownHeight = 0;
+        // Where on the machine's screen its client area is shown, whether
+        // the player made it full screen, and the size it had before.
+        int32_t m_nShownX = 0;
+        int32_t m_nShownY = 0;
+        bool m_bShownFullScreen = false;
+        int32_t m_nNormalWidth = 0;
+        int32_t m_nNormalHeight = 0;
     };
     struct SJoystick {
         SJoystickInfo m_info;
@@ -149,6 +159,9 @@ private:
 
     int32_t m_nScale = 1;
     EPictureScaling m_scaling = EPictureScaling::kInteger;
+    int32_t m_nScreenWidth = 1920;
+    int32_t m_nScreenHeight = 1080;
+    bool m_bKeepStates = false;
 
     CHeadlessScript m_script;
 };

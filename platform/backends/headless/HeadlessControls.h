@@ -64,6 +64,17 @@ public:
     virtual void SetPictureScaling(EPictureScaling scaling) = 0;
     virtual void SetShownSize(WindowId window, int32_t nWidth, int32_t nHeight) = 0;
     virtual SCapture CaptureShown(WindowId window) const = 0;
+    // The machine's screen, which a window shown full screen covers (1920 x
+    // 1080 at start); the player's full screen of the window, over it, or
+    // back to the size it was shown at before.
+    virtual void SetMachineScreen(int32_t nWidth, int32_t nHeight) = 0;
+    virtual void SetShownFullScreen(WindowId window, bool bFullScreen) = 0;
+    // Framed windows made from now on are remembered between runs as the
+    // windowed backend remembers them, in the same file: the size and place
+    // they are shown at and whether full screen, read as each is made and
+    // written as it is destroyed. Off at start, so that a test's windows
+    // open the same whatever ran before.
+    virtual void KeepWindowStates() = 0;
     // The icon the host gave the window; empty for none.
     virtual SIcon GetWindowIcon(WindowId window) const = 0;
 

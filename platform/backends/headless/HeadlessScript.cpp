@@ -241,6 +241,10 @@ void CHeadlessScript::Load(IHeadlessControls& controls)
         controls.SetClock(m_nClock);
     if (m_nScale != 0)
         controls.SetDisplayScale(m_nScale);
+    if (m_nScreenWidth != 0)
+        controls.SetMachineScreen(int32_t(m_nScreenWidth), int32_t(m_nScreenHeight));
+    if (m_bRemember)
+        controls.KeepWindowStates();
     EPictureScaling scaling = EPictureScaling::kInteger;
     if (ParsePictureScaling(m_scaling.c_str(), scaling))
         controls.SetPictureScaling(scaling);
@@ -286,6 +290,22 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
                 return refuse(nLine, "scaling is integer, aspect or stretch");
             continue;
         }
+        if (command == "screen") {
+            std::string width;
+            std::string height;
+            std::string rest;
+            if (!(words >> width >> height) || (words >> rest) || !ParseNumber(width, 1, 65535, m_nScreenWidth) ||
+                !ParseNumber(height, 1, 65535, m_nScreenHeight))
+                return refuse(nLine, "screen is a width and a height from 1 to 65535");
+            continue;
+        }
+        if (command == "remember") {
+            std::string rest;
+            if (words >> rest)
+                return refuse(nLine, "remember takes nothing after it");
+            m_bRemember = true;
+            continue;
+        }
         if (command == "joystick") {
             std::string name;
             std::getline(words >> std::ws, name);
@@ -310,13 +330,15 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
         const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key" || verb == "stick" ||
                                     verb == "button" || verb == "capture-sound" || verb == "show" ||
                                     verb == "capture-shown" || verb == "pov" || verb == "joystick-plug" ||
-                                    verb == "joystick-unplug" || verb == "pad";
+                                    verb == "joystick-unplug" || verb == "pad" || verb == "full-screen";
         if (!bNeedsArgument && verb != "close" && verb != "lose-surfaces")
             return refuse(nLine, "unknown action '" + verb + "'");
         if (bNeedsArgument == action.m_argument.empty())
             return refuse(nLine, "action '" + verb + (bNeedsArgument ? "' needs an argument" : "' takes none"));
         if (verb == "focus" && action.m_argument != "on" && action.m_argument != "off")
             return refuse(nLine, "focus is on or off");
+        if (verb == "full-screen" && action.m_argument != "on" && action.m_argument != "off")
+            return refuse(nLine, "full-screen is on or off");
         if (verb == "key" && !ParseKey(action.m_argument, action.m_nKey, action.m_bDown))
             return refuse(nLine, "key is down or up, then a key code from 0 to 255");
         if (verb == "pov" && !ParsePov(action.m_argument, action.m_nKey))
@@ -415,6 +437,8 @@ void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
             }
         } else if (action.m_verb == "show") {
             controls.SetShownSize(main, int32_t(action.m_nX), int32_t(action.m_nY));
+        } else if (action.m_verb == "full-screen") {
+            controls.SetShownFullScreen(main, action.m_argument == "on");
         } else if (action.m_verb == "close") {
             controls.RequestClose(main);
         } else if (action.m_verb == "focus") {

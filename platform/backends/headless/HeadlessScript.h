@@ -50,6 +50,15 @@
 //                              screen); "show own" gives back its own size
 //   at <frame> capture-shown <file>  what the host shows of the main window,
 //                              at the size it shows it, as PNG
+//   screen <w> <h>             the machine's screen, 1 to 65535 each (1920
+//                              x 1080 at start)
+//   at <frame> full-screen on|off  the player shows the main window over the
+//                              whole machine's screen, or back at the size
+//                              it had
+//   remember                   framed windows are remembered between runs
+//                              as the windowed backend remembers them, in
+//                              the same file: they open at the size, place
+//                              and full screen they were last shown at
 // Actions of frame N happen right after its present, so the program sees them
 // from frame N + 1 on. '#' starts a comment. A capture whose file cannot be
 // written ends the run with status 2; a program started through the host's
@@ -135,6 +144,9 @@ private:
     bool m_bCloses = false;
     int32_t m_nScale = 0;
     std::string m_scaling;
+    long m_nScreenWidth = 0;
+    long m_nScreenHeight = 0;
+    bool m_bRemember = false;
     bool m_bClock = false;
     uint32_t m_nClock = 0;
 };

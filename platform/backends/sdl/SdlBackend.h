@@ -6,6 +6,7 @@
 #include "backend_interface/ChangedRows.h"
 #include "backend_interface/PictureFit.h"
 #include "backend_interface/PixelStretch.h"
+#include "backend_interface/WindowState.h"
 
 #include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_events.h>
@@ -15,9 +16,12 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
+struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace host {
@@ -76,6 +80,13 @@ private:
     // the last frame into the window, and shows those alone; false where the
     // window or the screen is not of the kind this is for.
     bool PresentChangedRows(SDL_Window* pWindow, SDL_Surface* pTarget, const SNativeWindow& window);
+    // Through SDL's renderer where SDL_RENDER_DRIVER names one: the
+    // window's part of the screen (all of it in a full-screen mode) into a
+    // streaming texture, the rows that changed alone, and that scaled by the
+    // renderer, nearest-pixel, into its place on black.
+    void MakeRenderer(WindowId id, SDL_Window* pWindow);
+    void DestroyRenderer(WindowId id);
+    bool PresentRendered(const SNativeWindow& window);
     // The whole screen stretched over the whole of an XRGB surface.
     void StretchScreen(SDL_Surface* pTarget);
     // The window's part of the screen scaled into a window surface of
@@ -86,6 +97,13 @@ private:
     // Full screen over the desktop, or back to the window, as the player asks.
     void ToggleHostFullScreen(unsigned nSdlWindowId);
     WindowId FindId(unsigned nSdlWindowId) const;
+    // What the player last made of a framed window of this program, where
+    // it is kept and may be used; false for none.
+    bool RecallWindow(const SNativeWindow& window, SWindowState& state) const;
+    // Keeps the window's place while it is neither full screen, maximized
+    // nor minimized, which is the place it comes back to.
+    void NoteNormalPlaces();
+    void RememberWindow(const SNativeWindow& window, SDL_Window* pWindow);
     void ApplyKeyEvent(const SDL_KeyboardEvent& event);
     bool StartJoysticks();
     static void RenderAudio(void* pBackend, Uint8* pStream, int nBytes);
@@ -107,6 +125,35 @@ private:
         int32_t m_nY;
     };
     std::map<WindowId, SOffset> m_offsets;
+    // Where the windows' states are kept, empty where they are not, and
+    // each framed window's client area as last shown in its normal place.
+    std::string m_statePath;
+    struct SPlace {
+        int m_nX;
+        int m_nY;
+        int m_nWidth;
+        int m_nHeight;
+    };
+    std::map<WindowId, SPlace> m_normalPlaces;
+    // Windows that come back full screen as they are first shown.
+    std::set<WindowId> m_fullScreenWhenShown;
+    struct SRendered {
+        SDL_Renderer* m_pRenderer = nullptr;
+        SDL_Texture* m_pTexture = nullptr;
+        int32_t m_nTextureWidth = 0;
+        int32_t m_nTextureHeight = 0;
+        // What the texture holds, and whether no frame fits the output as
+        // it is (none drawn yet, or resized since), which an exposure of
+        // the window then leaves to the next present.
+        CChangedRows m_rows{kDamageBands};
+        bool m_bRedraw = true;
+        int m_nOutputWidth = 0;
+        int m_nOutputHeight = 0;
+        SRect m_place;
+    };
+    std::map<WindowId, SRendered> m_rendered;
+    // The texture shown again where it was, as the window's last frame.
+    static void Redraw(SRendered& rendered);
     // The windows in a full-screen mode of the program's own, which the
     // player's keys leave alone.
     std::set<WindowId> m_programFullScreen;

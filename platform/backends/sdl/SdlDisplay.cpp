@@ -170,6 +170,49 @@ void CSdlBackend::ReadScaleSettings()
         nScale = DesktopScale(nDpi, nGdkScale);
     }
     m_nScale = nScale;
+    m_statePath.clear();
+    if (IsWindowStateKept())
+        m_statePath = WindowStatePath(WindowStateName(program_invocation_short_name));
+}
+
+bool CSdlBackend::RecallWindow(const SNativeWindow& window, SWindowState& state) const
+{
+    const SRect& rc = window.m_rcClient;
+    return window.m_bFramed && !m_statePath.empty() && ReadWindowState(m_statePath, state) &&
+           state.m_nProgramWidth == rc.GetWidth() && state.m_nProgramHeight == rc.GetHeight();
+}
+
+void CSdlBackend::NoteNormalPlaces()
+{
+    for (auto& entry : m_normalPlaces) {
+        SDL_Window* pWindow = Find(entry.first);
+        const Uint32 nNotNormal = SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED |
+                                  SDL_WINDOW_HIDDEN;
+        if (pWindow == nullptr || (SDL_GetWindowFlags(pWindow) & nNotNormal) != 0)
+            continue;
+        SPlace& place = entry.second;
+        SDL_GetWindowPosition(pWindow, &place.m_nX, &place.m_nY);
+        SDL_GetWindowSize(pWindow, &place.m_nWidth, &place.m_nHeight);
+    }
+}
+
+void CSdlBackend::RememberWindow(const SNativeWindow& window, SDL_Window* pWindow)
+{
+    auto it = m_normalPlaces.find(window.m_id);
+    // The program's own full-screen mode is not the player's doing.
+    if (it == m_normalPlaces.end() || m_statePath.empty() || m_programFullScreen.count(window.m_id) != 0)
+        return;
+    NoteNormalPlaces();
+    SWindowState state;
+    state.m_nProgramWidth = window.m_rcClient.GetWidth();
+    state.m_nProgramHeight = window.m_rcClient.GetHeight();
+    state.m_nX = it->second.m_nX;
+    state.m_nY = it->second.m_nY;
+    state.m_nWidth = std::max(it->second.m_nWidth, state.m_nProgramWidth);
+    state.m_nHeight = std::max(it->second.m_nHeight, state.m_nProgramHeight);
+    state.m_bFullScreen = (SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    // Not being able to keep it costs the player the next run's place alone.
+    WriteWindowState(m_statePath, state);
 }
 
 bool CSdlBackend::IsEnlarged(SDL_Window* pWindow)
@@ -247,22 +290,52 @@ void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
         x = std::clamp(x, work.m_nLeft, std::max(work.m_nLeft, work.m_nRight - rc.GetWidth() * nScale));
         y = std::clamp(y, work.m_nTop, std::max(work.m_nTop, work.m_nBottom - rc.GetHeight() * nScale));
     }
-    const SOffset placed{rc.m_nLeft - x, rc.m_nTop - y};
+    SOffset placed{rc.m_nLeft - x, rc.m_nTop - y};
+    int32_t nWidth = rc.GetWidth() * nScale;
+    int32_t nHeight = rc.GetHeight() * nScale;
+    // What the player made of it last time wins over the desktop's scale;
+    // a place on no screen there is now is not used.
+    SWindowState state;
+    const bool bRecalled = RecallWindow(window, state);
+    if (bRecalled) {
+        nWidth = state.m_nWidth;
+        nHeight = state.m_nHeight;
+        placed = SOffset{(nWidth - rc.GetWidth()) / 2, (nHeight - rc.GetHeight()) / 2};
+        x = rc.m_nLeft - placed.m_nX;
+        y = rc.m_nTop - placed.m_nY;
+        std::vector<SRect> screens;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(i, &bounds) == 0)
+                screens.push_back(SRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h});
+        }
+        if (IsOnAScreen(SRect{state.m_nX, state.m_nY, state.m_nX + nWidth, state.m_nY + nHeight}, screens)) {
+            x = state.m_nX;
+            y = state.m_nY;
+        }
+    }
+    const SPlace normal{x, y, nWidth, nHeight};
     SFrameExtents extents;
     if (window.m_bFramed && GetFrameExtents(extents)) {
         x -= extents.m_nLeft;
         y -= extents.m_nTop;
     }
-    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), x, y, rc.GetWidth() * nScale,
-                                           rc.GetHeight() * nScale, nFlags);
+    SDL_Window* pWindow = SDL_CreateWindow(window.m_title.c_str(), x, y, nWidth, nHeight, nFlags);
     if (pWindow == nullptr) {
         std::fprintf(stderr, "quorvel host: SDL could not make a window (%s)\n", SDL_GetError());
         return;
     }
     if (window.m_bFramed)
         SDL_SetWindowMinimumSize(pWindow, rc.GetWidth(), rc.GetHeight());
+    // A renderer of OpenGL makes the window anew, before its X window is known.
+    MakeRenderer(window.m_id, pWindow);
     m_windows[window.m_id] = pWindow;
     m_offsets[window.m_id] = placed;
+    if (window.m_bFramed)
+        m_normalPlaces[window.m_id] = normal;
+    // Shown, it goes full screen over the desktop as the player left it.
+    if (bRecalled && state.m_bFullScreen)
+        m_fullScreenWhenShown.insert(window.m_id);
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (const unsigned long nXWindow = XWindowOf(pWindow))
         s_ownWindows.push_back(nXWindow);
@@ -304,9 +377,13 @@ void CSdlBackend::DestroyNativeWindow(const SNativeWindow& window)
             XPutBackEvent(info.info.x11.display, &unmapped);
         }
 #endif
+        RememberWindow(window, pWindow);
+        DestroyRenderer(window.m_id);
         SDL_DestroyWindow(pWindow);
         m_windows.erase(window.m_id);
         m_offsets.erase(window.m_id);
+        m_normalPlaces.erase(window.m_id);
+        m_fullScreenWhenShown.erase(window.m_id);
         m_programFullScreen.erase(window.m_id);
 #if defined(SDL_VIDEO_DRIVER_X11)
         // The answer to destroying a window already gone must come while the
@@ -324,6 +401,8 @@ bool CSdlBackend::ShowNativeWindow(const SNativeWindow& window)
     if (pWindow == nullptr)
         return false;
     SDL_ShowWindow(pWindow);
+    if (m_fullScreenWhenShown.erase(window.m_id) != 0)
+        SDL_SetWindowFullscreen(pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_RaiseWindow(pWindow);
     const Uint32 nStart = SDL_GetTicks();
     while ((SDL_GetWindowFlags(pWindow) & SDL_WINDOW_INPUT_FOCUS) == 0 &&
@@ -432,14 +511,25 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-            // The window surface still holds the last frame shown.
-            if (SDL_Window* pWindow = Find(id))
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // The window surface still holds the last frame shown; a
+            // renderer's output is drawn anew at the next present.
+            auto rendered = m_rendered.find(id);
+            if (rendered != m_rendered.end() && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
+                rendered->second.m_pTexture != nullptr && !rendered->second.m_bRedraw)
+                Redraw(rendered->second);
+            else if (rendered != m_rendered.end())
+                rendered->second.m_bRedraw = true;
+            else if (SDL_Window* pWindow = Find(id);
+                     pWindow != nullptr && event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 SDL_UpdateWindowSurface(pWindow);
             break;
+        }
         default:
             break;
         }
     }
+    NoteNormalPlaces();
 }
 
 }  // namespace host

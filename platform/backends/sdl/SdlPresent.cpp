@@ -1,12 +1,15 @@
 // The SDL backend's present: the window's part of the screen into its
 // window surface, only the rows that changed where it can, or the whole
-// screen stretched over a full-screen mode.
+// screen stretched over a full-screen mode; or, where SDL_RENDER_DRIVER asks
+// for one, into a texture that SDL's renderer scales.
 
 #include "SdlBackend.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -157,8 +160,102 @@ void CSdlBackend::PresentScaled(SDL_Window* pWindow, SDL_Surface* pTarget, const
         SDL_UpdateWindowSurfaceRects(pWindow, rects.data(), int(rects.size()));
 }
 
+void CSdlBackend::MakeRenderer(WindowId id, SDL_Window* pWindow)
+{
+    // Only where asked for: SDL's software renderer redraws the whole
+    // window each frame, dearer than the window surface's changed rows, and
+    // its OpenGL one runs on the processor where there is no graphics card.
+    const char* szDriver = std::getenv("SDL_RENDER_DRIVER");
+    if (szDriver == nullptr || *szDriver == '\0')
+        return;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Renderer* pRenderer = SDL_CreateRenderer(pWindow, -1, 0);
+    if (pRenderer == nullptr) {
+        std::fprintf(stderr,
+                     "quorvel host: SDL could not make the renderer SDL_RENDER_DRIVER=%s names (%s); "
+                     "the window is shown without it\n",
+                     szDriver, SDL_GetError());
+        return;
+    }
+    m_rendered[id].m_pRenderer = pRenderer;
+}
+
+void CSdlBackend::DestroyRenderer(WindowId id)
+{
+    auto it = m_rendered.find(id);
+    if (it == m_rendered.end())
+        return;
+    if (it->second.m_pTexture != nullptr)
+        SDL_DestroyTexture(it->second.m_pTexture);
+    SDL_DestroyRenderer(it->second.m_pRenderer);
+    m_rendered.erase(it);
+}
+
+bool CSdlBackend::PresentRendered(const SNativeWindow& window)
+{
+    auto it = m_rendered.find(window.m_id);
+    if (it == m_rendered.end())
+        return false;
+    SRendered& rendered = it->second;
+    // A full-screen mode shows the whole screen over the whole display.
+    const SRect& rc = window.m_rcClient;
+    const SRect area = window.m_bFullScreen ? SRect{0, 0, m_screen.m_nWidth, m_screen.m_nHeight} : rc;
+    if (area.GetWidth() <= 0 || area.GetHeight() <= 0)
+        return true;
+    if (rendered.m_pTexture == nullptr || rendered.m_nTextureWidth != area.GetWidth() ||
+        rendered.m_nTextureHeight != area.GetHeight()) {
+        if (rendered.m_pTexture != nullptr)
+            SDL_DestroyTexture(rendered.m_pTexture);
+        rendered.m_pTexture = SDL_CreateTexture(rendered.m_pRenderer, SDL_PIXELFORMAT_RGB888,
+                                                SDL_TEXTUREACCESS_STREAMING, area.GetWidth(), area.GetHeight());
+        rendered.m_nTextureWidth = area.GetWidth();
+        rendered.m_nTextureHeight = area.GetHeight();
+        rendered.m_rows.Forget();
+        if (rendered.m_pTexture == nullptr)
+            return true;
+        SDL_SetTextureBlendMode(rendered.m_pTexture, SDL_BLENDMODE_NONE);
+    }
+    // SDL keeps a streaming texture's pixels from one lock to the next, so
+    // only the rows that changed are written.
+    void* pPixels = nullptr;
+    int nPitch = 0;
+    if (SDL_LockTexture(rendered.m_pTexture, nullptr, &pPixels, &nPitch) != 0)
+        return true;
+    const SPresentTarget target{static_cast<uint8_t*>(pPixels), nPitch, area.GetWidth(), area.GetHeight(),
+                                ERowFormat::kXrgb8888};
+    rendered.m_rows.Present(m_screen, area.m_nLeft, area.m_nTop, target);
+    SDL_UnlockTexture(rendered.m_pTexture);
+    int nWidth = 0;
+    int nHeight = 0;
+    if (SDL_GetRendererOutputSize(rendered.m_pRenderer, &nWidth, &nHeight) != 0 || nWidth <= 0 || nHeight <= 0)
+        return true;
+    // Every present is drawn whole: a frame drawn before the window manager
+    // has made the window full screen can be lost, and nothing tells of it.
+    if (nWidth != rendered.m_nOutputWidth || nHeight != rendered.m_nOutputHeight)
+        SDL_RenderSetViewport(rendered.m_pRenderer, nullptr);
+    rendered.m_bRedraw = false;
+    rendered.m_nOutputWidth = nWidth;
+    rendered.m_nOutputHeight = nHeight;
+    rendered.m_place = window.m_bFullScreen ? SRect{0, 0, nWidth, nHeight}
+                                            : FitPicture(area.GetWidth(), area.GetHeight(), nWidth, nHeight, m_scaling);
+    Redraw(rendered);
+    return true;
+}
+
+void CSdlBackend::Redraw(SRendered& rendered)
+{
+    const SRect& place = rendered.m_place;
+    const SDL_Rect to = {place.m_nLeft, place.m_nTop, place.GetWidth(), place.GetHeight()};
+    SDL_SetRenderDrawColor(rendered.m_pRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(rendered.m_pRenderer);
+    SDL_RenderCopy(rendered.m_pRenderer, rendered.m_pTexture, nullptr, &to);
+    SDL_RenderPresent(rendered.m_pRenderer);
+}
+
 void CSdlBackend::PresentNativeWindow(const SNativeWindow& window)
 {
+    if (PresentRendered(window))
+        return;
     SDL_Window* pWindow = Find(window.m_id);
     SDL_Surface* pScreen = m_pScreen;
     if (pWindow == nullptr || pScreen == nullptr)
