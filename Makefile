@@ -114,6 +114,9 @@ fuzz:
 
 # The benchmarks one by one, then one table of the native build beside a plain
 # SDL2 program and, where Wine is installed, the Windows build under Wine.
+# Benchmarks open windows of their own, whose remembered places must not
+# become the developer's.
+bench: export XDG_STATE_HOME = /dev/null/no-window-state
 bench: build
 	cmake --build $(BUILD) --target bench
 	@bash tools/install-deps.sh bench
