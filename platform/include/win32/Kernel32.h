@@ -15,6 +15,13 @@ HOST_API void WINAPI SetLastError(DWORD dwErrCode);
 HOST_API int WINAPI lstrlenA(LPCSTR lpString);
 HOST_API int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                                         LPWSTR lpWideCharStr, int cchWideChar);
+// Code page 932 and UTF-8; flags 0. A character code page 932 lacks becomes
+// the default character ("?" unless given), and *lpUsedDefaultChar says so.
+HOST_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                                        BOOL* lpUsedDefaultChar);
+// Whether the byte opens a double-byte character of the ANSI code page.
+HOST_API BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
 }
 
 // The code pages a program's byte strings are read in: the system's ANSI code
