@@ -45,8 +45,7 @@ extern "C" int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
         nUnits = size_t(cchWideChar);
     }
     std::vector<char32_t> text(nUnits);
-    text.resize(host::Utf16ToUtf32(reinterpret_cast<const char16_t*>(lpWideCharStr), nUnits, text.data(),
-                                   text.size()));
+    text.resize(host::Utf16ToUtf32(reinterpret_cast<const char16_t*>(lpWideCharStr), nUnits, text.data(), text.size()));
     std::string bytes;
     bool bUsedDefault = false;
     if (CodePage == CP_UTF8) {

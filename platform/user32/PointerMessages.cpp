@@ -66,8 +66,7 @@ void CWindowManager::HandlePointerEvent(const SPointerEvent& event)
         break;
     case SPointerEvent::kWheel: {
         // The wheel's point is on the screen, not in the client area.
-        const LPARAM lScreen =
-            MAKELPARAM(event.m_nX + pWindow->m_rcClient.left, event.m_nY + pWindow->m_rcClient.top);
+        const LPARAM lScreen = MAKELPARAM(event.m_nX + pWindow->m_rcClient.left, event.m_nY + pWindow->m_rcClient.top);
         int32_t nLeft = event.m_nNotches;
         while (nLeft != 0) {
             const int32_t nNotches = std::clamp(nLeft, -kMostNotchesAtOnce, kMostNotchesAtOnce);
