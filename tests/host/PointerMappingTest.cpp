@@ -36,10 +36,9 @@ TEST(PointerMapping, EveryShownPointNamesThePixelShownThere)
             for (int32_t x = 0; x < c.m_nWidth; ++x)
                 picture[size_t(y) * size_t(c.m_nWidth) + size_t(x)] = uint32_t(y) << 12 | uint32_t(x) | 0x800000;
         }
-        const std::vector<uint32_t> shown =
-            host::ShowPicture(picture, c.m_nWidth, c.m_nHeight, c.m_nAreaWidth, c.m_nAreaHeight, c.m_scaling);
-        const SRect rcPicture =
-            host::FitPicture(c.m_nWidth, c.m_nHeight, c.m_nAreaWidth, c.m_nAreaHeight, c.m_scaling);
+        const std::vector<uint32_t> shown = host::ShowPicture(picture, c.m_nWidth, c.m_nHeight, c.m_nAreaWidth,
+                                                              c.m_nAreaHeight, c.m_scaling);
+        const SRect rcPicture = host::FitPicture(c.m_nWidth, c.m_nHeight, c.m_nAreaWidth, c.m_nAreaHeight, c.m_scaling);
         int nMismatches = 0;
         int nShownPixels = 0;
         for (int32_t y = 0; y < c.m_nAreaHeight; ++y) {
@@ -72,8 +71,8 @@ TEST(PointerMapping, APointBeyondThePictureGivesItsNearestEdge)
         int32_t x, y, nX, nY;
     };
     const SCase cases[] = {
-        {0, 0, 0, 0},       {199, 149, 63, 47}, {-100, 60, 0, 19}, {100, 500, 32, 47},
-        {4, 3, 0, 0},       {195, 146, 63, 47}, {6, 5, 0, 0},      {7, 6, 1, 1},
+        {0, 0, 0, 0}, {199, 149, 63, 47}, {-100, 60, 0, 19}, {100, 500, 32, 47},
+        {4, 3, 0, 0}, {195, 146, 63, 47}, {6, 5, 0, 0},      {7, 6, 1, 1},
     };
     for (const SCase& c : cases) {
         int32_t nX = -1;

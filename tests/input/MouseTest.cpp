@@ -65,7 +65,7 @@ TEST_F(Pointer, TheWindowsPixelUnderThePointerIsNamedInTheVirtualScreen)
     // The window shows each virtual-screen pixel 2 x 2; beyond its edges the
     // pointer is at the nearest edge.
     const SCase cases[] = {
-        {0, 0, 0, 0},       {1, 1, 0, 0},       {2, 3, 1, 1},          {101, 57, 50, 28},
+        {0, 0, 0, 0},         {1, 1, 0, 0},         {2, 3, 1, 1},       {101, 57, 50, 28},
         {639, 479, 319, 239}, {640, 480, 319, 239}, {-30, 200, 0, 100}, {5000, -7, 319, 0},
     };
     for (const SCase& c : cases) {
@@ -82,7 +82,7 @@ TEST_F(Pointer, AButtonIsPressedInOneFrameAndReleasedInOne)
         bool bHeld, bDown, bPressed, bReleased;
     };
     const SFrame frames[] = {
-        {false, false, false, false}, {true, true, true, false},   {true, true, false, false},
+        {false, false, false, false}, {true, true, true, false},    {true, true, false, false},
         {false, false, false, true},  {false, false, false, false},
     };
     const int buttons[] = {0, 1, 2};
