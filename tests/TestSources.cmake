@@ -58,7 +58,8 @@ quorvel_test_sources(quorvel_input_tests_host_sources
   input/InputTest.cpp
   input/DirectInputHostTest.cpp
   input/WindowedInputTest.cpp
-  input/MouseTest.cpp)
+  input/MouseTest.cpp
+  input/SystemMouseTest.cpp)
 
 quorvel_test_sources(quorvel_sound_tests_sources sound/DirectSoundTest.cpp)
 quorvel_test_sources(quorvel_sound_tests_host_sources
