@@ -53,7 +53,8 @@ quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/SpriteTest.cpp
   graphics/FontTest.cpp)
 
-quorvel_test_sources(quorvel_input_tests_sources input/DirectInputTest.cpp)
+quorvel_test_sources(quorvel_input_tests_sources input/DirectInputTest.cpp
+  input/WindowMessagesTest.cpp)
 quorvel_test_sources(quorvel_input_tests_host_sources
   input/InputTest.cpp
   input/DirectInputHostTest.cpp

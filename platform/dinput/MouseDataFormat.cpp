@@ -27,7 +27,10 @@ static_assert(offsetof(DIMOUSESTATE, rgbButtons) == DIMOFS_BUTTON0, "the buttons
 
 extern "C" {
 
-const DIDATAFORMAT c_dfDIMouse = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAFORMAT),
-                                  DIDF_RELAXIS,         sizeof(DIMOUSESTATE),
-                                  DWORD(sizeof g_mouseObjects / sizeof g_mouseObjects[0]), g_mouseObjects};
+const DIDATAFORMAT c_dfDIMouse = {sizeof(DIDATAFORMAT),
+                                  sizeof(DIOBJECTDATAFORMAT),
+                                  DIDF_RELAXIS,
+                                  sizeof(DIMOUSESTATE),
+                                  DWORD(sizeof g_mouseObjects / sizeof g_mouseObjects[0]),
+                                  g_mouseObjects};
 }

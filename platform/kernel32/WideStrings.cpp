@@ -76,3 +76,8 @@ extern "C" BOOL WINAPI IsDBCSLeadByte(BYTE TestChar)
     // Code page 932's lead bytes; A0 to DF are the half-width katakana, one byte each.
     return (TestChar >= 0x81 && TestChar <= 0x9F) || (TestChar >= 0xE0 && TestChar <= 0xFC) ? TRUE : FALSE;
 }
+
+extern "C" UINT WINAPI GetACP(void)
+{
+    return 932;
+}

@@ -92,9 +92,9 @@ TEST_F(SystemMouse, ButtonsAreDownWithBitSeven)
 
 TEST_F(SystemMouse, RefusesWhatIsNotTheMousesFormat)
 {
-    ASSERT_EQ(
-        m_pDI->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, reinterpret_cast<void**>(&m_pMouse), nullptr),
-        DI_OK);
+    ASSERT_EQ(m_pDI->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, reinterpret_cast<void**>(&m_pMouse),
+                                    nullptr),
+              DI_OK);
     EXPECT_EQ(m_pMouse->SetDataFormat(&c_dfDIKeyboard), DIERR_INVALIDPARAM);
     EXPECT_EQ(m_pMouse->SetDataFormat(&c_dfDIJoystick), DIERR_INVALIDPARAM);
     EXPECT_EQ(m_pMouse->SetCooperativeLevel(m_hWnd, DISCL_EXCLUSIVE | DISCL_BACKGROUND), DIERR_UNSUPPORTED);

@@ -22,6 +22,8 @@ HOST_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lp
                                         BOOL* lpUsedDefaultChar);
 // Whether the byte opens a double-byte character of the ANSI code page.
 HOST_API BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
+// The ANSI code page, in which byte strings and WM_CHAR are read: 932 here.
+HOST_API UINT WINAPI GetACP(void);
 }
 
 // The code pages a program's byte strings are read in: the system's ANSI code
