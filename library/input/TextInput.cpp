@@ -10,7 +10,8 @@ namespace quorvelLibrary {
 
 namespace {
 
-// The text in code page 932, each character it lacks left out.
+// The text in code page 932, each character it lacks left out, not taken
+// for a look-alike.
 std::string ToCodePage932(const std::string& utf8)
 {
     std::string out;
@@ -22,8 +23,8 @@ std::string ToCodePage932(const std::string& utf8)
         const int nLength = (wide[size_t(i)] >= 0xD800 && wide[size_t(i)] < 0xDC00 && i + 1 < nUnits) ? 2 : 1;
         char bytes[8];
         BOOL bDefaulted = FALSE;
-        const int nBytes = WideCharToMultiByte(932, 0, &wide[size_t(i)], nLength, bytes, int(sizeof bytes), nullptr,
-                                               &bDefaulted);
+        const int nBytes = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &wide[size_t(i)], nLength, bytes,
+                                               int(sizeof bytes), nullptr, &bDefaulted);
         if (nBytes > 0 && !bDefaulted)
             out.append(bytes, size_t(nBytes));
         i += nLength;

@@ -69,6 +69,11 @@ bool HandleWindowInput(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult
 {
     lResult = 0;
     switch (uMsg) {
+    case WM_CREATE:
+        // A new window has had no mouse over it and nothing typed into it yet.
+        GetWindowMouse() = SWindowMouse();
+        GetWindowTyping() = SWindowText();
+        return false;
     case WM_MOUSEMOVE: {
         SWindowMouse& mouse = GetWindowMouse();
         mouse.ptClient.x = short(LOWORD(lParam));

@@ -33,7 +33,7 @@ extern "C" int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR 
     // UTF-8 has every character, so it takes no default one.
     if (CodePage == CP_UTF8 && (lpDefaultChar != nullptr || lpUsedDefaultChar != nullptr))
         return Fail(ERROR_INVALID_PARAMETER);
-    if (dwFlags != 0)
+    if ((dwFlags & ~DWORD(WC_NO_BEST_FIT_CHARS)) != 0 || (CodePage == CP_UTF8 && dwFlags != 0))
         return Fail(ERROR_INVALID_FLAGS);
 
     size_t nUnits = 0;

@@ -126,9 +126,9 @@ class SystemMouseDevice : public test::CDirectInputTest {};
 TEST_F(SystemMouseDevice, IsReadInItsStandardFormat)
 {
     IDirectInputDevice7A* pMouse = nullptr;
-    ASSERT_EQ(
-        m_pDI->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, reinterpret_cast<void**>(&pMouse), nullptr),
-        DI_OK);
+    ASSERT_EQ(m_pDI->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, reinterpret_cast<void**>(&pMouse),
+                                    nullptr),
+              DI_OK);
     EXPECT_EQ(pMouse->Acquire(), DIERR_INVALIDPARAM) << "no data format yet";
     ASSERT_EQ(pMouse->SetDataFormat(&c_dfDIMouse), DI_OK);
     ASSERT_EQ(pMouse->SetCooperativeLevel(m_hWnd, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
