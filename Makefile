@@ -163,6 +163,7 @@ web:
 test-web: web
 	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots
 	node tests/web/WebProbe.js build-web
+	node tests/web/PointerWeb.js build-web tests/input/golden
 
 bench-web: web
 	node bench/web/RendererBench.js build-web 10 3
