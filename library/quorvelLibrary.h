@@ -80,6 +80,12 @@
 //   DIK_ESCAPE, DIK_Z (0x2C) and so on. Find the poller with
 //   FindObject("input") in an Init and ask it in Exec.
 //
+// Mouse and typed text
+//   CMouse and CTextInput, two of the project's own additions, are listed at
+//   -1 like CInput: the virtual-screen pixel under the pointer, the buttons
+//   and the wheel, and the characters typed in each frame, in UTF-8 and in
+//   code page 932. Both come from the window's messages.
+//
 // Pictures and sounds
 //   CSurface loads a bitmap (.bmp) by name from the program's resources (see
 //   quorvel_add_resources in the CMake package) or else from a file; CSound
