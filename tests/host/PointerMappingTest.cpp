@@ -83,4 +83,21 @@ TEST(PointerMapping, APointBeyondThePictureGivesItsNearestEdge)
     }
 }
 
+TEST(PointerMapping, AMachineWithoutAMouseReportsNothing)
+{
+    host::IPointer pointer;
+    std::vector<host::SPointerEvent> events;
+    pointer.PumpPointerEvents(events);
+    EXPECT_TRUE(events.empty());
+    host::SMouseReading reading;
+    reading.m_nTravelX = 5;
+    reading.m_nNotches = 2;
+    reading.m_buttons[0] = true;
+    pointer.ReadMouse(reading);
+    EXPECT_EQ(reading.m_nTravelX, 0);
+    EXPECT_EQ(reading.m_nNotches, 0);
+    EXPECT_FALSE(reading.m_buttons[0]);
+    pointer.ShowPointer(false);
+}
+
 }  // namespace
