@@ -535,8 +535,10 @@ private:
 class QUORVEL_API CTextInput : public CGameObject {
 public:
     CTextInput();
+    ~CTextInput() override;
 
-    // Characters typed while stopped are dropped; it starts stopped.
+    // Characters typed while stopped are dropped, and at most 4096 bytes of
+    // them wait for a frame; it starts stopped, and one started at a time.
     void Start();
     void Stop();
     bool IsStarted();

@@ -36,6 +36,11 @@ std::string ToCodePage932(const std::string& utf8)
 
 CTextInput::CTextInput() : m_bStarted(false) {}
 
+CTextInput::~CTextInput()
+{
+    Stop();
+}
+
 void CTextInput::Start()
 {
     if (m_bStarted)
@@ -43,11 +48,16 @@ void CTextInput::Start()
     m_bStarted = true;
     // What was typed before the start is not for it.
     GetWindowTyping().utf8.clear();
+    GetWindowTyping().bTaking = true;
 }
 
 void CTextInput::Stop()
 {
+    if (!m_bStarted)
+        return;
     m_bStarted = false;
+    GetWindowTyping().bTaking = false;
+    GetWindowTyping().utf8.clear();
 }
 
 bool CTextInput::IsStarted()

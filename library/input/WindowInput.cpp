@@ -12,6 +12,9 @@ void AppendUtf8(std::string& text, unsigned long c)
     // Control characters (Backspace, Enter, Tab, Escape) are keys, not text.
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         return;
+    // A program whose frames do not take the text keeps no more than this.
+    if (!GetWindowTyping().bTaking || text.size() + 4 > SWindowText::kMostBytes)
+        return;
     if (c < 0x80) {
         text += char(c);
     } else if (c < 0x800) {
@@ -69,11 +72,14 @@ bool HandleWindowInput(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult
 {
     lResult = 0;
     switch (uMsg) {
-    case WM_CREATE:
+    case WM_CREATE: {
         // A new window has had no mouse over it and nothing typed into it yet.
         GetWindowMouse() = SWindowMouse();
+        const bool bTaking = GetWindowTyping().bTaking;
         GetWindowTyping() = SWindowText();
+        GetWindowTyping().bTaking = bTaking;
         return false;
+    }
     case WM_MOUSEMOVE: {
         SWindowMouse& mouse = GetWindowMouse();
         mouse.ptClient.x = short(LOWORD(lParam));

@@ -23,8 +23,11 @@ struct SWindowMouse {
 };
 
 struct SWindowText {
-    // The characters typed since last taken, in UTF-8.
+    // Whether a started CTextInput takes them: until then they are dropped.
+    bool bTaking = false;
+    // The characters typed since last taken, in UTF-8, up to kMostBytes.
     std::string utf8;
+    static constexpr size_t kMostBytes = 4096;
     // The lead byte of a double-byte character whose trail byte is to come.
     int nLeadByte = -1;
 };

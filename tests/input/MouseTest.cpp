@@ -217,6 +217,26 @@ TEST_F(Pointer, TextTypedWhileStoppedIsDropped)
     EXPECT_EQ(std::string(m_pText->GetTyped()), "");
 }
 
+TEST_F(Pointer, TextThatNoFrameTakesIsKeptOnlyUpToItsLimit)
+{
+    m_pText->Start();
+    // A program whose frames do not run while text keeps coming.
+    std::string flood;
+    for (int i = 0; i < 3000; ++i)
+        flood += "名";
+    headless::TypeText(flood.c_str());
+    test::HandleMessages();
+    headless::TypeText("abc");
+    test::RunFrame();
+    const std::string typed = m_pText->GetTypedUtf8();
+    EXPECT_LE(typed.size(), 4096u);
+    EXPECT_GE(typed.size(), 4090u);
+    EXPECT_EQ(flood.compare(0, typed.size(), typed), 0) << "the first characters, whole";
+    headless::TypeText("abc");
+    test::RunFrame();
+    EXPECT_EQ(std::string(m_pText->GetTypedUtf8()), "abc") << "room again once taken";
+}
+
 TEST_F(Pointer, TheWindowGetsTheMessagesAWindowsProgramGets)
 {
     // Looked at in the queue before the framework's window procedure takes them.
