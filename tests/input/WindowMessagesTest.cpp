@@ -83,7 +83,7 @@ TEST_F(WindowMessages, TheMouseFollowsItsMessages)
     EXPECT_TRUE(m_pMouse->IsButtonReleased(1));
     EXPECT_TRUE(m_pMouse->IsButtonPressed(2)) << "a click within one frame";
     EXPECT_TRUE(m_pMouse->IsButtonReleased(2));
-    Post(WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), 0);
+    Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-2 * WHEEL_DELTA)), 0);
     test::RunFrame();
     EXPECT_EQ(m_pMouse->GetWheel(), -2);
     // A wheel of finer steps adds its turns up to whole notches.
