@@ -99,7 +99,7 @@ headless "$name_entry" "$scripts/name_entry_typed.script"
 start "$name_entry" "QUORVEL NAME ENTRY"
 xdotool type --delay 150 "山田"; pause
 xdotool keydown BackSpace; sleep 0.1; xdotool keyup BackSpace; pause
-xdotool type --delay 150 "Zoë"; pause
+xdotool type --delay 150 " Zoë"; pause
 xdotool keydown Return; sleep 0.1; xdotool keyup Return; pause
 expect_headless_picture name_entry
 stop name_entry

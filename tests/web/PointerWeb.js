@@ -111,7 +111,7 @@ async function main() {
     console.log('web mouse paint: the stroke, the colour, the wheel and the touch as the headless script made them');
 
     // The name entry: text typed as an input method commits it, Backspace,
-    // accented Latin typed key by key, then Enter.
+    // a space and accented Latin typed key by key, then Enter.
     const entry = await openPage(browser, port, 'web-name-entry', errors);
     const key = async (code, text) => {
       const event = { code, key: text || code, text, unmodifiedText: text, windowsVirtualKeyCode: text ? text.toUpperCase().charCodeAt(0) : code === 'Backspace' ? 8 : 13 };
@@ -128,13 +128,14 @@ async function main() {
     await entry.send('Input.insertText', { text: '田' });
     await sleep(120);
     await key('Backspace');
+    await key('Space', ' ');
     await key('KeyZ', 'Z');
     await key('KeyO', 'o');
     await entry.send('Input.insertText', { text: 'ë' });
     await sleep(120);
     await key('Enter');
     await entry.expectPicture('name_entry_typed.png');
-    console.log('web name entry: kanji, Backspace, accented Latin and Enter as the headless script made them');
+    console.log('web name entry: kanji, Backspace, a space, accented Latin and Enter as the headless script made them');
     if (errors.length) fail(`the console had errors:\n${errors.join('\n')}`);
   } finally {
     await browser.close();

@@ -129,8 +129,10 @@ mergeInto(LibraryManager.library, {
       }, { capture: true, passive: false });
       // Typing before the page's text field has the keyboard: the key's own character.
       window.addEventListener('keydown', function (e) {
-        if (pointer.typing && document.activeElement === pointer.typing) return;
         if (e.isComposing || e.ctrlKey || e.metaKey || e.altKey) return;
+        // The page keeps Space from scrolling it, which keeps it from the text field too.
+        var field = pointer.typing && document.activeElement === pointer.typing;
+        if (field && e.code !== 'Space') return;
         if (typeof e.key === 'string' && Array.from(e.key).length === 1) pointer.pushText(e.key);
       }, true);
       window.addEventListener('focus', function () { pointer.focusTyping(); });
