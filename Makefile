@@ -167,6 +167,7 @@ test-web: web
 	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots
 	node tests/web/WebProbe.js build-web
 	node tests/web/RotatingSpritesWeb.js build-web tests/examples/golden build-web/screenshots
+	node tests/web/PointerWeb.js build-web tests/input/golden
 
 bench-web: web
 	node bench/web/RendererBench.js build-web 10 3

@@ -80,6 +80,12 @@
 //   DIK_ESCAPE, DIK_Z (0x2C) and so on. Find the poller with
 //   FindObject("input") in an Init and ask it in Exec.
 //
+// Mouse and typed text
+//   CMouse and CTextInput, two of the project's own additions, are listed at
+//   -1 like CInput: the virtual-screen pixel under the pointer, the buttons
+//   and the wheel, and the characters typed in each frame, in UTF-8 and in
+//   code page 932. Both come from the window's messages.
+//
 // Pictures and sounds
 //   CSurface loads a bitmap (.bmp) by name from the program's resources (see
 //   quorvel_add_resources in the CMake package) or else from a file; CSound
@@ -607,6 +613,68 @@ private:
     IDirectInput7A* m_pDI;
     SPad m_pads[kSlots];
     int m_nFramesToSearch;
+};
+
+// One of the project's own additions: the mouse over the window, as its
+// window messages tell of it, taken once per frame. List it like CInput, at
+// -1 (AppendObject(new CMouse, -1, "mouse", true)), one at a time, and ask it
+// in Exec. Buttons are 0 left, 1 right, 2 middle; any other answers false.
+class QUORVEL_API CMouse : public CGameObject {
+public:
+    CMouse();
+
+    // The virtual-screen pixel under the pointer, where it last moved over
+    // the window; (0, 0) until it has.
+    POINT GetPosition();
+    bool IsButtonDown(int nButton);
+    // Pressed or released in this frame: a click that begins and ends within
+    // one frame is both.
+    bool IsButtonPressed(int nButton);
+    bool IsButtonReleased(int nButton);
+    // The notches the wheel turned in this frame, away from the player above 0.
+    int GetWheel();
+    // Shows or hides the pointer over the window.
+    void ShowCursor(bool bShow);
+
+protected:
+    void Exec() override;
+
+private:
+    POINT m_position;
+    bool m_down[3];
+    bool m_pressed[3];
+    bool m_released[3];
+    int m_nWheel;
+    int m_nWheelLeft;
+    bool m_bCursorHidden;
+};
+
+// One of the project's own additions: the characters the player typed into
+// the window (with the keyboard's layout and an input method's composition),
+// taken once per frame while started. List it at -1 like CInput. Control keys
+// (Backspace, Enter, Escape) are not text: read them with CInput.
+class QUORVEL_API CTextInput : public CGameObject {
+public:
+    CTextInput();
+    ~CTextInput() override;
+
+    // Characters typed while stopped are dropped, and at most 4096 bytes of
+    // them wait for a frame; it starts stopped, and one started at a time.
+    void Start();
+    void Stop();
+    bool IsStarted();
+    // The characters typed in this frame, "" for none: in UTF-8, and in code
+    // page 932 without those it lacks. Valid until the next frame.
+    const char* GetTypedUtf8();
+    const char* GetTyped();
+
+protected:
+    void Exec() override;
+
+private:
+    bool m_bStarted;
+    std::string m_typedUtf8;
+    std::string m_typed;
 };
 
 // One sound effect: a DirectSound buffer filled from a PCM WAV file. All

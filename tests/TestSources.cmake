@@ -55,11 +55,14 @@ quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/SpriteTest.cpp
   graphics/FontTest.cpp)
 
-quorvel_test_sources(quorvel_input_tests_sources input/DirectInputTest.cpp)
+quorvel_test_sources(quorvel_input_tests_sources input/DirectInputTest.cpp
+  input/WindowMessagesTest.cpp)
 quorvel_test_sources(quorvel_input_tests_host_sources
   input/InputTest.cpp
   input/DirectInputHostTest.cpp
-  input/WindowedInputTest.cpp)
+  input/WindowedInputTest.cpp
+  input/MouseTest.cpp
+  input/SystemMouseTest.cpp)
 
 quorvel_test_sources(quorvel_gamepad_tests_sources input/GamepadsTest.cpp)
 quorvel_test_sources(quorvel_gamepad_tests_host_sources input/GamepadsHostTest.cpp input/WindowedGamepadsTest.cpp)

@@ -1,6 +1,7 @@
 // The window and the DirectDraw objects: set-up, teardown and the window
 // procedure that lets the frame pass run only while the window has the focus.
 
+#include "input/WindowInput.h"
 #include "quorvelLibrary.h"
 
 #include <cstring>
@@ -21,8 +22,13 @@ LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
         CGameObject::doTask = false;
         return 0;
-    default:
+    default: {
+        // The mouse and the typed characters wait for CMouse and CTextInput.
+        LRESULT lResult = 0;
+        if (HandleWindowInput(uMsg, wParam, lParam, lResult))
+            return lResult;
         return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    }
     }
 }
 

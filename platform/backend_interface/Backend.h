@@ -10,10 +10,11 @@
 #include "Display.h"
 #include "Input.h"
 #include "Keys.h"
+#include "Pointer.h"
 
 namespace host {
 
-class CBackend : public IClock, public IDisplay, public IInput, public IAudio {
+class CBackend : public IClock, public IDisplay, public IInput, public IAudio, public IPointer {
 public:
     // The name QUORVEL_BACKEND chooses it by.
     virtual const char* GetName() const = 0;

@@ -306,5 +306,35 @@ std::vector<int16_t> RenderAudio(size_t nFrames)
     return frames;
 }
 
+void MoveMouse(HWND hWnd, int x, int y)
+{
+    Control([=](IHeadlessControls& controls) { controls.MoveMouse(reinterpret_cast<WindowId>(hWnd), x, y); });
+}
+
+void SetMouseButton(int nButton, bool bDown)
+{
+    if (nButton < 0 || nButton >= kMouseButtons)
+        return;
+    Control([=](IHeadlessControls& controls) { controls.SetMouseButton(EMouseButton(nButton), bDown); });
+}
+
+void TurnWheel(int nNotches)
+{
+    Control([=](IHeadlessControls& controls) { controls.TurnWheel(nNotches); });
+}
+
+void TypeText(const char* szUtf8)
+{
+    if (szUtf8 == nullptr)
+        return;
+    const std::string text = szUtf8;
+    Control([&](IHeadlessControls& controls) { controls.TypeText(text); });
+}
+
+bool IsPointerShown()
+{
+    return Ask<bool>([](IHeadlessControls& controls) { return controls.IsPointerShown(); });
+}
+
 }  // namespace headless
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include "InputDevice.h"
 #include "InputFailures.h"
+#include "MouseDevice.h"
 #include "backend_interface/Backend.h"
 #include "core/Failures.h"
 #include "core/Trace.h"
@@ -42,6 +43,19 @@ DIDEVICEINSTANCEA DescribeKeyboard()
     return instance;
 }
 
+DIDEVICEINSTANCEA DescribeMouse()
+{
+    DIDEVICEINSTANCEA instance;
+    std::memset(&instance, 0, sizeof instance);
+    instance.dwSize = sizeof instance;
+    instance.guidInstance = GUID_SysMouse;
+    instance.guidProduct = GUID_SysMouse;
+    instance.dwDevType = DIDEVTYPE_MOUSE;
+    CopyName(instance.tszInstanceName, CMouseDevice::MouseName());
+    CopyName(instance.tszProductName, CMouseDevice::MouseName());
+    return instance;
+}
+
 DIDEVICEINSTANCEA DescribeJoystick(const SJoystickInfo& joystick)
 {
     DIDEVICEINSTANCEA instance;
@@ -73,6 +87,8 @@ HRESULT WINAPI CDirectInput::EnumDevices(DWORD dwDevType, LPDIENUMDEVICESCALLBAC
     // Every device is attached; none of them has force feedback.
     std::vector<DIDEVICEINSTANCEA> devices;
     if ((dwFlags & DIEDFL_FORCEFEEDBACK) == 0) {
+        if (dwDevType == 0 || dwDevType == DIDEVTYPE_MOUSE)
+            devices.push_back(DescribeMouse());
         if (dwDevType == 0 || dwDevType == DIDEVTYPE_KEYBOARD)
             devices.push_back(DescribeKeyboard());
         if (dwDevType == 0 || dwDevType == DIDEVTYPE_JOYSTICK) {
@@ -109,6 +125,12 @@ HRESULT WINAPI CDirectInput::CreateDeviceEx(REFGUID rguid, REFIID riid, LPVOID* 
         if (ShouldInputCallFail(szCall, CDirectInputDevice::KeyboardName(), &hr))
             return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", hr);
         *pvOut = static_cast<IDirectInputDevice7A*>(new CDirectInputDevice());
+        return DI_OK;
+    }
+    if (rguid == GUID_SysMouse) {
+        if (ShouldInputCallFail(szCall, CMouseDevice::MouseName(), &hr))
+            return TraceResult(EService::kDinput, "IDirectInput7A::CreateDeviceEx", hr);
+        *pvOut = static_cast<IDirectInputDevice7A*>(new CMouseDevice());
         return DI_OK;
     }
     std::vector<SJoystickInfo> joysticks;

@@ -232,7 +232,11 @@ bool CWindowManager::PumpEvents()
     GetBackend().PumpEvents(events);
     for (const SBackendEvent& event : events)
         HandleEvent(event);
-    return !events.empty();
+    std::vector<SPointerEvent> pointerEvents;
+    GetBackend().PumpPointerEvents(pointerEvents);
+    for (const SPointerEvent& event : pointerEvents)
+        HandlePointerEvent(event);
+    return !events.empty() || !pointerEvents.empty();
 }
 
 bool CWindowManager::Peek(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRemove)

@@ -12,6 +12,7 @@
 namespace host {
 
 struct SBackendEvent;
+struct SPointerEvent;
 
 class CWindowManager {
 public:
@@ -49,6 +50,8 @@ private:
     bool PumpEvents();
     bool FindMessage(MSG& msg, HWND hFilter, UINT uMin, UINT uMax, bool bRemove);
     void HandleEvent(const SBackendEvent& event);
+    // Posts the mouse's and the typed text's messages to the window they are for.
+    void HandlePointerEvent(const SPointerEvent& event);
     void SetFocus(HWND hWnd);
     const SClass* FindClass(const char* szName) const;
 
@@ -65,6 +68,13 @@ private:
     // Idle waits with the focus since the last frame shown, and whether the stall was said.
     unsigned m_nStalledWaits = 0;
     bool m_bStallSaid = false;
+    // The mouse buttons down, as MK_ flags.
+    WPARAM m_nMouseButtons = 0;
+    // ShowCursor's count: the pointer shows while it is 0 or above.
+    int m_nCursorCount = 0;
+
+public:
+    int ShowCursor(bool bShow);
 };
 
 }  // namespace host

@@ -237,6 +237,8 @@ void CHeadlessBackend::DestroyNativeWindow(const SNativeWindow& window)
     m_windows.erase(window.m_id);
     if (m_focus == window.m_id)
         m_focus = 0;
+    if (m_mouseWindow == window.m_id)
+        m_mouseWindow = 0;
 }
 
 bool CHeadlessBackend::ShowNativeWindow(const SNativeWindow& window)
@@ -485,6 +487,88 @@ bool CHeadlessBackend::RenderAudio(int16_t* pFrames, size_t nFrames)
         return false;
     m_pfnRender(m_pRenderContext, pFrames, nFrames);
     return true;
+}
+
+}  // namespace host
+
+namespace host {
+
+void CHeadlessBackend::PumpPointerEvents(std::vector<SPointerEvent>& events)
+{
+    events.insert(events.end(), m_pointerEvents.begin(), m_pointerEvents.end());
+    m_pointerEvents.clear();
+}
+
+void CHeadlessBackend::MoveMouse(WindowId window, int32_t x, int32_t y)
+{
+    auto it = m_windows.find(window);
+    if (it == m_windows.end())
+        return;
+    const SWindow& shown = it->second;
+    const SRect& rcClient = shown.m_native.m_rcClient;
+    int32_t nX = x;
+    int32_t nY = y;
+    // A full-screen window is shown at the display mode's own size.
+    if (!shown.m_native.m_bFullScreen && rcClient.GetWidth() > 0 && rcClient.GetHeight() > 0 &&
+        shown.m_nShownWidth > 0 && shown.m_nShownHeight > 0) {
+        const SRect rcPicture = FitPicture(rcClient.GetWidth(), rcClient.GetHeight(), shown.m_nShownWidth,
+                                           shown.m_nShownHeight, m_scaling);
+        PointInPicture(x, y, rcPicture, rcClient.GetWidth(), rcClient.GetHeight(), nX, nY);
+    }
+    if (m_mouseWindow == window) {
+        m_mouse.m_nTravelX += int64_t(nX) - m_nMouseX;
+        m_mouse.m_nTravelY += int64_t(nY) - m_nMouseY;
+    }
+    m_mouseWindow = window;
+    m_nMouseX = nX;
+    m_nMouseY = nY;
+    SPointerEvent event;
+    event.m_kind = SPointerEvent::kMoved;
+    event.m_window = window;
+    event.m_nX = nX;
+    event.m_nY = nY;
+    m_pointerEvents.push_back(event);
+}
+
+void CHeadlessBackend::SetMouseButton(EMouseButton button, bool bDown)
+{
+    bool& bState = m_mouse.m_buttons[int(button)];
+    if (bState == bDown)
+        return;
+    bState = bDown;
+    SPointerEvent event;
+    event.m_kind = bDown ? SPointerEvent::kButtonDown : SPointerEvent::kButtonUp;
+    event.m_window = m_mouseWindow != 0 ? m_mouseWindow : GetMainWindow();
+    event.m_nX = m_nMouseX;
+    event.m_nY = m_nMouseY;
+    event.m_button = button;
+    m_pointerEvents.push_back(event);
+}
+
+void CHeadlessBackend::TurnWheel(int32_t nNotches)
+{
+    if (nNotches == 0)
+        return;
+    m_mouse.m_nNotches += nNotches;
+    SPointerEvent event;
+    event.m_kind = SPointerEvent::kWheel;
+    event.m_window = m_mouseWindow != 0 ? m_mouseWindow : GetMainWindow();
+    event.m_nX = m_nMouseX;
+    event.m_nY = m_nMouseY;
+    event.m_nNotches = nNotches;
+    m_pointerEvents.push_back(event);
+}
+
+void CHeadlessBackend::TypeText(const std::string& text)
+{
+    // Typing goes where the keyboard goes: nowhere while no window has the focus.
+    if (text.empty() || m_focus == 0)
+        return;
+    SPointerEvent event;
+    event.m_kind = SPointerEvent::kText;
+    event.m_window = m_focus;
+    event.m_text = text;
+    m_pointerEvents.push_back(event);
 }
 
 }  // namespace host

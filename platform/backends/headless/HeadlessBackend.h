@@ -95,6 +95,15 @@ public:
     uint32_t GetAudioRate() const override { return m_nAudioRate; }
     bool RenderAudio(int16_t* pFrames, size_t nFrames) override;
 
+    void PumpPointerEvents(std::vector<SPointerEvent>& events) override;
+    void ReadMouse(SMouseReading& reading) override { reading = m_mouse; }
+    void ShowPointer(bool bShown) override { m_bPointerShown = bShown; }
+    void MoveMouse(WindowId window, int32_t x, int32_t y) override;
+    void SetMouseButton(EMouseButton button, bool bDown) override;
+    void TurnWheel(int32_t nNotches) override;
+    void TypeText(const std::string& text) override;
+    bool IsPointerShown() const override { return m_bPointerShown; }
+
 private:
     // A loop that spins on the clock must end even though nothing else moves
     // the virtual time: after this many readings at one value the clock steps
@@ -162,6 +171,14 @@ private:
     int32_t m_nScreenWidth = 1920;
     int32_t m_nScreenHeight = 1080;
     bool m_bKeepStates = false;
+
+    // The mouse: the window it is over and its client pixel there.
+    std::vector<SPointerEvent> m_pointerEvents;
+    SMouseReading m_mouse;
+    WindowId m_mouseWindow = 0;
+    int32_t m_nMouseX = 0;
+    int32_t m_nMouseY = 0;
+    bool m_bPointerShown = true;
 
     CHeadlessScript m_script;
 };

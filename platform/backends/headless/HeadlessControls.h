@@ -108,6 +108,19 @@ public:
     virtual uint32_t GetAudioRate() const = 0;
     virtual bool RenderAudio(int16_t* pFrames, size_t nFrames) = 0;
 
+    // The mouse over a window, at a point of the area the host shows it in
+    // (at the size CaptureShown gives; its client area at scale 1); the
+    // program gets the client pixel shown there. The buttons and the wheel
+    // act where the mouse last went.
+    virtual void MoveMouse(WindowId window, int32_t x, int32_t y) = 0;
+    virtual void SetMouseButton(EMouseButton button, bool bDown) = 0;
+    virtual void TurnWheel(int32_t nNotches) = 0;
+    // Characters typed into the window with the focus, in UTF-8, as a
+    // keyboard layout or an input method composed them.
+    virtual void TypeText(const std::string& text) = 0;
+    // Whether the program shows the pointer over its windows.
+    virtual bool IsPointerShown() const = 0;
+
 protected:
     ~IHeadlessControls() = default;
 };

@@ -164,6 +164,46 @@ bool WriteSoundCapture(IHeadlessControls& controls, const std::string& file, siz
     return bool(out.flush());
 }
 
+bool ParseMouseButton(const std::string& argument, int& nButton, bool& bDown)
+{
+    std::istringstream words(argument);
+    std::string button, direction, rest;
+    if (!(words >> button >> direction) || (words >> rest) || (direction != "down" && direction != "up"))
+        return false;
+    if (button == "left")
+        nButton = int(EMouseButton::kLeft);
+    else if (button == "right")
+        nButton = int(EMouseButton::kRight);
+    else if (button == "middle")
+        nButton = int(EMouseButton::kMiddle);
+    else
+        return false;
+    bDown = direction == "down";
+    return true;
+}
+
+// A quoted text: \" stands for a quote and \\ for a backslash, and nothing
+// follows the closing quote.
+bool ParseQuotedText(const std::string& argument, std::string& text)
+{
+    if (argument.size() < 2 || argument.front() != '"')
+        return false;
+    text.clear();
+    for (size_t i = 1; i < argument.size(); ++i) {
+        const char c = argument[i];
+        if (c == '"')
+            return argument.find_first_not_of(" \t\r", i + 1) == std::string::npos && !text.empty();
+        if (c == '\\') {
+            if (++i == argument.size() || (argument[i] != '"' && argument[i] != '\\'))
+                return false;
+            text += argument[i];
+        } else {
+            text += c;
+        }
+    }
+    return false;
+}
+
 [[noreturn]] void Refuse(const char* szPath, int nLine, const std::string& why)
 {
     if (nLine > 0)
@@ -330,7 +370,8 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
         const bool bNeedsArgument = verb == "capture" || verb == "focus" || verb == "key" || verb == "stick" ||
                                     verb == "button" || verb == "capture-sound" || verb == "show" ||
                                     verb == "capture-shown" || verb == "pov" || verb == "joystick-plug" ||
-                                    verb == "joystick-unplug" || verb == "pad" || verb == "full-screen";
+                                    verb == "joystick-unplug" || verb == "pad" || verb == "full-screen" ||
+                                    verb == "mouse" || verb == "mouse-button" || verb == "wheel" || verb == "text";
         if (!bNeedsArgument && verb != "close" && verb != "lose-surfaces")
             return refuse(nLine, "unknown action '" + verb + "'");
         if (bNeedsArgument == action.m_argument.empty())
@@ -366,6 +407,14 @@ bool CHeadlessScript::Parse(std::istream& text, SError& error)
                 !ParseNumber(height, 1, 65535, action.m_nY))
                 return refuse(nLine, "show is a width and a height from 1 to 65535, or own");
         }
+        if (verb == "mouse" && !ParseStick(action.m_argument, action.m_nX, action.m_nY))
+            return refuse(nLine, "mouse is a point, x then y, each from -32768 to 32767");
+        if (verb == "mouse-button" && !ParseMouseButton(action.m_argument, action.m_nButton, action.m_bDown))
+            return refuse(nLine, "mouse-button is left, right or middle, then down or up");
+        if (verb == "wheel" && (!ParseNumber(action.m_argument, -1000, 1000, action.m_nX) || action.m_nX == 0))
+            return refuse(nLine, "wheel is a number of notches from -1000 to 1000, not 0");
+        if (verb == "text" && !ParseQuotedText(action.m_argument, action.m_text))
+            return refuse(nLine, "text is characters in quotes, with \\\" for a quote and \\\\ for a backslash");
         m_bCloses = m_bCloses || action.m_verb == "close";
         action.m_nLine = nLine;
         m_actions.emplace(unsigned(nFrame), action);
@@ -479,6 +528,14 @@ void CHeadlessScript::Run(IHeadlessControls& controls, unsigned nFrame) const
             } else if (action.m_padVerb == "pov") {
                 controls.SetJoystickHat(nId, 0, uint8_t(action.m_nControl));
             }
+        } else if (action.m_verb == "mouse") {
+            controls.MoveMouse(main, int32_t(action.m_nX), int32_t(action.m_nY));
+        } else if (action.m_verb == "mouse-button") {
+            controls.SetMouseButton(EMouseButton(action.m_nButton), action.m_bDown);
+        } else if (action.m_verb == "wheel") {
+            controls.TurnWheel(int32_t(action.m_nX));
+        } else if (action.m_verb == "text") {
+            controls.TypeText(action.m_text);
         } else if (action.m_verb == "capture-sound") {
             // Without a sound output there is nothing to capture, which the
             // program may mean; a file that cannot be written is the script's fault.

@@ -59,6 +59,16 @@
 //                              as the windowed backend remembers them, in
 //                              the same file: they open at the size, place
 //                              and full screen they were last shown at
+//   at <frame> mouse <x> <y>   the mouse goes to that point of the main
+//                              window as the host shows it (its client
+//                              area at scale 1; at the shown size otherwise)
+//   at <frame> mouse-button left|right|middle down|up
+//                              a mouse button, where the mouse is
+//   at <frame> wheel <n>       the wheel turned n notches, away from the
+//                              user above 0 (-1000 to 1000, not 0)
+//   at <frame> text "<chars>"  characters typed into the window with the
+//                              focus, in UTF-8; \" is a quote, \\ a backslash
+//                              (no #, which starts a comment)
 // Actions of frame N happen right after its present, so the program sees them
 // from frame N + 1 on. '#' starts a comment. A capture whose file cannot be
 // written ends the run with status 2; a program started through the host's
@@ -121,6 +131,9 @@ private:
         int m_nPad = -1;
         std::string m_padVerb;
         int m_nControl = 0;
+        // mouse-button: the EMouseButton; text: the characters.
+        int m_nButton = 0;
+        std::string m_text;
     };
     struct SScriptPad {
         uint32_t m_nId;

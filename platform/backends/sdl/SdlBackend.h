@@ -62,6 +62,10 @@ public:
     bool OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
     void CloseAudio() override;
 
+    void PumpPointerEvents(std::vector<SPointerEvent>& events) override;
+    void ReadMouse(SMouseReading& reading) override;
+    void ShowPointer(bool bShown) override;
+
 private:
     // Reads this close after the last one, at one millisecond, are a spin
     // once this many have come in a row; a caller whose work between reads
@@ -107,6 +111,11 @@ private:
     void ApplyKeyEvent(const SDL_KeyboardEvent& event);
     bool StartJoysticks();
     static void RenderAudio(void* pBackend, Uint8* pStream, int nBytes);
+    // The mouse and typed text: each window's client area as last told, for
+    // the client pixel under the pointer, and the events for user32.
+    void NoteClientArea(const SNativeWindow& window);
+    bool MapPointer(WindowId id, int x, int y, int32_t& nX, int32_t& nY);
+    void ApplyPointerEvent(const SDL_Event& event);
 
     std::atomic<uint64_t> m_nLastRead{0};
     std::atomic<uint64_t> m_nLastMillisecond{0};
@@ -200,6 +209,18 @@ private:
     AudioRenderFn m_pfnRender = nullptr;
     void* m_pRenderContext = nullptr;
     void* m_pAlsa = nullptr;
+
+    struct SClientArea {
+        SRect m_rcClient;
+        bool m_bFullScreen;
+    };
+    std::map<WindowId, SClientArea> m_clientAreas;
+    std::vector<SPointerEvent> m_pointerEvents;
+    SMouseReading m_mouse;
+    WindowId m_mouseWindow = 0;
+    int32_t m_nMouseX = 0;
+    int32_t m_nMouseY = 0;
+    bool m_bTextInputStarted = false;
 };
 
 }  // namespace host

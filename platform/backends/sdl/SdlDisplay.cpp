@@ -266,6 +266,7 @@ WindowId CSdlBackend::FindId(unsigned nSdlWindowId) const
 
 void CSdlBackend::CreateNativeWindow(const SNativeWindow& window)
 {
+    NoteClientArea(window);
     if (!OpenDisplay())
         return;
     // The window manager draws the frame; SDL's window is the client area.
@@ -421,6 +422,7 @@ void CSdlBackend::HideNativeWindow(const SNativeWindow& window)
 
 void CSdlBackend::MoveNativeWindow(const SNativeWindow& window)
 {
+    NoteClientArea(window);
     SDL_Window* pWindow = Find(window.m_id);
     // A window the player made full screen or maximized stays so.
     if (pWindow == nullptr || IsEnlarged(pWindow))
@@ -443,6 +445,7 @@ void CSdlBackend::MoveNativeWindow(const SNativeWindow& window)
 
 void CSdlBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t nWidth, int32_t nHeight)
 {
+    NoteClientArea(window);
     SDL_Window* pWindow = Find(window.m_id);
     if (pWindow == nullptr)
         return;
@@ -485,6 +488,7 @@ void CSdlBackend::PumpEvents(std::vector<SBackendEvent>& events)
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
             ApplyKeyEvent(event.key);
+        ApplyPointerEvent(event);
         if (event.type != SDL_WINDOWEVENT)
             continue;
         const WindowId id = FindId(event.window.windowID);

@@ -2,8 +2,8 @@
 // copy this folder, rename it, fill in what the machine offers, and list the
 // new backend in backends/Backends.cpp and platform/CMakeLists.txt. Every
 // part it leaves out keeps the backend interface's default, which is a
-// machine without it: no keyboard, joysticks or sound, windows that show
-// nothing. See platform/ARCHITECTURE.md.
+// machine without it: no keyboard, mouse, typed text, joysticks or sound,
+// windows that show nothing. See platform/ARCHITECTURE.md.
 
 #include "backends/Backends.h"
 

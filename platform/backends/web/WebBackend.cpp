@@ -4,6 +4,7 @@
 // the page (Asyncify), and a frame that did not wait yields once on its own.
 // The page's side is in WebBackend.js.
 
+#include "WebPointer.h"
 #include "backend_interface/ChangedRows.h"
 #include "backends/Backends.h"
 
@@ -134,6 +135,10 @@ public:
     const int16_t* RenderAudio(int32_t nFrames);
 
     void OnFilesChanged() override { quorvel_web_store_files(); }
+
+    void PumpPointerEvents(std::vector<SPointerEvent>& events) override { PumpWebPointer(m_canvasWindow, events); }
+    void ReadMouse(SMouseReading& reading) override { ReadWebMouse(reading); }
+    void ShowPointer(bool bShown) override { ShowWebPointer(bShown); }
 
 private:
     struct SPad {

@@ -154,5 +154,18 @@ HOST_API bool IsAudioOpen();
 HOST_API DWORD GetAudioRate();
 HOST_API std::vector<int16_t> RenderAudio(size_t nFrames);
 
+// The mouse over a window, at a point of the area the host shows it in (its
+// client area at scale 1, the shown size otherwise); the program gets the
+// client pixel shown there. Buttons are 0 left, 1 right, 2 middle, and act
+// where the mouse last went, as the wheel does (notches away from the user
+// above 0). Typed text, in UTF-8, goes to the window with the focus. All
+// reach the program at its next PeekMessageA, and DirectInput's system mouse.
+HOST_API void MoveMouse(HWND hWnd, int x, int y);
+HOST_API void SetMouseButton(int nButton, bool bDown);
+HOST_API void TurnWheel(int nNotches);
+HOST_API void TypeText(const char* szUtf8);
+// Whether the program shows the pointer over its windows (ShowCursor).
+HOST_API bool IsPointerShown();
+
 }  // namespace headless
 }  // namespace host

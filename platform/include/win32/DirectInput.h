@@ -173,6 +173,28 @@ HOST_API HRESULT WINAPI DirectInputCreateEx(HINSTANCE hinst, DWORD dwVersion, RE
 
 #define DIPROP_RANGE DIPROPGUID_RANGE
 
+// The system mouse, read in c_dfDIMouse's DIMOUSESTATE: its axes relative,
+// the motion since the last read (the wheel, lZ, in WHEEL_DELTA units a
+// notch); its buttons 0 left, 1 right, 2 middle, 0x80 while down.
+struct DIMOUSESTATE {
+    LONG lX;
+    LONG lY;
+    LONG lZ;
+    BYTE rgbButtons[4];
+};
+typedef DIMOUSESTATE* LPDIMOUSESTATE;
+#define DIMOFS_X 0
+#define DIMOFS_Y 4
+#define DIMOFS_Z 8
+#define DIMOFS_BUTTON0 12
+#define DIMOFS_BUTTON1 13
+#define DIMOFS_BUTTON2 14
+#define DIMOFS_BUTTON3 15
+extern "C" {
+HOST_API extern const GUID GUID_SysMouse;
+HOST_API extern const DIDATAFORMAT c_dfDIMouse;
+}
+
 #ifndef E_ACCESSDENIED
 #define E_ACCESSDENIED ((HRESULT)0x80070005)
 #endif

@@ -15,6 +15,16 @@ HOST_API void WINAPI SetLastError(DWORD dwErrCode);
 HOST_API int WINAPI lstrlenA(LPCSTR lpString);
 HOST_API int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                                         LPWSTR lpWideCharStr, int cchWideChar);
+// Code page 932 and UTF-8; flags 0 or WC_NO_BEST_FIT_CHARS (the host has no
+// best fit: a character code page 932 lacks becomes the default character,
+// "?" unless given, and *lpUsedDefaultChar says so).
+HOST_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                                        BOOL* lpUsedDefaultChar);
+// Whether the byte opens a double-byte character of the ANSI code page.
+HOST_API BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
+// The ANSI code page, in which byte strings and WM_CHAR are read: 932 here.
+HOST_API UINT WINAPI GetACP(void);
 }
 
 // The code pages a program's byte strings are read in: the system's ANSI code
@@ -23,6 +33,7 @@ HOST_API int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMu
 #define CP_UTF8 65001
 #define MB_PRECOMPOSED 0x00000001
 #define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_NO_BEST_FIT_CHARS 0x00000400
 
 // The program's entry point; the host's main calls it as Windows does.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);

@@ -122,4 +122,32 @@ HOST_API int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
 HOST_API HWND WINAPI GetFocus(void);
 HOST_API HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HOST_API HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
+HOST_API int WINAPI ShowCursor(BOOL bShow);
 }
+
+// The mouse's and the typed characters' messages. A character reaches a
+// window of the ANSI interface as WM_CHAR in the ANSI code page, a
+// double-byte one as its lead byte and then its trail byte; a character that
+// code page lacks comes as WM_UNICHAR with its code point, to a window that
+// answers TRUE when asked with UNICODE_NOCHAR.
+#define WM_CHAR 0x0102
+#define WM_UNICHAR 0x0109
+#define UNICODE_NOCHAR 0xFFFF
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MOUSEWHEEL 0x020A
+// The buttons down, in a mouse message's wParam.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_MBUTTON 0x0010
+// One notch of the wheel, in WM_MOUSEWHEEL's signed high word of wParam.
+#define WHEEL_DELTA 120
+#define LOWORD(l) ((WORD)(((ULONG_PTR)(l)) & 0xFFFF))
+#define HIWORD(l) ((WORD)((((ULONG_PTR)(l)) >> 16) & 0xFFFF))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)((WORD)(l) | ((DWORD)(WORD)(h) << 16)))
+#define GET_WHEEL_DELTA_WPARAM(wParam) ((short)HIWORD(wParam))
