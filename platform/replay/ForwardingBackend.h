@@ -53,10 +53,7 @@ public:
     void ListJoysticks(std::vector<SJoystickInfo>& joysticks) override { m_pInner->ListJoysticks(joysticks); }
     bool OpenJoystick(uint32_t nId) override { return m_pInner->OpenJoystick(nId); }
     void CloseJoystick(uint32_t nId) override { m_pInner->CloseJoystick(nId); }
-    bool ReadJoystick(uint32_t nId, SJoystickReading& reading) override
-    {
-        return m_pInner->ReadJoystick(nId, reading);
-    }
+    bool ReadJoystick(uint32_t nId, SJoystickReading& reading) override { return m_pInner->ReadJoystick(nId, reading); }
 
     bool OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override
     {

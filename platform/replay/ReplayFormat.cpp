@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,10 @@ namespace host {
 namespace {
 
 enum : uint8_t {
+    // A clock run of one change: its call and step alone.
+    kTagClockOnce = 0x04,
+    // The clock of a recent frame: its place among them.
+    kTagClockAgain = 0x05,
     kTagPresent = 0x10,
     kTagPresentHashed = 0x11,
     kTagEnd = 0x12,
@@ -134,7 +139,8 @@ bool DecodeRecord(CCursor& in, uint8_t nTag, SReplayRecord& record)
         uint32_t nPairs;
         if (!in.Byte(nQuery) || nQuery < 1 || nQuery > uint8_t(EQuery::kLast) || !in.Varint(record.m_nArg) ||
             !in.Varint32(record.m_nCall) || record.m_nCall == 0 || !in.Varint32(record.m_nLength) ||
-            record.m_nLength > kMaxAnswer || !in.Varint32(nPairs) || nPairs > record.m_nLength || nPairs * 2 > in.Left())
+            record.m_nLength > kMaxAnswer || !in.Varint32(nPairs) || nPairs > record.m_nLength ||
+            nPairs * 2 > in.Left())
             return false;
         record.m_query = EQuery(nQuery);
         uint64_t nOffset = 0;
@@ -168,12 +174,52 @@ bool DecodeRecord(CCursor& in, uint8_t nTag, SReplayRecord& record)
     }
 }
 
-bool DecodeFrame(CCursor in, SReplayFrame& frame)
+bool SameClock(const std::vector<SReplayRecord>& a, const std::vector<SReplayRecord>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].m_nCall != b[i].m_nCall || a[i].m_nEvery != b[i].m_nEvery || a[i].m_nStep != b[i].m_nStep ||
+            a[i].m_nCount != b[i].m_nCount)
+            return false;
+    }
+    return true;
+}
+
+bool OnlyClock(const SReplayFrame& frame)
+{
+    if (frame.m_records.empty())
+        return false;
+    for (const SReplayRecord& record : frame.m_records) {
+        if (record.m_kind != SReplayRecord::kClock)
+            return false;
+    }
+    return true;
+}
+
+bool DecodeFrame(CCursor in, CReplayFrameCoder& coder, SReplayFrame& frame)
 {
     for (;;) {
         uint8_t nTag;
         if (!in.Byte(nTag))
             return false;
+        if (nTag == kTagClockOnce) {
+            SReplayRecord record;
+            record.m_kind = SReplayRecord::kClock;
+            record.m_nCount = 1;
+            if (!in.Varint32(record.m_nCall) || record.m_nCall == 0 || !in.Varint32(record.m_nStep))
+                return false;
+            frame.m_records.push_back(record);
+            continue;
+        }
+        if (nTag == kTagClockAgain) {
+            uint8_t nPlace;
+            const std::vector<SReplayRecord>* pRecent = in.Byte(nPlace) ? coder.Recent(nPlace) : nullptr;
+            if (pRecent == nullptr || !frame.m_records.empty())
+                return false;
+            frame.m_records = *pRecent;
+            continue;
+        }
         if (nTag == kTagPresent || nTag == kTagEnd) {
             frame.m_bEnd = nTag == kTagEnd;
             return in.AtEnd();
@@ -193,10 +239,10 @@ bool DecodeFrame(CCursor in, SReplayFrame& frame)
 
 const char* QueryName(EQuery query)
 {
-    static const char* const kNames[] = {"keyboard",     "desktop",    "work area",     "desktop format",
+    static const char* const kNames[] = {"keyboard",      "desktop",         "work area",      "desktop format",
                                          "16-bit format", "desktop changes", "display losses", "frame extents",
-                                         "display",      "window shown", "events",       "joysticks",
-                                         "joystick open", "joystick",   "sound output"};
+                                         "display",       "window shown",    "events",         "joysticks",
+                                         "joystick open", "joystick",        "sound output"};
     const unsigned n = unsigned(query) - 1;
     return n < sizeof kNames / sizeof kNames[0] ? kNames[n] : "?";
 }
@@ -213,10 +259,17 @@ std::vector<uint8_t> EncodeReplayHeader(const SReplayHeader& header)
     return out;
 }
 
-std::vector<uint8_t> EncodeReplayFrame(const SReplayFrame& frame)
+namespace {
+
+void PutRecords(std::vector<uint8_t>& payload, const std::vector<SReplayRecord>& records)
 {
-    std::vector<uint8_t> payload;
-    for (const SReplayRecord& record : frame.m_records) {
+    for (const SReplayRecord& record : records) {
+        if (record.m_kind == SReplayRecord::kClock && record.m_nCount == 1) {
+            payload.push_back(kTagClockOnce);
+            PutVarint(payload, record.m_nCall);
+            PutVarint(payload, record.m_nStep);
+            continue;
+        }
         payload.push_back(record.m_kind);
         switch (record.m_kind) {
         case SReplayRecord::kAnswer: {
@@ -247,6 +300,46 @@ std::vector<uint8_t> EncodeReplayFrame(const SReplayFrame& frame)
             break;
         }
     }
+}
+
+}  // namespace
+
+const std::vector<SReplayRecord>* CReplayFrameCoder::Recent(size_t nPlace) const
+{
+    return nPlace < m_recent.size() ? &m_recent[nPlace] : nullptr;
+}
+
+void CReplayFrameCoder::Remember(const SReplayFrame& frame)
+{
+    if (!OnlyClock(frame))
+        return;
+    for (size_t i = 0; i < m_recent.size(); ++i) {
+        if (SameClock(m_recent[i], frame.m_records)) {
+            std::rotate(m_recent.begin(), m_recent.begin() + ptrdiff_t(i), m_recent.begin() + ptrdiff_t(i) + 1);
+            return;
+        }
+    }
+    m_recent.insert(m_recent.begin(), frame.m_records);
+    if (m_recent.size() > kRecentClocks)
+        m_recent.pop_back();
+}
+
+std::vector<uint8_t> CReplayFrameCoder::Encode(const SReplayFrame& frame)
+{
+    std::vector<uint8_t> payload;
+    bool bNamed = false;
+    if (OnlyClock(frame)) {
+        for (size_t i = 0; i < m_recent.size() && !bNamed; ++i) {
+            if (SameClock(m_recent[i], frame.m_records)) {
+                payload.push_back(kTagClockAgain);
+                payload.push_back(uint8_t(i));
+                bNamed = true;
+            }
+        }
+    }
+    if (!bNamed)
+        PutRecords(payload, frame.m_records);
+    Remember(frame);
     if (frame.m_bEnd) {
         payload.push_back(kTagEnd);
     } else if (frame.m_bHashed) {
@@ -263,8 +356,9 @@ std::vector<uint8_t> EncodeReplayFrame(const SReplayFrame& frame)
 std::vector<uint8_t> EncodeReplay(const SReplay& replay)
 {
     std::vector<uint8_t> out = EncodeReplayHeader(replay.m_header);
+    CReplayFrameCoder coder;
     for (const SReplayFrame& frame : replay.m_frames) {
-        std::vector<uint8_t> chunk = EncodeReplayFrame(frame);
+        std::vector<uint8_t> chunk = coder.Encode(frame);
         out.insert(out.end(), chunk.begin(), chunk.end());
     }
     return out;
@@ -290,6 +384,7 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
         return false;
     }
     bool bHeader = true;
+    CReplayFrameCoder coder;
     for (;;) {
         if (in.AtEnd()) {
             if (bHeader) {
@@ -299,8 +394,8 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
             replay.m_bCutShort = true;
             return true;
         }
-        const std::string where =
-            bHeader ? std::string("its header") : "frame " + std::to_string(replay.m_frames.size() + 1);
+        const std::string where = bHeader ? std::string("its header")
+                                          : "frame " + std::to_string(replay.m_frames.size() + 1);
         uint64_t nLength;
         const bool bLength = in.Varint(nLength);
         if (bLength && nLength > kMaxChunk) {
@@ -318,7 +413,7 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
         }
         const uint8_t* pPayload = in.Here();
         in.Skip(size_t(nLength));
-        uint8_t nLow, nHigh;
+        uint8_t nLow = 0, nHigh = 0;
         in.Byte(nLow);
         in.Byte(nHigh);
         if (Check(pPayload, size_t(nLength)) != uint16_t(nLow | nHigh << 8)) {
@@ -337,10 +432,11 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
             continue;
         }
         SReplayFrame frame;
-        if (!DecodeFrame(CCursor(pPayload, size_t(nLength)), frame)) {
+        if (!DecodeFrame(CCursor(pPayload, size_t(nLength)), coder, frame)) {
             why = "is damaged at " + where + " (a record that does not read)";
             return false;
         }
+        coder.Remember(frame);
         replay.m_frames.push_back(std::move(frame));
         if (replay.m_frames.back().m_bEnd) {
             if (!in.AtEnd()) {

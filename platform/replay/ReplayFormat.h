@@ -90,8 +90,26 @@ struct SReplay {
 
 // The file's opening: magic, version and the header chunk.
 std::vector<uint8_t> EncodeReplayHeader(const SReplayHeader& header);
-// One frame's chunk, checked, as it is appended to the file.
-std::vector<uint8_t> EncodeReplayFrame(const SReplayFrame& frame);
+
+// The frames' chunks, checked, each as it is appended to the file. A frame
+// whose only records are the clock's, as most are, repeats the clock of a
+// recent frame more often than not: it names that frame's clock instead,
+// among the last kRecentClocks different ones, the most recent first.
+class CReplayFrameCoder {
+public:
+    static constexpr size_t kRecentClocks = 16;
+
+    std::vector<uint8_t> Encode(const SReplayFrame& frame);
+    // The records a chunk names by their place among the recent clocks, or
+    // nullptr for a place that holds none.
+    const std::vector<SReplayRecord>* Recent(size_t nPlace) const;
+    // Takes the frame's clock among the recent ones, as Encode does.
+    void Remember(const SReplayFrame& frame);
+
+private:
+    std::vector<std::vector<SReplayRecord>> m_recent;
+};
+
 std::vector<uint8_t> EncodeReplay(const SReplay& replay);
 
 // Reads a whole file's bytes; false with a one-line reason for one that is

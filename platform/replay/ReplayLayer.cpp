@@ -1,6 +1,5 @@
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
-
 #include "backends/Backends.h"
 
 #include <cstdio>
@@ -15,7 +14,8 @@ std::unique_ptr<CBackend> WrapForReplay(std::unique_ptr<CBackend> pBackend)
     const bool bRecord = szRecord != nullptr && *szRecord != '\0';
     const bool bReplay = szReplay != nullptr && *szReplay != '\0';
     if (bRecord && bReplay) {
-        std::fprintf(stderr, "quorvel host: QUORVEL_RECORD and QUORVEL_REPLAY are both set; a run does one or the other\n");
+        std::fprintf(stderr,
+                     "quorvel host: QUORVEL_RECORD and QUORVEL_REPLAY are both set; a run does one or the other\n");
         std::exit(2);
     }
     if (bReplay)

@@ -1,7 +1,6 @@
 #include "ReplayPlayer.h"
 
 #include "ReplayProgram.h"
-
 #include "backends/headless/HeadlessControls.h"
 
 #include <unistd.h>
@@ -117,8 +116,7 @@ void CReplayPlayer::ParseCapture()
         char* pEnd = nullptr;
         const unsigned long n = std::strtoul(number.c_str(), &pEnd, 10);
         if (number.empty() || *pEnd != '\0' || n == 0 || n > UINT32_MAX || number[0] == '-')
-            Stop(2, ": QUORVEL_REPLAY_CAPTURE=" + list + ": \"" + item +
-                        "\" is neither a frame, every:<n> nor last");
+            Stop(2, ": QUORVEL_REPLAY_CAPTURE=" + list + ": \"" + item + "\" is neither a frame, every:<n> nor last");
         if (bEvery)
             m_nCaptureEvery = uint32_t(n);
         else

@@ -31,7 +31,7 @@ CReplayRecorder::~CReplayRecorder()
 {
     FlushClock();
     m_frame.m_bEnd = true;
-    Write(EncodeReplayFrame(m_frame));
+    Write(m_coder.Encode(m_frame));
     close(m_fd);
 }
 
@@ -86,8 +86,7 @@ uint32_t CReplayRecorder::ReadClock()
         return nNow;
     const uint32_t nStep = nNow - m_nClock;
     m_nClock = nNow;
-    if (m_bRun && nStep == m_run.m_nStep &&
-        (m_run.m_nCount == 1 || m_nClockCalls - m_nRunLastCall == m_run.m_nEvery)) {
+    if (m_bRun && nStep == m_run.m_nStep && (m_run.m_nCount == 1 || m_nClockCalls - m_nRunLastCall == m_run.m_nEvery)) {
         m_run.m_nEvery = m_nClockCalls - m_nRunLastCall;
         ++m_run.m_nCount;
     } else {
@@ -197,7 +196,7 @@ void CReplayRecorder::OnScreenPresented()
         m_frame.m_bHashed = true;
         m_frame.m_nPictureHash = m_picture.Hash();
     }
-    Write(EncodeReplayFrame(m_frame));
+    Write(m_coder.Encode(m_frame));
     m_frame = SReplayFrame();
     m_picture.OnFrameEnded();
     for (auto& entry : m_queries)

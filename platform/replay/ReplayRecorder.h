@@ -58,6 +58,7 @@ private:
 
     std::string m_path;
     int m_fd = -1;
+    CReplayFrameCoder m_coder;
     SReplayFrame m_frame;
     uint32_t m_nFrames = 0;
     std::map<std::pair<EQuery, uint64_t>, SQueryState> m_queries;
