@@ -3,7 +3,7 @@
 # Makes each replay in <folder> (replays/ by default; relative to the calling
 # directory) a test, named <prefix><replay's name> (replay_ by default): the
 # program plays it on the headless backend, in an empty working folder of
-# its own, and the test passes when every recorded picture hash matched and
+# its own, and the test passes when every frame's picture matched its recorded hash and
 # the program ended where the recording did. A replay <name>.qrp whose program
 # read files finds them again in the folder <name>.files beside it, copied
 # into the working folder first. Record one with QUORVEL_RECORD=<name>.qrp.
@@ -27,7 +27,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the replay ${REPLAY} did not play to its end (status ${status})")
   endif()
-  if(NOT said MATCHES "picture hashes matched")
+  if(NOT said MATCHES "every picture matched")
     message(FATAL_ERROR "the replay ${REPLAY} was not played")
   endif()
   return()

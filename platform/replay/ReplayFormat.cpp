@@ -220,8 +220,15 @@ bool DecodeFrame(CCursor in, CReplayFrameCoder& coder, SReplayFrame& frame)
             frame.m_records = *pRecent;
             continue;
         }
-        if (nTag == kTagPresent || nTag == kTagEnd) {
-            frame.m_bEnd = nTag == kTagEnd;
+        if (nTag == kTagEnd) {
+            frame.m_bEnd = true;
+            return in.AtEnd();
+        }
+        if (nTag == kTagPresent) {
+            uint8_t b[4];
+            if (!in.Byte(b[0]) || !in.Byte(b[1]) || !in.Byte(b[2]) || !in.Byte(b[3]))
+                return false;
+            frame.m_nPictureHash = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
             return in.AtEnd();
         }
         if (nTag == kTagPresentHashed) {
@@ -347,6 +354,8 @@ std::vector<uint8_t> CReplayFrameCoder::Encode(const SReplayFrame& frame)
         PutFixed64(payload, frame.m_nPictureHash);
     } else {
         payload.push_back(kTagPresent);
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(uint8_t(frame.m_nPictureHash >> (8 * i)));
     }
     std::vector<uint8_t> out;
     PutChunk(out, payload);
@@ -450,16 +459,21 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
 
 uint64_t HashBytes(const uint8_t* pData, size_t nSize, uint64_t nSeed)
 {
-    // Eight bytes a step, mixed by a multiply: fast enough for a picture a second.
+    // Four lanes of eight bytes, each mixed by a multiply, which the
+    // processor runs side by side: a frame's picture in a few microseconds.
     const uint64_t kPrime = 0x100000001B3ull;
-    uint64_t nHash = 0xCBF29CE484222325ull ^ nSeed;
+    uint64_t lanes[4] = {0xCBF29CE484222325ull ^ nSeed, 0x84222325CBF29CE4ull ^ nSeed, 0x9E3779B97F4A7C15ull ^ nSeed,
+                         0xC2B2AE3D27D4EB4Full ^ nSeed};
     size_t i = 0;
-    for (; i + 8 <= nSize; i += 8) {
-        uint64_t nWord;
-        std::memcpy(&nWord, pData + i, 8);
-        nHash = (nHash ^ nWord) * kPrime;
-        nHash ^= nHash >> 29;
+    for (; i + 32 <= nSize; i += 32) {
+        for (int nLane = 0; nLane < 4; ++nLane) {
+            uint64_t nWord;
+            std::memcpy(&nWord, pData + i + 8 * size_t(nLane), 8);
+            lanes[nLane] = (lanes[nLane] ^ nWord) * kPrime;
+            lanes[nLane] ^= lanes[nLane] >> 29;
+        }
     }
+    uint64_t nHash = lanes[0] ^ (lanes[1] * 3) ^ (lanes[2] * 5) ^ (lanes[3] * 7);
     for (; i < nSize; ++i)
         nHash = (nHash ^ pData[i]) * kPrime;
     nHash ^= nHash >> 32;

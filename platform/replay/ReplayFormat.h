@@ -1,7 +1,8 @@
 #pragma once
 // A replay file: what a program received from outside, frame by frame, and
-// a hash of its picture every kHashInterval frames. REPLAY.md describes the
-// bytes; this is the one place that reads and writes them.
+// a hash of each frame's picture, in full every kHashInterval frames and its
+// low 32 bits in the others. REPLAY.md describes the bytes; this is the one
+// place that reads and writes them.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace host {
 
 constexpr char kReplayMagic[4] = {'Q', 'R', 'P', 'L'};
 constexpr uint8_t kReplayVersion = 1;
-// A picture hash is kept for every frame whose number this divides.
+// A picture's whole hash is kept for every frame whose number this divides.
 constexpr uint32_t kHashInterval = 60;
 
 // What the program asks the machine, each a kind of answer that a replay keeps.
@@ -71,13 +72,20 @@ struct SReplayRecord {
     uint64_t m_nHash = 0;
 };
 
-// One frame: what came in before its present, and the picture's hash on
-// every kHashInterval-th. The last "frame" of a finished recording is its
-// end: what came in after the last present, with m_bEnd set.
+// One frame: what came in before its present, and the picture's hash, whole
+// on every kHashInterval-th (m_bHashed), else its low 32 bits. The last
+// "frame" of a finished recording is its end: what came in after the last
+// present, with m_bEnd set.
 struct SReplayFrame {
     std::vector<SReplayRecord> m_records;
     bool m_bHashed = false;
     uint64_t m_nPictureHash = 0;
+
+    // Whether a picture of that hash is the one recorded.
+    bool SamePicture(uint64_t nHash) const
+    {
+        return m_bHashed ? nHash == m_nPictureHash : uint32_t(nHash) == uint32_t(m_nPictureHash);
+    }
     bool m_bEnd = false;
 };
 

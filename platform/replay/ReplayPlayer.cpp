@@ -77,8 +77,8 @@ CReplayPlayer::~CReplayPlayer()
         Stop(3, "played " + std::to_string(nFrames - 1) + " frames, but " + std::to_string(m_nUnasked) +
                     " recorded inputs were never asked for in their frames");
     WriteLastCapture();
-    std::fprintf(stderr, "quorvel host: replay %s: played %zu frames, all %u picture hashes matched\n", m_path.c_str(),
-                 nFrames - 1, m_nHashes);
+    std::fprintf(stderr, "quorvel host: replay %s: played %zu frames, every picture matched (%u whole hashes)\n",
+                 m_path.c_str(), nFrames - 1, m_nHashes);
     std::fflush(stderr);
 }
 
@@ -327,19 +327,18 @@ void CReplayPlayer::OnScreenPresented()
         Stop(3, "is out of step: the program presented frame " + std::to_string(nFrame) +
                     ", and the recording ended after frame " + std::to_string(nFrame - 1));
     CaptureFrame(nFrame);
-    if (frame.m_bHashed) {
-        const uint64_t nHash = m_picture.Hash();
-        if (nHash != frame.m_nPictureHash) {
-            std::string inputs;
-            for (const std::string& input : m_lastInputs)
-                inputs += (inputs.empty() ? "" : "; ") + input;
-            Stop(3, "is out of step at frame " + std::to_string(nFrame) + " (the last matching hash was frame " +
-                        std::to_string(m_nLastMatched) + "): picture hash " + Hex(nHash) + ", recorded " +
-                        Hex(frame.m_nPictureHash) + "; last inputs: " + (inputs.empty() ? "none" : inputs));
-        }
-        ++m_nHashes;
-        m_nLastMatched = nFrame;
+    const uint64_t nHash = m_picture.Hash();
+    if (!frame.SamePicture(nHash)) {
+        std::string inputs;
+        for (const std::string& input : m_lastInputs)
+            inputs += (inputs.empty() ? "" : "; ") + input;
+        const std::string played = frame.m_bHashed ? Hex(nHash) : Hex(nHash).substr(8);
+        const std::string recorded = frame.m_bHashed ? Hex(frame.m_nPictureHash) : Hex(frame.m_nPictureHash).substr(8);
+        Stop(3, "is out of step at frame " + std::to_string(nFrame) + ": picture hash " + played + ", recorded " +
+                    recorded + "; last inputs: " + (inputs.empty() ? "none" : inputs));
     }
+    if (frame.m_bHashed)
+        ++m_nHashes;
     m_picture.OnFrameEnded();
     if (m_bWindowed) {
         KeepPace();
@@ -349,8 +348,8 @@ void CReplayPlayer::OnScreenPresented()
     EnterFrame(m_nFrame + 1);
     if (m_nFrame >= m_replay.m_frames.size())
         Stop(2, "is cut short: it ends after frame " + std::to_string(nFrame) +
-                    " without its end; played the frames it holds, every one of its " + std::to_string(m_nHashes) +
-                    " picture hashes matched");
+                    " without its end; played the frames it holds, every picture matched (" +
+                    std::to_string(m_nHashes) + " whole hashes)");
 }
 
 void CReplayPlayer::KeepPace()

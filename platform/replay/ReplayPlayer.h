@@ -75,7 +75,6 @@ private:
     // The frame being played, from 0: the next present ends it.
     size_t m_nFrame = 0;
     unsigned m_nHashes = 0;
-    uint32_t m_nLastMatched = 0;
     unsigned m_nUnasked = 0;
 
     std::map<CQueryKey, std::deque<const SReplayRecord*>> m_pending;

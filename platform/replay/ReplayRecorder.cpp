@@ -192,10 +192,8 @@ void CReplayRecorder::OnScreenPresented()
 {
     ++m_nFrames;
     FlushClock();
-    if (m_nFrames % kHashInterval == 0) {
-        m_frame.m_bHashed = true;
-        m_frame.m_nPictureHash = m_picture.Hash();
-    }
+    m_frame.m_bHashed = m_nFrames % kHashInterval == 0;
+    m_frame.m_nPictureHash = m_picture.Hash();
     Write(m_coder.Encode(m_frame));
     m_frame = SReplayFrame();
     m_picture.OnFrameEnded();

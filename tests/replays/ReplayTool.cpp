@@ -130,6 +130,7 @@ int main(int argc, char** argv)
         return Move(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
     if (argc == 5 && std::strcmp(argv[1], "cut") == 0)
         return Cut(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
-    std::fprintf(stderr, "usage: replay_tool stats <replay> | move <replay> <out> <frame> | cut <replay> <out> <frames>\n");
+    std::fprintf(stderr,
+                 "usage: replay_tool stats <replay> | move <replay> <out> <frame> | cut <replay> <out> <frames>\n");
     return 2;
 }
