@@ -157,9 +157,14 @@ bool DecodeRecord(CCursor& in, uint8_t nTag, SReplayRecord& record)
     }
     case SReplayRecord::kClock:
         record.m_kind = SReplayRecord::kClock;
-        return in.Varint32(record.m_nCall) && record.m_nCall != 0 && in.Varint32(record.m_nEvery) &&
-               in.Varint32(record.m_nStep) && in.Varint32(record.m_nCount) && record.m_nCount != 0 &&
-               (record.m_nCount == 1 || record.m_nEvery != 0);
+        if (!in.Varint32(record.m_nCall) || record.m_nCall == 0 || !in.Varint32(record.m_nEvery) ||
+            !in.Varint32(record.m_nStep) || !in.Varint32(record.m_nCount) || record.m_nCount == 0 ||
+            (record.m_nCount > 1 && record.m_nEvery == 0))
+            return false;
+        // A single change has no distance to the next.
+        if (record.m_nCount == 1)
+            record.m_nEvery = 0;
+        return true;
     case SReplayRecord::kFile: {
         record.m_kind = SReplayRecord::kFile;
         uint8_t nPresent;
