@@ -20,7 +20,7 @@ play() {
   said=$(cd "$folder" && env QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT= QUORVEL_RECORD= \
     QUORVEL_REPLAY="$replay" "$@" timeout 120 "$vandrel" 2>&1 >/dev/null) || status=$?
 }
-fresh() { rm -rf "$work/$1"; mkdir -p "$work/$1"; }
+fresh() { rm -rf "${work:?}/$1"; mkdir -p "$work/$1"; }
 
 # A match: Z starts it, C answers every 37 frames, the ranking shows, the window closes.
 {
