@@ -21,7 +21,7 @@ SRect CPresentedPicture::Area() const
     return m_window.m_bFullScreen ? SRect{0, 0, m_screen.m_nWidth, m_screen.m_nHeight} : m_window.m_rcClient;
 }
 
-uint64_t CPresentedPicture::Hash() const
+uint64_t CPresentedPicture::Hash(int32_t nFirstRow, int32_t nEvery) const
 {
     const SRect rc = Area();
     uint64_t nHash = HashBytes(reinterpret_cast<const uint8_t*>(&rc), sizeof rc, uint64_t(m_screen.m_format));
@@ -30,8 +30,10 @@ uint64_t CPresentedPicture::Hash() const
     if (nLeft >= nRight)
         return nHash;
     const size_t nBytes = size_t(nRight - nLeft) * BytesPerPixel(m_screen.m_format);
-    for (int32_t y = std::max(rc.m_nTop, 0); y < std::min(rc.m_nBottom, m_screen.m_nHeight); ++y)
-        nHash = HashBytes(m_screen.Row(y) + size_t(nLeft) * BytesPerPixel(m_screen.m_format), nBytes, nHash);
+    for (int32_t y = rc.m_nTop + nFirstRow; y < std::min(rc.m_nBottom, m_screen.m_nHeight); y += nEvery) {
+        if (y >= 0)
+            nHash = HashBytes(m_screen.Row(y) + size_t(nLeft) * BytesPerPixel(m_screen.m_format), nBytes, nHash);
+    }
     return nHash;
 }
 

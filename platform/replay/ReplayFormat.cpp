@@ -464,25 +464,34 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
 
 uint64_t HashBytes(const uint8_t* pData, size_t nSize, uint64_t nSeed)
 {
-    // Four lanes of eight bytes, each mixed by a multiply, which the
-    // processor runs side by side: a frame's picture in a few microseconds.
-    const uint64_t kPrime = 0x100000001B3ull;
-    uint64_t lanes[4] = {0xCBF29CE484222325ull ^ nSeed, 0x84222325CBF29CE4ull ^ nSeed, 0x9E3779B97F4A7C15ull ^ nSeed,
-                         0xC2B2AE3D27D4EB4Full ^ nSeed};
+    // Four lanes of eight bytes, each mixed by the processor's own 64-bit
+    // multiply side by side: a frame's picture in a few hundredths of a
+    // millisecond. Vector code has no such multiply and would take several
+    // steps for each, so the lanes are kept in registers of their own.
+    const uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    uint64_t h0 = 0xCBF29CE484222325ull ^ nSeed;
+    uint64_t h1 = 0x84222325CBF29CE4ull ^ nSeed;
+    uint64_t h2 = 0x9E3779B97F4A7C15ull ^ nSeed;
+    uint64_t h3 = 0xC2B2AE3D27D4EB4Full ^ nSeed;
     size_t i = 0;
     for (; i + 32 <= nSize; i += 32) {
-        for (int nLane = 0; nLane < 4; ++nLane) {
-            uint64_t nWord;
-            std::memcpy(&nWord, pData + i + 8 * size_t(nLane), 8);
-            lanes[nLane] = (lanes[nLane] ^ nWord) * kPrime;
-            lanes[nLane] ^= lanes[nLane] >> 29;
-        }
+        uint64_t w[4];
+        std::memcpy(w, pData + i, 32);
+        h0 = (h0 ^ w[0]) * kMix;
+        h1 = (h1 ^ w[1]) * kMix;
+        h2 = (h2 ^ w[2]) * kMix;
+        h3 = (h3 ^ w[3]) * kMix;
+        h0 ^= h0 >> 29;
+        h1 ^= h1 >> 29;
+        h2 ^= h2 >> 29;
+        h3 ^= h3 >> 29;
+        __asm__("" : "+r"(h0), "+r"(h1), "+r"(h2), "+r"(h3));
     }
-    uint64_t nHash = lanes[0] ^ (lanes[1] * 3) ^ (lanes[2] * 5) ^ (lanes[3] * 7);
+    uint64_t nHash = h0 ^ (h1 * 3) ^ (h2 * 5) ^ (h3 * 7);
     for (; i < nSize; ++i)
-        nHash = (nHash ^ pData[i]) * kPrime;
+        nHash = (nHash ^ pData[i]) * 0x100000001B3ull;
     nHash ^= nHash >> 32;
-    return nHash * 0x9E3779B97F4A7C15ull ^ nSize;
+    return nHash * kMix ^ nSize;
 }
 
 void ApplyChanges(const SReplayRecord& record, std::vector<uint8_t>& answer)

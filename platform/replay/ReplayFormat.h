@@ -1,7 +1,7 @@
 #pragma once
 // A replay file: what a program received from outside, frame by frame, and
-// a hash of each frame's picture, in full every kHashInterval frames and its
-// low 32 bits in the others. REPLAY.md describes the bytes; this is the one
+// a hash of each frame's picture: the whole picture's every kHashInterval
+// frames, the low 32 bits of a sample of its rows in the others. REPLAY.md describes the bytes; this is the one
 // place that reads and writes them.
 
 #include <cstddef>
@@ -72,8 +72,9 @@ struct SReplayRecord {
     uint64_t m_nHash = 0;
 };
 
-// One frame: what came in before its present, and the picture's hash, whole
-// on every kHashInterval-th (m_bHashed), else its low 32 bits. The last
+// One frame: what came in before its present, and the picture's hash: the
+// whole picture's on every kHashInterval-th (m_bHashed), else the low 32
+// bits of its sampled rows'. The last
 // "frame" of a finished recording is its end: what came in after the last
 // present, with m_bEnd set.
 struct SReplayFrame {

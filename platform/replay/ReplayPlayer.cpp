@@ -327,7 +327,7 @@ void CReplayPlayer::OnScreenPresented()
         Stop(3, "is out of step: the program presented frame " + std::to_string(nFrame) +
                     ", and the recording ended after frame " + std::to_string(nFrame - 1));
     CaptureFrame(nFrame);
-    const uint64_t nHash = m_picture.Hash();
+    const uint64_t nHash = frame.m_bHashed ? m_picture.Hash() : m_picture.SampleHash(nFrame);
     if (!frame.SamePicture(nHash)) {
         std::string inputs;
         for (const std::string& input : m_lastInputs)

@@ -193,7 +193,7 @@ void CReplayRecorder::OnScreenPresented()
     ++m_nFrames;
     FlushClock();
     m_frame.m_bHashed = m_nFrames % kHashInterval == 0;
-    m_frame.m_nPictureHash = m_picture.Hash();
+    m_frame.m_nPictureHash = m_frame.m_bHashed ? m_picture.Hash() : m_picture.SampleHash(m_nFrames);
     Write(m_coder.Encode(m_frame));
     m_frame = SReplayFrame();
     m_picture.OnFrameEnded();
