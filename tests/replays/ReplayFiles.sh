@@ -82,7 +82,7 @@ play "$work/cut" "$work/cut.qrp"
 [[ $status == 2 && $said == *"is cut short: it ends after frame 1000 without its end; played the frames it holds, every picture matched (16 whole hashes)" ]] ||
   fail "the replay cut short said (status $status): $said"
 
-# A recording killed in the middle of the ranking's save keeps its frames.
+# A recording killed at its third file call, as the match begins and reads the ranking, keeps its frames.
 fresh killed
 status=0
 (cd "$work/killed" && QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/match.script" \
