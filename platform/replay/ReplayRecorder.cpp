@@ -54,10 +54,18 @@ void CReplayRecorder::Write(const std::vector<uint8_t>& bytes)
     }
 }
 
-void CReplayRecorder::Answer(EQuery query, uint64_t nArg, const CAnswer& answer)
+void CReplayRecorder::Answer(EQuery query, uint64_t nArg, const uint8_t* pAnswer, size_t nSize)
 {
     SQueryState& state = m_queries[{query, nArg}];
+    if (state.m_nFrame != m_nFrames) {
+        state.m_nFrame = m_nFrames;
+        state.m_nCalls = 0;
+    }
     ++state.m_nCalls;
+    // Most answers are the last one again, which costs a comparison only.
+    if (nSize == state.m_last.size() && (nSize == 0 || std::memcmp(pAnswer, state.m_last.data(), nSize) == 0))
+        return;
+    const CAnswer answer(pAnswer, pAnswer + nSize);
     SReplayRecord record;
     if (!DiffAnswers(state.m_last, answer, record))
         return;
@@ -197,8 +205,6 @@ void CReplayRecorder::OnScreenPresented()
     Write(m_coder.Encode(m_frame));
     m_frame = SReplayFrame();
     m_picture.OnFrameEnded();
-    for (auto& entry : m_queries)
-        entry.second.m_nCalls = 0;
     m_nClockCalls = 0;
     Inner().OnScreenPresented();
 }
@@ -214,7 +220,7 @@ void CReplayRecorder::PumpEvents(std::vector<SBackendEvent>& events)
 void CReplayRecorder::ReadKeyboard(uint8_t* pKeys)
 {
     Inner().ReadKeyboard(pKeys);
-    Answer(EQuery::kKeyboard, 0, CAnswer(pKeys, pKeys + kKeyCodeCount));
+    Answer(EQuery::kKeyboard, 0, pKeys, kKeyCodeCount);
 }
 
 void CReplayRecorder::ListJoysticks(std::vector<SJoystickInfo>& joysticks)

@@ -50,9 +50,15 @@ private:
     struct SQueryState {
         CAnswer m_last;
         uint32_t m_nCalls = 0;
+        // The frame m_nCalls counts in: they start again in each.
+        uint32_t m_nFrame = 0;
     };
 
-    void Answer(EQuery query, uint64_t nArg, const CAnswer& answer);
+    void Answer(EQuery query, uint64_t nArg, const uint8_t* pAnswer, size_t nSize);
+    void Answer(EQuery query, uint64_t nArg, const CAnswer& answer)
+    {
+        Answer(query, nArg, answer.data(), answer.size());
+    }
     void FlushClock();
     void Write(const std::vector<uint8_t>& bytes);
 
