@@ -521,7 +521,7 @@ std::string DescribeRecord(const SReplayRecord& record)
     switch (record.m_kind) {
     case SReplayRecord::kAnswer:
         if (record.m_query == EQuery::kKeyboard) {
-            std::string text = "keys";
+            std::string text = record.m_changes.empty() ? "keys all up" : "keys";
             for (const auto& change : record.m_changes) {
                 std::snprintf(szText, sizeof szText, " 0x%X %s", change.first, change.second != 0 ? "down" : "up");
                 text += szText;
