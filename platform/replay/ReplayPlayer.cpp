@@ -70,11 +70,11 @@ CReplayPlayer::~CReplayPlayer()
 {
     const size_t nFrames = m_replay.m_frames.size();
     if (m_nFrame + 1 != nFrames || !m_replay.m_frames.back().m_bEnd)
-        Stop(3, "the program ended in frame " + std::to_string(m_nFrame + 1) + ", and the recording goes on to frame " +
-                    std::to_string(nFrames - 1));
+        Stop(3, "is out of step: the program ended in frame " + std::to_string(m_nFrame + 1) +
+                    ", and the recording goes on to frame " + std::to_string(nFrames - 1));
     EnterFrame(nFrames);
     if (m_nUnasked != 0)
-        Stop(3, "played " + std::to_string(nFrames - 1) + " frames, but " + std::to_string(m_nUnasked) +
+        Stop(3, "is out of step: played " + std::to_string(nFrames - 1) + " frames, but " + std::to_string(m_nUnasked) +
                     " recorded inputs were never asked for in their frames");
     WriteLastCapture();
     std::fprintf(stderr, "quorvel host: replay %s: played %zu frames, every picture matched (%u whole hashes)\n",
@@ -115,8 +115,14 @@ void CReplayPlayer::ParseCapture()
         const std::string number = bEvery ? item.substr(6) : item;
         char* pEnd = nullptr;
         const unsigned long n = std::strtoul(number.c_str(), &pEnd, 10);
-        if (number.empty() || *pEnd != '\0' || n == 0 || n > UINT32_MAX || number[0] == '-')
-            Stop(2, ": QUORVEL_REPLAY_CAPTURE=" + list + ": \"" + item + "\" is neither a frame, every:<n> nor last");
+        if (number.empty() || *pEnd != '\0' || n == 0 || n > UINT32_MAX || number[0] == '-') {
+            std::string line = "cannot be played with QUORVEL_REPLAY_CAPTURE=";
+            line += list;
+            line += ": \"";
+            line += item;
+            line += "\" is neither a frame, every:<n> nor last";
+            Stop(2, line);
+        }
         if (bEvery)
             m_nCaptureEvery = uint32_t(n);
         else
@@ -138,7 +144,7 @@ void CReplayPlayer::CaptureFrame(uint32_t nFrame)
         std::snprintf(szName, sizeof szName, "/frame-%06" PRIu32 ".png", nFrame);
         const std::string file = m_captureFolder + szName;
         if (!WritePng(file.c_str(), pixels.data(), nWidth, nHeight, size_t(nWidth) * 4))
-            Stop(2, ": the capture " + file + " cannot be written");
+            Stop(2, "cannot go on: the capture " + file + " cannot be written");
     }
     if (m_bCaptureLast) {
         m_lastPixels.swap(pixels);
