@@ -3,6 +3,7 @@
 #include "ReplayProgram.h"
 #include "backends/headless/HeadlessControls.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -29,6 +30,24 @@ std::string Hex(uint64_t n)
 
 bool ReadWholeFile(const char* szPath, std::vector<uint8_t>& bytes, std::string& why)
 {
+    // A FIFO would hold the open until a writer came, and a device may act
+    // on being read: only a file is looked into, and only one of a size that
+    // a recording reaches (some 7 hours of play).
+    const long kLargest = 16L << 20;
+    struct stat status;
+    if (stat(szPath, &status) != 0) {
+        why = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        why = "cannot be read: it is not a file";
+        return false;
+    }
+    if (status.st_size > kLargest) {
+        why = "is larger than any recording (" + std::to_string(status.st_size) + " bytes; at most " +
+              std::to_string(kLargest) + ")";
+        return false;
+    }
     std::FILE* pFile = std::fopen(szPath, "rb");
     if (pFile == nullptr) {
         why = std::string("cannot be read: ") + std::strerror(errno);
@@ -36,12 +55,12 @@ bool ReadWholeFile(const char* szPath, std::vector<uint8_t>& bytes, std::string&
     }
     uint8_t buffer[1 << 16];
     size_t nRead;
-    while ((nRead = std::fread(buffer, 1, sizeof buffer, pFile)) > 0)
+    while ((nRead = std::fread(buffer, 1, sizeof buffer, pFile)) > 0 && bytes.size() <= size_t(kLargest))
         bytes.insert(bytes.end(), buffer, buffer + nRead);
     const bool bFailed = std::ferror(pFile) != 0;
     std::fclose(pFile);
-    if (bFailed) {
-        why = "cannot be read (is it a folder?)";
+    if (bFailed || bytes.size() > size_t(kLargest)) {
+        why = "cannot be read whole";
         return false;
     }
     return true;
@@ -227,7 +246,8 @@ uint32_t CReplayPlayer::ReadClock()
     if (m_pRun != nullptr && m_nClockCalls == m_nRunNext) {
         m_nClock += m_pRun->m_nStep;
         m_nRunNext += m_pRun->m_nEvery;
-        m_nStillReads = 0;
+        if (m_pRun->m_nStep != 0)
+            m_nStillReads = 0;
         if (--m_nRunLeft == 0)
             m_pRun = nullptr;
     } else if (++m_nStillReads > kStillReadsLimit) {

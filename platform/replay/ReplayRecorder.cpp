@@ -3,6 +3,7 @@
 #include "ReplayProgram.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,9 +16,15 @@ namespace host {
 CReplayRecorder::CReplayRecorder(std::unique_ptr<CBackend> pInner, const char* szPath)
     : CForwardingBackend(std::move(pInner)), m_path(szPath)
 {
-    m_fd = open(szPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Without waiting: a FIFO would hold the open until a reader came.
+    m_fd = open(szPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (m_fd < 0) {
         std::fprintf(stderr, "quorvel host: QUORVEL_RECORD=%s cannot be written: %s\n", szPath, std::strerror(errno));
+        std::exit(2);
+    }
+    struct stat status;
+    if (fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fprintf(stderr, "quorvel host: QUORVEL_RECORD=%s cannot be written: it is not a file\n", szPath);
         std::exit(2);
     }
     SReplayHeader header;

@@ -112,7 +112,11 @@ check_bad() {
   [[ $said == *"$says"* ]] || fail "$name: the line does not say \"$says\": $said"
 }
 check_bad missing 2 "cannot be read: No such file" "$work/none.qrp"
-check_bad folder 2 "cannot be read" "$work/folder.qrp"
+check_bad folder 2 "cannot be read: it is not a file" "$work/folder.qrp"
+mkfifo "$work/fifo.qrp"
+check_bad fifo 2 "cannot be read: it is not a file" "$work/fifo.qrp"
+head -c $((17 << 20)) /dev/zero >"$work/large.qrp"
+check_bad large 2 "is larger than any recording" "$work/large.qrp"
 check_bad empty 2 "is not a replay" "$work/empty.qrp"
 check_bad not-a-replay 2 "is not a replay" "$work/match.script"
 check_bad version 2 "is a replay of version 9" "$work/version.qrp"
@@ -123,6 +127,14 @@ check_bad files-differ 2 "ranking.dat is not the file the recording read (record
 check_bad both-set 2 "QUORVEL_RECORD and QUORVEL_REPLAY are both set" "$work/match.qrp" QUORVEL_RECORD="$work/x.qrp"
 check_bad capture 2 "\"every:x\" is neither a frame, every:<n> nor last" "$work/match.qrp" \
   QUORVEL_REPLAY_CAPTURE=every:x
+# A recording that cannot be written: a folder, a FIFO (which would wait for a reader), a missing folder.
+for target in "$work/folder.qrp" "$work/fifo.qrp" "$work/none/x.qrp"; do
+  status=0
+  said=$(cd "$work" && QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/match.script" QUORVEL_RECORD="$target" \
+    timeout 60 "$vandrel" 2>&1) || status=$?
+  [[ $status == 2 && $said == "quorvel host: QUORVEL_RECORD=$target cannot be written: "* && $(wc -l <<<"$said") == 1 ]] ||
+    fail "recording into $target: status $status: $said"
+done
 fresh bad-program
 status=0
 said=$(cd "$work/bad-program" && QUORVEL_BACKEND=headless QUORVEL_REPLAY="$work/match.qrp" timeout 60 "$other" 2>&1) ||
