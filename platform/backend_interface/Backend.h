@@ -25,6 +25,10 @@ public:
     // The program closed a file it wrote, moved or deleted one: a machine
     // whose files live in memory until stored elsewhere stores them now.
     virtual void OnFilesChanged() {}
+
+    // The program is about to open a file to read it: what it finds there is
+    // input from outside, which a replay notes or checks.
+    virtual void OnFileRead(const char* szPath) { (void)szPath; }
 };
 
 // The backend of this process, chosen at the first call and kept for its life.

@@ -51,7 +51,11 @@ std::unique_ptr<CBackend> CreateBackend()
 
 CBackend& GetBackend()
 {
+#ifdef __EMSCRIPTEN__
     static std::unique_ptr<CBackend> s_pBackend = CreateBackend();
+#else
+    static std::unique_ptr<CBackend> s_pBackend = WrapForReplay(CreateBackend());
+#endif
     return *s_pBackend;
 }
 

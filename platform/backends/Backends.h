@@ -18,4 +18,8 @@ std::unique_ptr<CBackend> CreateWebBackend();
 // shows nothing, chosen by name like the others so that it is run as a new one is.
 std::unique_ptr<CBackend> CreateStubBackend();
 
+// The backend as the environment asks: recording a replay into the file
+// QUORVEL_RECORD names, playing the one QUORVEL_REPLAY names, or as it is.
+std::unique_ptr<CBackend> WrapForReplay(std::unique_ptr<CBackend> pBackend);
+
 }  // namespace host

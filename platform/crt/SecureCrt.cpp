@@ -1,5 +1,6 @@
 #include "win32/SecureCrt.h"
 
+#include "backend_interface/Backend.h"
 #include "core/Failures.h"
 #include "core/LoadFailures.h"
 #include "core/Trace.h"
@@ -49,6 +50,8 @@ extern "C" errno_t fopen_s(FILE** ppFile, const char* szFileName, const char* sz
     default:
         return FailOpen(szFileName, szMode, EINVAL);
     }
+    if ((nFlags & O_ACCMODE) != O_WRONLY)
+        host::GetBackend().OnFileRead(szFileName);
     // Only a file holds a program's data: a FIFO would hold the open until its
     // other end came, and a device's driver may act on being opened. What the
     // name is is looked at first, and the open itself never waits, should a

@@ -387,6 +387,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, D
         return FailOpen(lpFileName, dwRefused);
     if (host::ShouldFail("CreateFileA"))
         return FailOpen(lpFileName, ERROR_ACCESS_DENIED);
+    if ((dwDesiredAccess & GENERIC_READ) != 0)
+        host::GetBackend().OnFileRead(lpFileName);
     const SOpened opened = OpenNamed(lpFileName, plan, dwCreationDisposition == CREATE_NEW);
     if (opened.szNotAFile != nullptr)
         return FailNotAFile(lpFileName, opened.szNotAFile);

@@ -2,6 +2,7 @@
 // file, made into a bitmap by GDI.
 
 #include "User32Host.h"
+#include "backend_interface/Backend.h"
 #include "core/LoadFailures.h"
 #include "core/Trace.h"
 #include "gdi32/Gdi32Host.h"
@@ -25,6 +26,7 @@ const long kLargestFile = 256L << 20;
 // The whole file, or false with the reason as a Windows error code and in words.
 bool ReadWholeFile(const char* szPath, std::vector<uint8_t>& bytes, DWORD& dwError, const char*& szWhy)
 {
+    host::GetBackend().OnFileRead(szPath);
     FILE* pFile = std::fopen(szPath, "rb");
     if (pFile == nullptr) {
         dwError = errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;

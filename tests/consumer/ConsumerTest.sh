@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed package as a game programmer takes it: the project installed
 # into one prefix, the prefix moved to another folder, and a game of its own
-# (Tiles.cpp) built against the moved prefix twice, with find_package and with
-# pkg-config, shipped with quorvel_ship and run from the unpacked archive once
+# (Tiles.cpp) built against the moved prefix twice, with find_package (and a
+# replay of it recorded and played as its test) and with pkg-config, shipped with quorvel_ship and run from the unpacked archive once
 # the prefix is gone, and built once more with the project's sources taken in
 # by add_subdirectory; each run headless from a script and its frame checked.
 # Last, the framework alone configured as make install does.
@@ -30,6 +30,16 @@ cmake -S "$here" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$work/moved" -DCMAKE_BUIL
   fail "configure with find_package: $(tail -5 "$work/cmake.log")"
 cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || fail "build with find_package: $(tail -5 "$work/cmake.log")"
 check "$work/cmake/tiles"
+# A session recorded, and kept as a test with the package's quorvel_add_replays.
+mkdir -p "$work/replays"
+printf 'at 1 key down 0xCD\nat 30 key up 0xCD\nat 90 close\n' >"$work/walk.script"
+(cd "$work/cmake" && QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/walk.script" \
+  QUORVEL_RECORD="$work/replays/walk.qrp" ./tiles) || fail "recording a replay of tiles failed"
+cmake -S "$here" -B "$work/cmake" -DTILES_REPLAYS="$work/replays" >>"$work/cmake.log" 2>&1 ||
+  fail "configure with the replays: $(tail -5 "$work/cmake.log")"
+ctest --test-dir "$work/cmake" -R '^replay_walk$' -V >"$work/replay.log" 2>&1 ||
+  fail "the replay test of tiles: $(tail -5 "$work/replay.log")"
+grep -q "played 90 frames, every picture matched" "$work/replay.log" || fail "the replay test played nothing: $(cat "$work/replay.log")"
 
 # pkg-config and g++ alone, as the guide has it; the resource table made by
 # the package's script, and exported by the link options of quorvel.pc.
