@@ -2,19 +2,16 @@
 // SDL2's software renderer filling the same rectangles on a surface of the
 // same size and format: a sprite-sized 24 x 24 one and a 160 x 120 one.
 
-#include "CommandLine.h"
+#include "BenchMain.h"
 #include "quorvelLibrary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
 using quorvelLibrary::CCanvas;
-using quorvelLibrary::CGameObject;
+
+const char* const bench::kProgramName = "shapes_bench";
 
 namespace {
 
@@ -53,28 +50,3 @@ BENCHMARK(BM_CanvasFillRect)->Arg(24)->Arg(160);
 BENCHMARK(BM_SdlRenderFillRect)->Arg(24)->Arg(160);
 
 }  // namespace
-
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
-{
-    CGameObject::SetScreenMode(false);
-    CGameObject::SetScreenSize(320, 240);
-    CGameObject::SetWindowSize(640, 480);
-    CGameObject world;
-    char szTitle[] = "shapes_bench";
-    if (!world.Initialize(hInstance, szTitle)) {
-        std::fprintf(stderr, "shapes_bench: the display cannot be opened\n");
-        return 1;
-    }
-    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
-    args.insert(args.begin(), "shapes_bench");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    int argc = int(args.size());
-    benchmark::Initialize(&argc, argv.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    world.Uninitialize();
-    return 0;
-}
