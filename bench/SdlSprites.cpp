@@ -8,6 +8,7 @@
 
 #include "CpuTime.h"
 #include "LaunchTime.h"
+#include "SdlWindowScreen.h"
 
 #include <SDL2/SDL.h>
 
@@ -17,8 +18,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+using bench::CSdlWindowScreen;
 
 namespace {
 
@@ -52,42 +54,7 @@ struct SFrameCost {
 
 class CScene {
 public:
-    ~CScene()
-    {
-        SDL_FreeSurface(m_pHands);
-        SDL_FreeSurface(m_pPicture);
-        if (m_pWindow != nullptr)
-            SDL_DestroyWindow(m_pWindow);
-        SDL_Quit();
-    }
-
-    bool Open(const char* szBitmap)
-    {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            return Fail("SDL_Init");
-        m_pWindow = SDL_CreateWindow("SDL SPRITE BENCH", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     2 * kScreenWidth, 2 * kScreenHeight, SDL_WINDOW_SHOWN);
-        if (m_pWindow == nullptr)
-            return Fail("SDL_CreateWindow");
-        SDL_Surface* pScreen = SDL_GetWindowSurface(m_pWindow);
-        if (pScreen == nullptr)
-            return Fail("SDL_GetWindowSurface");
-        m_pPicture = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, pScreen->format->format);
-        if (m_pPicture == nullptr)
-            return Fail("SDL_CreateRGBSurfaceWithFormat");
-        SDL_Surface* pLoaded = SDL_LoadBMP(szBitmap);
-        if (pLoaded == nullptr)
-            return Fail("SDL_LoadBMP");
-        m_pHands = SDL_ConvertSurface(pLoaded, m_pPicture->format, 0);
-        SDL_FreeSurface(pLoaded);
-        if (m_pHands == nullptr)
-            return Fail("SDL_ConvertSurface");
-        Uint32 nKey = 0;
-        std::memcpy(&nKey, m_pHands->pixels, sizeof nKey);
-        SDL_SetColorKey(m_pHands, SDL_TRUE, nKey);
-        return true;
-    }
+    bool Open(const char* szBitmap) { return m_screen.Open("SDL SPRITE BENCH", szBitmap); }
 
     void Resize(size_t nSprites)
     {
@@ -118,11 +85,10 @@ public:
                 sprite.fDy = -sprite.fDy;
             SDL_Rect hand = {kSide * sprite.nFrame, 0, kSide, kSide};
             SDL_Rect at = {int(sprite.fX), int(sprite.fY), kSide, kSide};
-            SDL_BlitSurface(m_pHands, &hand, m_pPicture, &at);
+            SDL_BlitSurface(m_screen.Hands(), &hand, m_screen.Picture(), &at);
         }
-        SDL_BlitScaled(m_pPicture, nullptr, SDL_GetWindowSurface(m_pWindow), nullptr);
-        SDL_UpdateWindowSurface(m_pWindow);
-        SDL_FillRect(m_pPicture, nullptr, SDL_MapRGB(m_pPicture->format, 0, 0, 0));
+        m_screen.Show();
+        SDL_FillRect(m_screen.Picture(), nullptr, SDL_MapRGB(m_screen.Picture()->format, 0, 0, 0));
     }
 
     SFrameCost Frames(int n)
@@ -136,15 +102,7 @@ public:
     }
 
 private:
-    bool Fail(const char* szCall)
-    {
-        std::fprintf(stderr, "sdl_sprites: %s failed: %s\n", szCall, SDL_GetError());
-        return false;
-    }
-
-    SDL_Window* m_pWindow = nullptr;
-    SDL_Surface* m_pPicture = nullptr;
-    SDL_Surface* m_pHands = nullptr;
+    CSdlWindowScreen m_screen{"sdl_sprites"};
     CSequence m_sequence;
     std::vector<SSprite> m_sprites;
 };

@@ -3,6 +3,7 @@
 // same size and format: a sprite-sized 24 x 24 one and a 160 x 120 one.
 
 #include "BenchMain.h"
+#include "SdlSoftwareScreen.h"
 #include "quorvelLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -29,8 +30,8 @@ void BM_CanvasFillRect(benchmark::State& state)
 void BM_SdlRenderFillRect(benchmark::State& state)
 {
     const auto nSide = int(state.range(0));
-    SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* pRenderer = pSurface != nullptr ? SDL_CreateSoftwareRenderer(pSurface) : nullptr;
+    const bench::CSdlSoftwareScreen screen;
+    SDL_Renderer* pRenderer = screen.Renderer();
     if (pRenderer == nullptr) {
         state.SkipWithError("SDL's software renderer cannot be made");
         return;
@@ -42,8 +43,6 @@ void BM_SdlRenderFillRect(benchmark::State& state)
         SDL_RenderFillRect(pRenderer, &rect);
         nRed ^= 1;
     }
-    SDL_DestroyRenderer(pRenderer);
-    SDL_FreeSurface(pSurface);
 }
 
 BENCHMARK(BM_CanvasFillRect)->Arg(24)->Arg(160);
