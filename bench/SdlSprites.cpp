@@ -9,13 +9,13 @@
 #include "CpuTime.h"
 #include "LaunchTime.h"
 #include "SdlWindowScreen.h"
+#include "SpriteSequence.h"
 
 #include <SDL2/SDL.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -29,18 +29,6 @@ using Clock = std::chrono::steady_clock;
 const int kScreenWidth = 320;
 const int kScreenHeight = 240;
 const int kSide = 24;
-
-class CSequence {
-public:
-    float Next(float fLimit)
-    {
-        m_nState = m_nState * 1103515245u + 12345u;
-        return fLimit * float((m_nState >> 8) & 0xffff) / 65536.0f;
-    }
-
-private:
-    std::uint32_t m_nState = 1;
-};
 
 struct SSprite {
     float fX, fY, fDx, fDy;
@@ -103,7 +91,7 @@ public:
 
 private:
     CSdlWindowScreen m_screen{"sdl_sprites"};
-    CSequence m_sequence;
+    bench::CSpriteSequence m_sequence;
     std::vector<SSprite> m_sprites;
 };
 

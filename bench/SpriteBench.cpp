@@ -10,6 +10,7 @@
 
 #include "CpuTime.h"
 #include "LaunchTime.h"
+#include "SpriteSequence.h"
 #include "quorvelLibrary.h"
 
 #include <sys/resource.h>
@@ -29,22 +30,9 @@ const int kScreenWidth = 320;
 const int kScreenHeight = 240;
 const int kSide = 24;
 
-// The same positions and speeds as bench/SdlSprites.cpp, from the same generator.
-class CSequence {
-public:
-    float Next(float fLimit)
-    {
-        m_nState = m_nState * 1103515245u + 12345u;
-        return fLimit * float((m_nState >> 8) & 0xffff) / 65536.0f;
-    }
-
-private:
-    std::uint32_t m_nState = 1;
-};
-
 class CBouncer : public CGameObject {
 public:
-    CBouncer(quorvelLibrary::CSurface* pHands, int nFrame, CSequence& sequence) : m_sprite(pHands)
+    CBouncer(quorvelLibrary::CSurface* pHands, int nFrame, bench::CSpriteSequence& sequence) : m_sprite(pHands)
     {
         m_sprite.SetSpriteSize(kSide, kSide);
         m_sprite.SetFrame(nFrame);
@@ -94,7 +82,7 @@ public:
 
 private:
     quorvelLibrary::CSurface* m_pHands;
-    CSequence m_sequence;
+    bench::CSpriteSequence m_sequence;
     std::vector<CBouncer*> m_sprites;
 };
 
