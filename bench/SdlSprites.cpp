@@ -9,6 +9,7 @@
 #include "CpuTime.h"
 #include "LaunchTime.h"
 #include "SdlWindowScreen.h"
+#include "SpriteCapacity.h"
 #include "SpriteSequence.h"
 
 #include <SDL2/SDL.h>
@@ -127,24 +128,10 @@ int main(int argc, char** argv)
     if (dSinceLaunch >= 0)
         std::printf("first frame %.1f ms after the launch\n", dSinceLaunch);
 
-    const double kFrameUs = 1e6 / 60.0;
-    size_t nFits = 0;
-    size_t nFails = 0;
-    for (size_t n = 1000; nFails == 0; n *= 2) {
+    const size_t nFits = bench::LargestSpriteCountAt60Fps([&scene](size_t n) {
         scene.Resize(n);
-        if (scene.Frames(30).dWallUs <= kFrameUs)
-            nFits = n;
-        else
-            nFails = n;
-    }
-    while (nFails - nFits > nFails / 100 + 1) {
-        const size_t n = nFits + (nFails - nFits) / 2;
-        scene.Resize(n);
-        if (scene.Frames(30).dWallUs <= kFrameUs)
-            nFits = n;
-        else
-            nFails = n;
-    }
+        return scene.Frames(30).dWallUs;
+    });
     std::printf("largest at 60 fps: %zu sprites\n", nFits);
     return 0;
 }

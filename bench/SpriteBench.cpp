@@ -10,6 +10,7 @@
 
 #include "CpuTime.h"
 #include "LaunchTime.h"
+#include "SpriteCapacity.h"
 #include "SpriteSequence.h"
 #include "quorvelLibrary.h"
 
@@ -152,26 +153,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
         if (dSinceLaunch >= 0)
             std::printf("first frame %.1f ms after the launch\n", dSinceLaunch);
 
-        // The largest count whose mean frame fits in 1/60 s: doubled until it
-        // does not, then halved in between, each count over 30 frames.
-        const double kFrameUs = 1e6 / 60.0;
-        size_t nFits = 0;
-        size_t nFails = 0;
-        for (size_t n = 1000; nFails == 0; n *= 2) {
+        const size_t nFits = bench::LargestSpriteCountAt60Fps([&flock, &frames](size_t n) {
             flock.Resize(n);
-            if (frames(30).dWallUs <= kFrameUs)
-                nFits = n;
-            else
-                nFails = n;
-        }
-        while (nFails - nFits > nFails / 100 + 1) {
-            const size_t n = nFits + (nFails - nFits) / 2;
-            flock.Resize(n);
-            if (frames(30).dWallUs <= kFrameUs)
-                nFits = n;
-            else
-                nFails = n;
-        }
+            return frames(30).dWallUs;
+        });
         std::printf("largest at 60 fps: %zu sprites\n", nFits);
     }
     world.Uninitialize();
