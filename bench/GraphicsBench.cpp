@@ -2,18 +2,15 @@
 // 24 x 24 frame (BltFast), a frame scaled by 2, a mirrored one, an ORed one
 // through GDI, and loading the sheet into a surface.
 
-#include "CommandLine.h"
+#include "BenchMain.h"
 #include "quorvelLibrary.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
-using quorvelLibrary::CGameObject;
 using quorvelLibrary::CSprite;
 using quorvelLibrary::CSurface;
+
+const char* const bench::kProgramName = "graphics_bench";
 
 namespace {
 
@@ -112,30 +109,3 @@ BENCHMARK(BM_OredDraw);
 BENCHMARK(BM_LoadSheet);
 
 }  // namespace
-
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
-{
-    // The game's display: windowed, a 320 x 240 virtual screen in a 640 x 480 window.
-    CGameObject::SetScreenMode(false);
-    CGameObject::SetScreenSize(320, 240);
-    CGameObject::SetWindowSize(640, 480);
-    CGameObject world;
-    char szTitle[] = "graphics_bench";
-    if (!world.Initialize(hInstance, szTitle)) {
-        std::fprintf(stderr, "graphics_bench: the display cannot be opened\n");
-        return 1;
-    }
-
-    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
-    args.insert(args.begin(), "graphics_bench");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    int argc = int(args.size());
-    benchmark::Initialize(&argc, argv.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    world.Uninitialize();
-    return 0;
-}

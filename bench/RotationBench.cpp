@@ -5,6 +5,8 @@
 // moving on by the same step each draw.
 
 #include "BenchMain.h"
+#include "SdlHands.h"
+#include "SdlSoftwareScreen.h"
 #include "quorvelLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -45,15 +47,13 @@ void BM_SdlRenderCopyEx(benchmark::State& state)
     const int nScale = int(state.range(0));
     const bool bSmooth = state.range(1) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, bSmooth ? "linear" : "nearest");
-    SDL_Surface* pScreen = SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* pRenderer = pScreen != nullptr ? SDL_CreateSoftwareRenderer(pScreen) : nullptr;
-    SDL_Surface* pFile = SDL_LoadBMP(QUORVEL_HANDS_BMP);
-    SDL_Surface* pHands = pFile != nullptr ? SDL_ConvertSurfaceFormat(pFile, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+    const bench::CSdlSoftwareScreen screen;
+    SDL_Renderer* pRenderer = screen.Renderer();
+    const char* szFailedCall = nullptr;
+    SDL_Surface* pHands = bench::LoadKeyedHands(QUORVEL_HANDS_BMP, SDL_PIXELFORMAT_RGB888, &szFailedCall);
     SDL_Texture* pTexture = nullptr;
-    if (pRenderer != nullptr && pHands != nullptr) {
-        SDL_SetColorKey(pHands, SDL_TRUE, static_cast<const Uint32*>(pHands->pixels)[0]);
+    if (pRenderer != nullptr && pHands != nullptr)
         pTexture = SDL_CreateTextureFromSurface(pRenderer, pHands);
-    }
     if (pTexture == nullptr) {
         state.SkipWithError("SDL's software renderer or the hands cannot be had");
     } else {
@@ -69,10 +69,6 @@ void BM_SdlRenderCopyEx(benchmark::State& state)
     if (pTexture != nullptr)
         SDL_DestroyTexture(pTexture);
     SDL_FreeSurface(pHands);
-    SDL_FreeSurface(pFile);
-    if (pRenderer != nullptr)
-        SDL_DestroyRenderer(pRenderer);
-    SDL_FreeSurface(pScreen);
 }
 
 BENCHMARK(BM_DrawRotated)->ArgNames({"scale", "smooth"})->Args({1, 0})->Args({4, 0})->Args({1, 1})->Args({4, 1});

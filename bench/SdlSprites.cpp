@@ -8,17 +8,20 @@
 
 #include "CpuTime.h"
 #include "LaunchTime.h"
+#include "SdlWindowScreen.h"
+#include "SpriteCapacity.h"
+#include "SpriteSequence.h"
 
 #include <SDL2/SDL.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+using bench::CSdlWindowScreen;
 
 namespace {
 
@@ -27,18 +30,6 @@ using Clock = std::chrono::steady_clock;
 const int kScreenWidth = 320;
 const int kScreenHeight = 240;
 const int kSide = 24;
-
-class CSequence {
-public:
-    float Next(float fLimit)
-    {
-        m_nState = m_nState * 1103515245u + 12345u;
-        return fLimit * float((m_nState >> 8) & 0xffff) / 65536.0f;
-    }
-
-private:
-    std::uint32_t m_nState = 1;
-};
 
 struct SSprite {
     float fX, fY, fDx, fDy;
@@ -52,42 +43,7 @@ struct SFrameCost {
 
 class CScene {
 public:
-    ~CScene()
-    {
-        SDL_FreeSurface(m_pHands);
-        SDL_FreeSurface(m_pPicture);
-        if (m_pWindow != nullptr)
-            SDL_DestroyWindow(m_pWindow);
-        SDL_Quit();
-    }
-
-    bool Open(const char* szBitmap)
-    {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            return Fail("SDL_Init");
-        m_pWindow = SDL_CreateWindow("SDL SPRITE BENCH", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     2 * kScreenWidth, 2 * kScreenHeight, SDL_WINDOW_SHOWN);
-        if (m_pWindow == nullptr)
-            return Fail("SDL_CreateWindow");
-        SDL_Surface* pScreen = SDL_GetWindowSurface(m_pWindow);
-        if (pScreen == nullptr)
-            return Fail("SDL_GetWindowSurface");
-        m_pPicture = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, pScreen->format->format);
-        if (m_pPicture == nullptr)
-            return Fail("SDL_CreateRGBSurfaceWithFormat");
-        SDL_Surface* pLoaded = SDL_LoadBMP(szBitmap);
-        if (pLoaded == nullptr)
-            return Fail("SDL_LoadBMP");
-        m_pHands = SDL_ConvertSurface(pLoaded, m_pPicture->format, 0);
-        SDL_FreeSurface(pLoaded);
-        if (m_pHands == nullptr)
-            return Fail("SDL_ConvertSurface");
-        Uint32 nKey = 0;
-        std::memcpy(&nKey, m_pHands->pixels, sizeof nKey);
-        SDL_SetColorKey(m_pHands, SDL_TRUE, nKey);
-        return true;
-    }
+    bool Open(const char* szBitmap) { return m_screen.Open("SDL SPRITE BENCH", szBitmap); }
 
     void Resize(size_t nSprites)
     {
@@ -118,11 +74,10 @@ public:
                 sprite.fDy = -sprite.fDy;
             SDL_Rect hand = {kSide * sprite.nFrame, 0, kSide, kSide};
             SDL_Rect at = {int(sprite.fX), int(sprite.fY), kSide, kSide};
-            SDL_BlitSurface(m_pHands, &hand, m_pPicture, &at);
+            SDL_BlitSurface(m_screen.Hands(), &hand, m_screen.Picture(), &at);
         }
-        SDL_BlitScaled(m_pPicture, nullptr, SDL_GetWindowSurface(m_pWindow), nullptr);
-        SDL_UpdateWindowSurface(m_pWindow);
-        SDL_FillRect(m_pPicture, nullptr, SDL_MapRGB(m_pPicture->format, 0, 0, 0));
+        m_screen.Show();
+        SDL_FillRect(m_screen.Picture(), nullptr, SDL_MapRGB(m_screen.Picture()->format, 0, 0, 0));
     }
 
     SFrameCost Frames(int n)
@@ -136,16 +91,8 @@ public:
     }
 
 private:
-    bool Fail(const char* szCall)
-    {
-        std::fprintf(stderr, "sdl_sprites: %s failed: %s\n", szCall, SDL_GetError());
-        return false;
-    }
-
-    SDL_Window* m_pWindow = nullptr;
-    SDL_Surface* m_pPicture = nullptr;
-    SDL_Surface* m_pHands = nullptr;
-    CSequence m_sequence;
+    CSdlWindowScreen m_screen{"sdl_sprites"};
+    bench::CSpriteSequence m_sequence;
     std::vector<SSprite> m_sprites;
 };
 
@@ -181,24 +128,10 @@ int main(int argc, char** argv)
     if (dSinceLaunch >= 0)
         std::printf("first frame %.1f ms after the launch\n", dSinceLaunch);
 
-    const double kFrameUs = 1e6 / 60.0;
-    size_t nFits = 0;
-    size_t nFails = 0;
-    for (size_t n = 1000; nFails == 0; n *= 2) {
+    const size_t nFits = bench::LargestSpriteCountAt60Fps([&scene](size_t n) {
         scene.Resize(n);
-        if (scene.Frames(30).dWallUs <= kFrameUs)
-            nFits = n;
-        else
-            nFails = n;
-    }
-    while (nFails - nFits > nFails / 100 + 1) {
-        const size_t n = nFits + (nFails - nFits) / 2;
-        scene.Resize(n);
-        if (scene.Frames(30).dWallUs <= kFrameUs)
-            nFits = n;
-        else
-            nFails = n;
-    }
+        return scene.Frames(30).dWallUs;
+    });
     std::printf("largest at 60 fps: %zu sprites\n", nFits);
     return 0;
 }

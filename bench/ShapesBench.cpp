@@ -2,19 +2,17 @@
 // SDL2's software renderer filling the same rectangles on a surface of the
 // same size and format: a sprite-sized 24 x 24 one and a 160 x 120 one.
 
-#include "CommandLine.h"
+#include "BenchMain.h"
+#include "SdlSoftwareScreen.h"
 #include "quorvelLibrary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
 using quorvelLibrary::CCanvas;
-using quorvelLibrary::CGameObject;
+
+const char* const bench::kProgramName = "shapes_bench";
 
 namespace {
 
@@ -32,8 +30,8 @@ void BM_CanvasFillRect(benchmark::State& state)
 void BM_SdlRenderFillRect(benchmark::State& state)
 {
     const auto nSide = int(state.range(0));
-    SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* pRenderer = pSurface != nullptr ? SDL_CreateSoftwareRenderer(pSurface) : nullptr;
+    const bench::CSdlSoftwareScreen screen;
+    SDL_Renderer* pRenderer = screen.Renderer();
     if (pRenderer == nullptr) {
         state.SkipWithError("SDL's software renderer cannot be made");
         return;
@@ -45,36 +43,9 @@ void BM_SdlRenderFillRect(benchmark::State& state)
         SDL_RenderFillRect(pRenderer, &rect);
         nRed ^= 1;
     }
-    SDL_DestroyRenderer(pRenderer);
-    SDL_FreeSurface(pSurface);
 }
 
 BENCHMARK(BM_CanvasFillRect)->Arg(24)->Arg(160);
 BENCHMARK(BM_SdlRenderFillRect)->Arg(24)->Arg(160);
 
 }  // namespace
-
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
-{
-    CGameObject::SetScreenMode(false);
-    CGameObject::SetScreenSize(320, 240);
-    CGameObject::SetWindowSize(640, 480);
-    CGameObject world;
-    char szTitle[] = "shapes_bench";
-    if (!world.Initialize(hInstance, szTitle)) {
-        std::fprintf(stderr, "shapes_bench: the display cannot be opened\n");
-        return 1;
-    }
-    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
-    args.insert(args.begin(), "shapes_bench");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    int argc = int(args.size());
-    benchmark::Initialize(&argc, argv.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    world.Uninitialize();
-    return 0;
-}

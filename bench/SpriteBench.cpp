@@ -10,6 +10,8 @@
 
 #include "CpuTime.h"
 #include "LaunchTime.h"
+#include "SpriteCapacity.h"
+#include "SpriteSequence.h"
 #include "quorvelLibrary.h"
 
 #include <sys/resource.h>
@@ -29,22 +31,9 @@ const int kScreenWidth = 320;
 const int kScreenHeight = 240;
 const int kSide = 24;
 
-// The same positions and speeds as bench/SdlSprites.cpp, from the same generator.
-class CSequence {
-public:
-    float Next(float fLimit)
-    {
-        m_nState = m_nState * 1103515245u + 12345u;
-        return fLimit * float((m_nState >> 8) & 0xffff) / 65536.0f;
-    }
-
-private:
-    std::uint32_t m_nState = 1;
-};
-
 class CBouncer : public CGameObject {
 public:
-    CBouncer(quorvelLibrary::CSurface* pHands, int nFrame, CSequence& sequence) : m_sprite(pHands)
+    CBouncer(quorvelLibrary::CSurface* pHands, int nFrame, bench::CSpriteSequence& sequence) : m_sprite(pHands)
     {
         m_sprite.SetSpriteSize(kSide, kSide);
         m_sprite.SetFrame(nFrame);
@@ -94,7 +83,7 @@ public:
 
 private:
     quorvelLibrary::CSurface* m_pHands;
-    CSequence m_sequence;
+    bench::CSpriteSequence m_sequence;
     std::vector<CBouncer*> m_sprites;
 };
 
@@ -164,26 +153,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
         if (dSinceLaunch >= 0)
             std::printf("first frame %.1f ms after the launch\n", dSinceLaunch);
 
-        // The largest count whose mean frame fits in 1/60 s: doubled until it
-        // does not, then halved in between, each count over 30 frames.
-        const double kFrameUs = 1e6 / 60.0;
-        size_t nFits = 0;
-        size_t nFails = 0;
-        for (size_t n = 1000; nFails == 0; n *= 2) {
+        const size_t nFits = bench::LargestSpriteCountAt60Fps([&flock, &frames](size_t n) {
             flock.Resize(n);
-            if (frames(30).dWallUs <= kFrameUs)
-                nFits = n;
-            else
-                nFails = n;
-        }
-        while (nFails - nFits > nFails / 100 + 1) {
-            const size_t n = nFits + (nFails - nFits) / 2;
-            flock.Resize(n);
-            if (frames(30).dWallUs <= kFrameUs)
-                nFits = n;
-            else
-                nFails = n;
-        }
+            return frames(30).dWallUs;
+        });
         std::printf("largest at 60 fps: %zu sprites\n", nFits);
     }
     world.Uninitialize();

@@ -1,5 +1,9 @@
 #include "win32/FileApi.h"
 
+#include "FileErrors.h"
+#include "FileHandles.h"
+#include "FilePaths.h"
+#include "FileStep.h"
 #include "OpenFileRecord.h"
 #include "backend_interface/Backend.h"
 #include "core/Failures.h"
@@ -10,72 +14,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <unordered_map>
+
+using host::files::AddOpenFile;
+using host::files::CFileStep;
+using host::files::ErrorFromErrno;
+using host::files::Fail;
+using host::files::FindOpenFile;
+using host::files::IsReadOnly;
+using host::files::SOpenFile;
 
 namespace {
-
-struct SOpenFile {
-    int fd;
-    bool bRead;
-    bool bWrite;
-    host::COpenFileRecord record;
-};
-
-std::mutex& HandleLock()
-{
-    static std::mutex s_lock;
-    return s_lock;
-}
-
-// Open files by handle value. Values are never reused, so a handle that has
-// been closed stays invalid instead of reaching a later file.
-std::unordered_map<uintptr_t, std::shared_ptr<SOpenFile>>& OpenFiles()
-{
-    static std::unordered_map<uintptr_t, std::shared_ptr<SOpenFile>> s_files;
-    return s_files;
-}
-
-HANDLE AddOpenFile(const std::shared_ptr<SOpenFile>& file)
-{
-    static uintptr_t s_nNext = 0x100;
-    std::lock_guard<std::mutex> lock(HandleLock());
-    uintptr_t nValue = s_nNext;
-    s_nNext += 4;
-    OpenFiles().emplace(nValue, file);
-    return reinterpret_cast<HANDLE>(nValue);
-}
-
-// Finds the open file of a handle, and forgets it when the handle is closed.
-std::shared_ptr<SOpenFile> FindOpenFile(HANDLE hFile, bool bForget = false)
-{
-    std::lock_guard<std::mutex> lock(HandleLock());
-    auto it = OpenFiles().find(reinterpret_cast<uintptr_t>(hFile));
-    if (it == OpenFiles().end())
-        return nullptr;
-    std::shared_ptr<SOpenFile> file = it->second;
-    if (bForget)
-        OpenFiles().erase(it);
-    return file;
-}
-
-BOOL Fail(const char* szCall, const char* szPath, DWORD dwError)
-{
-    if (szPath != nullptr)
-        QUORVEL_TRACE_FAILURE(host::EService::kKernel32, szCall, "\"%s\": %s", szPath, host::DescribeError(dwError));
-    else
-        QUORVEL_TRACE_FAILURE(host::EService::kKernel32, szCall, "%s", host::DescribeError(dwError));
-    SetLastError(dwError);
-    return FALSE;
-}
 
 HANDLE FailOpen(const char* szPath, DWORD dwError)
 {
@@ -108,144 +58,6 @@ HANDLE FailNotAFile(const char* szPath, const char* szKind)
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
 }
-
-std::string FolderOf(const std::string& path)
-{
-    size_t nSlash = path.find_last_of('/');
-    if (nSlash == std::string::npos)
-        return ".";
-    return nSlash == 0 ? "/" : path.substr(0, nSlash);
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// What Windows' FILE_ATTRIBUTE_READONLY is here: a file no one may write.
-// Windows keeps everyone to it, so the host does so even where the system
-// would let the caller (root) write it.
-bool IsReadOnly(const struct stat& status)
-{
-    return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-// The Windows error for a failed call on a path. Windows tells a missing file
-// from a missing folder on its way, which ENOENT does not.
-DWORD ErrorFromErrno(int nErrno, const char* szPath)
-{
-    switch (nErrno) {
-    case ENOENT:
-        return szPath != nullptr && !IsFolder(FolderOf(szPath)) ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE:
-        return ERROR_TOO_MANY_OPEN_FILES;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ENOTEMPTY:
-        return ERROR_ACCESS_DENIED;
-    case EBADF:
-        return ERROR_INVALID_HANDLE;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    case EXDEV:
-        return ERROR_NOT_SAME_DEVICE;
-    case EBUSY:
-    case ETXTBSY:
-        return ERROR_SHARING_VIOLATION;
-    case EEXIST:
-        return ERROR_ALREADY_EXISTS;
-    case EINVAL:
-        return ERROR_INVALID_PARAMETER;
-    case ENOSPC:
-    case EDQUOT:
-        return ERROR_DISK_FULL;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    case EIO:
-        return ERROR_IO_DEVICE;
-    default:
-        return ERROR_GEN_FAILURE;
-    }
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool bSynced = fsync(fd) == 0;
-    int nErrno = errno;
-    close(fd);
-    errno = nErrno;
-    return bSynced;
-}
-
-// A crash at a chosen point between file calls, for tests of what a crash
-// leaves on disk: QUORVEL_KILL_AFTER_FILE_CALLS=N kills the process with
-// SIGKILL as soon as its Nth file call returns (0: before the first), and
-// QUORVEL_STOP_BEFORE_FILE_CALLS=1 stops it with SIGSTOP before the first, so
-// that another process can kill it at a moment of its own choosing.
-class CFileStep {
-public:
-    CFileStep()
-    {
-        static const bool s_bStop = IsOne("QUORVEL_STOP_BEFORE_FILE_CALLS");
-        if (Count() == 0) {
-            if (s_bStop)
-                raise(SIGSTOP);
-            KillAt(0);
-        }
-    }
-    ~CFileStep() { KillAt(++Count()); }
-    CFileStep(const CFileStep&) = delete;
-    CFileStep& operator=(const CFileStep&) = delete;
-
-private:
-    // Only 1 stops; any value but 0 is said to be not understood, once, so
-    // that a mistyped setting neither stops a process nor passes unseen.
-    static bool IsOne(const char* szName)
-    {
-        const char* szValue = std::getenv(szName);
-        if (szValue == nullptr || *szValue == '\0' || std::strcmp(szValue, "0") == 0)
-            return false;
-        if (std::strcmp(szValue, "1") == 0)
-            return true;
-        std::fprintf(stderr, "quorvel host: %s=%s is not understood (1, or 0 or unset); it is ignored\n", szName,
-                     szValue);
-        return false;
-    }
-    // Calls may come from any thread.
-    static std::atomic<unsigned long>& Count()
-    {
-        static std::atomic<unsigned long> s_nCalls{0};
-        return s_nCalls;
-    }
-    static void KillAt(unsigned long nCall)
-    {
-        static const long s_nKillAfter = [] {
-            const char* szValue = std::getenv("QUORVEL_KILL_AFTER_FILE_CALLS");
-            if (szValue == nullptr || *szValue == '\0')
-                return -1L;
-            char* pEnd = nullptr;
-            const long nValue = std::strtol(szValue, &pEnd, 10);
-            if (*pEnd == '\0' && nValue >= 0)
-                return nValue;
-            std::fprintf(stderr,
-                         "quorvel host: QUORVEL_KILL_AFTER_FILE_CALLS=%s is not understood (a count of file calls, 0 "
-                         "or more); it is ignored\n",
-                         szValue);
-            return -1L;
-        }();
-        if (s_nKillAfter >= 0 && nCall == static_cast<unsigned long>(s_nKillAfter))
-            raise(SIGKILL);
-    }
-};
 
 // What CreateFileA's arguments ask of the open.
 struct SOpenPlan {
@@ -611,157 +423,5 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
         return Fail("CloseHandle", nullptr, ErrorFromErrno(nErrno, nullptr));
     if (bInjected)
         return Fail("CloseHandle", nullptr, ERROR_IO_DEVICE);
-    return TRUE;
-}
-
-// Holds a file as Windows opens it to delete or rename it: with delete access,
-// sharing everything, which only a handle that does not share deleting refuses.
-DWORD HoldToDelete(const char* szPath, host::COpenFileRecord& record)
-{
-    struct stat status;
-    // Only files have handles; the call itself tells what else is wrong.
-    if (lstat(szPath, &status) != 0 || !S_ISREG(status.st_mode))
-        return ERROR_SUCCESS;
-    return record.Open(status, host::COpenFileRecord::kDelete,
-                       host::COpenFileRecord::kRead | host::COpenFileRecord::kWrite | host::COpenFileRecord::kDelete);
-}
-
-// The range of a lock: its offset from the OVERLAPPED, its length in two halves.
-bool LockRange(const char* szCall, DWORD dwLow, DWORD dwHigh, LPOVERLAPPED lpOverlapped, uint64_t& nOffset,
-               uint64_t& nLength)
-{
-    if (lpOverlapped == nullptr) {
-        Fail(szCall, nullptr, ERROR_INVALID_PARAMETER);
-        return false;
-    }
-    nOffset = uint64_t(lpOverlapped->OffsetHigh) << 32 | lpOverlapped->Offset;
-    nLength = uint64_t(dwHigh) << 32 | dwLow;
-    return true;
-}
-
-extern "C" BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
-                                  DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped)
-{
-    CFileStep step;
-    uint64_t nOffset;
-    uint64_t nLength;
-    if (!LockRange("LockFileEx", nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh, lpOverlapped, nOffset, nLength))
-        return FALSE;
-    if (dwReserved != 0 || (dwFlags & ~DWORD(LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK)) != 0)
-        return Fail("LockFileEx", nullptr, ERROR_INVALID_PARAMETER);
-    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
-    if (file == nullptr)
-        return Fail("LockFileEx", nullptr, ERROR_INVALID_HANDLE);
-    const DWORD dwError = file->record.Lock(nOffset, nLength, (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) != 0,
-                                            (dwFlags & LOCKFILE_FAIL_IMMEDIATELY) == 0);
-    if (dwError != ERROR_SUCCESS)
-        return Fail("LockFileEx", nullptr, dwError);
-    return TRUE;
-}
-
-extern "C" BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
-                                    DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped)
-{
-    CFileStep step;
-    uint64_t nOffset;
-    uint64_t nLength;
-    if (!LockRange("UnlockFileEx", nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh, lpOverlapped, nOffset,
-                   nLength))
-        return FALSE;
-    if (dwReserved != 0)
-        return Fail("UnlockFileEx", nullptr, ERROR_INVALID_PARAMETER);
-    const std::shared_ptr<SOpenFile> file = FindOpenFile(hFile);
-    if (file == nullptr)
-        return Fail("UnlockFileEx", nullptr, ERROR_INVALID_HANDLE);
-    const DWORD dwError = file->record.Unlock(nOffset, nLength);
-    if (dwError != ERROR_SUCCESS)
-        return Fail("UnlockFileEx", nullptr, dwError);
-    return TRUE;
-}
-
-extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
-{
-    CFileStep step;
-    // A missing new name asks Windows to delete at the next boot, which has
-    // no meaning here.
-    if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
-        return Fail("MoveFileExA", lpExistingFileName, ERROR_INVALID_PARAMETER);
-    if ((dwFlags & ~DWORD(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0)
-        return Fail("MoveFileExA", lpExistingFileName, ERROR_NOT_SUPPORTED);
-    if (host::ShouldFail("MoveFileExA"))
-        return Fail("MoveFileExA", lpExistingFileName, ERROR_ACCESS_DENIED);
-
-    host::COpenFileRecord source;
-    const DWORD dwHeld = HoldToDelete(lpExistingFileName, source);
-    if (dwHeld != ERROR_SUCCESS)
-        return Fail("MoveFileExA", lpExistingFileName, dwHeld);
-    int nResult;
-    if ((dwFlags & MOVEFILE_REPLACE_EXISTING) != 0) {
-        // Windows replaces no read-only file.
-        struct stat target;
-        if (lstat(lpNewFileName, &target) == 0 && IsReadOnly(target))
-            return Fail("MoveFileExA", lpNewFileName, ERROR_ACCESS_DENIED);
-        host::COpenFileRecord replaced;
-        const DWORD dwReplaced = HoldToDelete(lpNewFileName, replaced);
-        if (dwReplaced != ERROR_SUCCESS)
-            return Fail("MoveFileExA", lpNewFileName, dwReplaced);
-        nResult = rename(lpExistingFileName, lpNewFileName);
-    } else {
-#ifdef RENAME_NOREPLACE
-        nResult = renameat2(AT_FDCWD, lpExistingFileName, AT_FDCWD, lpNewFileName, RENAME_NOREPLACE);
-#else
-        // A C library without the call takes the path of a file system without it.
-        nResult = -1;
-        errno = EINVAL;
-#endif
-        // A file system without the atomic form gets the check and the rename
-        // one after the other.
-        if (nResult != 0 && errno == EINVAL) {
-            struct stat status;
-            if (lstat(lpNewFileName, &status) == 0) {
-                errno = EEXIST;
-            } else {
-                nResult = rename(lpExistingFileName, lpNewFileName);
-            }
-        }
-    }
-    if (nResult != 0) {
-        int nErrno = errno;
-        struct stat status;
-        bool bSourceThere = lstat(lpExistingFileName, &status) == 0;
-        return Fail("MoveFileExA", lpExistingFileName,
-                    ErrorFromErrno(nErrno, bSourceThere ? lpNewFileName : lpExistingFileName));
-    }
-    host::GetBackend().OnFilesChanged();
-
-    // The new name is on the disk once its folder is; the move has happened
-    // even when that fails, but the caller learns that it may not last.
-    if ((dwFlags & MOVEFILE_WRITE_THROUGH) != 0) {
-        std::string newFolder = FolderOf(lpNewFileName);
-        std::string oldFolder = FolderOf(lpExistingFileName);
-        if (!SyncFolder(newFolder) || (oldFolder != newFolder && !SyncFolder(oldFolder)))
-            return Fail("MoveFileExA", lpExistingFileName, ErrorFromErrno(errno, nullptr));
-    }
-    return TRUE;
-}
-
-extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
-{
-    CFileStep step;
-    if (lpFileName == nullptr)
-        return Fail("DeleteFileA", lpFileName, ERROR_INVALID_PARAMETER);
-    if (host::ShouldFail("DeleteFileA"))
-        return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
-    // Windows deletes no read-only file.
-    struct stat status;
-    if (lstat(lpFileName, &status) == 0 && IsReadOnly(status))
-        return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
-    host::COpenFileRecord held;
-    const DWORD dwHeld = HoldToDelete(lpFileName, held);
-    if (dwHeld != ERROR_SUCCESS)
-        return Fail("DeleteFileA", lpFileName, dwHeld);
-    if (unlink(lpFileName) != 0)
-        return Fail("DeleteFileA", lpFileName, ErrorFromErrno(errno, lpFileName));
-    host::GetBackend().OnFilesChanged();
     return TRUE;
 }

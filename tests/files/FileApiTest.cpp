@@ -476,6 +476,45 @@ const DWORD kTryExclusive = LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK;
 // The whole file, as a program locks it: every offset from 0 on.
 const uint64_t kAll = ~uint64_t(0);
 
+// "file" opened by two handles that let each other read, write and delete
+// it; what is still open when the pair goes is closed, and must close.
+class CHandlePair {
+public:
+    CHandlePair(DWORD dwFirstAccess, DWORD dwSecondAccess, DWORD dwDisposition = OPEN_ALWAYS)
+        : m_hFirst(OpenSharing(dwFirstAccess, dwDisposition)), m_hSecond(OpenSharing(dwSecondAccess, dwDisposition))
+    {
+    }
+    ~CHandlePair() { Close(); }
+    CHandlePair(const CHandlePair&) = delete;
+    CHandlePair& operator=(const CHandlePair&) = delete;
+
+    bool IsOpen() const { return m_hFirst != INVALID_HANDLE_VALUE && m_hSecond != INVALID_HANDLE_VALUE; }
+    HANDLE First() const { return m_hFirst; }
+    HANDLE Second() const { return m_hSecond; }
+    void CloseFirst() { CloseOne(m_hFirst); }
+    void Close()
+    {
+        CloseOne(m_hFirst);
+        CloseOne(m_hSecond);
+    }
+
+private:
+    static HANDLE OpenSharing(DWORD dwAccess, DWORD dwDisposition)
+    {
+        return CreateFileA("file", dwAccess, kShareAll, nullptr, dwDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    static void CloseOne(HANDLE& hFile)
+    {
+        if (hFile == INVALID_HANDLE_VALUE)
+            return;
+        EXPECT_TRUE(CloseHandle(hFile));
+        hFile = INVALID_HANDLE_VALUE;
+    }
+
+    HANDLE m_hFirst;
+    HANDLE m_hSecond;
+};
+
 TEST_F(FileApi, ALockedRangeKeepsOtherHandlesOut)
 {
     struct Case {
@@ -506,32 +545,28 @@ TEST_F(FileApi, ALockedRangeKeepsOtherHandlesOut)
     WriteFileBytes("file", g_old);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        const HANDLE hFirst = OpenShared("file", GENERIC_READ | GENERIC_WRITE);
-        const HANDLE hSecond = OpenShared("file", GENERIC_READ);
-        ASSERT_NE(hFirst, INVALID_HANDLE_VALUE);
-        ASSERT_NE(hSecond, INVALID_HANDLE_VALUE);
-        EXPECT_TRUE(Lock(hFirst, c.dwFirst, c.nFirstOffset, c.nFirstLength));
+        const CHandlePair pair(kReadWrite, kRead);
+        ASSERT_TRUE(pair.IsOpen());
+        EXPECT_TRUE(Lock(pair.First(), c.dwFirst, c.nFirstOffset, c.nFirstLength));
         SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(Lock(hSecond, c.dwSecond, c.nSecondOffset, c.nSecondLength), c.bSecondLocks);
+        EXPECT_EQ(Lock(pair.Second(), c.dwSecond, c.nSecondOffset, c.nSecondLength), c.bSecondLocks);
         if (c.bSecondLocks) {
-            EXPECT_TRUE(Unlock(hSecond, c.nSecondOffset, c.nSecondLength));
+            EXPECT_TRUE(Unlock(pair.Second(), c.nSecondOffset, c.nSecondLength));
         } else {
             EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
         }
-        EXPECT_TRUE(Unlock(hFirst, c.nFirstOffset, c.nFirstLength));
+        EXPECT_TRUE(Unlock(pair.First(), c.nFirstOffset, c.nFirstLength));
         // Unlocked, the range is free to the other handle.
-        EXPECT_TRUE(Lock(hSecond, c.dwSecond, c.nSecondOffset, c.nSecondLength));
-        EXPECT_TRUE(CloseHandle(hFirst));
-        EXPECT_TRUE(CloseHandle(hSecond));
+        EXPECT_TRUE(Lock(pair.Second(), c.dwSecond, c.nSecondOffset, c.nSecondLength));
     }
 }
 
 TEST_F(FileApi, AnUnlockNeedsTheVeryRangeThatHandleLocked)
 {
-    const HANDLE hFile = OpenShared("file", GENERIC_WRITE);
-    const HANDLE hOther = OpenShared("file", GENERIC_WRITE);
-    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-    ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+    const CHandlePair pair(kWrite, kWrite);
+    ASSERT_TRUE(pair.IsOpen());
+    const HANDLE hFile = pair.First();
+    const HANDLE hOther = pair.Second();
     ASSERT_TRUE(Lock(hFile, kTryExclusive, 10, 10));
     struct Case {
         const char* szWhat;
@@ -558,16 +593,14 @@ TEST_F(FileApi, AnUnlockNeedsTheVeryRangeThatHandleLocked)
     EXPECT_FALSE(Unlock(hFile, 10, 10));
     EXPECT_EQ(GetLastError(), dwNotLocked);
     EXPECT_TRUE(Lock(hOther, kTry, 15, 1));
-    EXPECT_TRUE(CloseHandle(hFile));
-    EXPECT_TRUE(CloseHandle(hOther));
 }
 
 TEST_F(FileApi, OverlappingSharedLocksOfAHandleAreReleasedOneByOne)
 {
-    const HANDLE hFile = OpenShared("file", GENERIC_READ);
-    const HANDLE hOther = OpenShared("file", GENERIC_READ);
-    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-    ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+    const CHandlePair pair(kRead, kRead);
+    ASSERT_TRUE(pair.IsOpen());
+    const HANDLE hFile = pair.First();
+    const HANDLE hOther = pair.Second();
     ASSERT_TRUE(Lock(hFile, kTry, 0, 10));
     ASSERT_TRUE(Lock(hFile, kTry, 5, 10));
     ASSERT_TRUE(Unlock(hFile, 0, 10));
@@ -578,8 +611,6 @@ TEST_F(FileApi, OverlappingSharedLocksOfAHandleAreReleasedOneByOne)
     EXPECT_TRUE(Lock(hOther, kTryExclusive, 0, 5));
     EXPECT_TRUE(Unlock(hFile, 5, 10));
     EXPECT_TRUE(Lock(hOther, kTryExclusive, 5, 10));
-    EXPECT_TRUE(CloseHandle(hFile));
-    EXPECT_TRUE(CloseHandle(hOther));
 }
 
 TEST_F(FileApi, AHandleLocksAgainOnlyWhereItsLocksAllowAnother)
@@ -598,10 +629,10 @@ TEST_F(FileApi, AHandleLocksAgainOnlyWhereItsLocksAllowAnother)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        const HANDLE hFile = OpenShared("file", GENERIC_READ | GENERIC_WRITE);
-        const HANDLE hOther = OpenShared("file", GENERIC_READ);
-        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-        ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
+        const CHandlePair pair(kReadWrite, kRead);
+        ASSERT_TRUE(pair.IsOpen());
+        const HANDLE hFile = pair.First();
+        const HANDLE hOther = pair.Second();
         EXPECT_TRUE(Lock(hFile, c.dwFirst, 0, 10));
         EXPECT_EQ(Lock(hFile, c.dwSecond, 5, 10), c.bSecondLocks);
         // The first lock keeps what it kept from other handles while the
@@ -613,23 +644,18 @@ TEST_F(FileApi, AHandleLocksAgainOnlyWhereItsLocksAllowAnother)
                 EXPECT_EQ(Unlock(hFile, 5, 10), nPass == 0);
             }
         }
-        EXPECT_TRUE(CloseHandle(hFile));
-        EXPECT_TRUE(CloseHandle(hOther));
     }
 }
 
 TEST_F(FileApi, ClosingAHandleReleasesItsLocks)
 {
-    const HANDLE hFile = OpenShared("file", GENERIC_WRITE);
-    const HANDLE hOther = OpenShared("file", GENERIC_READ);
-    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-    ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(Lock(hFile, kTryExclusive, 0, kAll));
-    ASSERT_TRUE(Lock(hFile, kTry, uint64_t(1) << 40, 1));
-    EXPECT_FALSE(Lock(hOther, kTry, 0, 1));
-    EXPECT_TRUE(CloseHandle(hFile));
-    EXPECT_TRUE(Lock(hOther, kTryExclusive, 0, kAll));
-    EXPECT_TRUE(CloseHandle(hOther));
+    CHandlePair pair(kWrite, kRead);
+    ASSERT_TRUE(pair.IsOpen());
+    ASSERT_TRUE(Lock(pair.First(), kTryExclusive, 0, kAll));
+    ASSERT_TRUE(Lock(pair.First(), kTry, uint64_t(1) << 40, 1));
+    EXPECT_FALSE(Lock(pair.Second(), kTry, 0, 1));
+    pair.CloseFirst();
+    EXPECT_TRUE(Lock(pair.Second(), kTryExclusive, 0, kAll));
 }
 
 TEST_F(FileApi, AWriteReachingIntoALockedRangeWritesNothing)
@@ -652,11 +678,10 @@ TEST_F(FileApi, AWriteReachingIntoALockedRangeWritesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         WriteFileBytes("file", g_old);
-        const HANDLE hWriter = Open("file", kWrite, OPEN_EXISTING, kShareAll);
-        const HANDLE hOther = Open("file", kReadWrite, OPEN_EXISTING, kShareAll);
-        ASSERT_NE(hWriter, INVALID_HANDLE_VALUE);
-        ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
-        EXPECT_TRUE(Lock(c.bByWriter ? hWriter : hOther, c.dwFlags, c.nOffset, c.nLength));
+        CHandlePair pair(kWrite, kReadWrite, OPEN_EXISTING);
+        ASSERT_TRUE(pair.IsOpen());
+        const HANDLE hWriter = pair.First();
+        EXPECT_TRUE(Lock(c.bByWriter ? hWriter : pair.Second(), c.dwFlags, c.nOffset, c.nLength));
         // Wine's locks keep out other locks but not writes, which the
         // documentation of Windows' locks says they keep out.
         const bool bWrites = c.bWrites || test::kOnWindows;
@@ -667,8 +692,7 @@ TEST_F(FileApi, AWriteReachingIntoALockedRangeWritesNothing)
         if (!bWrites) {
             EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
         }
-        EXPECT_TRUE(CloseHandle(hWriter));
-        EXPECT_TRUE(CloseHandle(hOther));
+        pair.Close();
         EXPECT_EQ(ReadFileBytes("file"), bWrites ? Bytes({'n', 'e', 'w'}) : g_old);
     }
 }
@@ -751,11 +775,10 @@ TEST_F(FileApi, AReadReachingIntoAnotherHandlesExclusiveLockReadsNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         WriteFileBytes("file", g_old);
-        const HANDLE hReader = Open("file", GENERIC_READ, OPEN_EXISTING, kShareAll);
-        const HANDLE hOther = Open("file", kReadWrite, OPEN_EXISTING, kShareAll);
-        ASSERT_NE(hReader, INVALID_HANDLE_VALUE);
-        ASSERT_NE(hOther, INVALID_HANDLE_VALUE);
-        EXPECT_TRUE(Lock(c.bByReader ? hReader : hOther, c.dwFlags, c.nOffset, 10));
+        const CHandlePair pair(kRead, kReadWrite, OPEN_EXISTING);
+        ASSERT_TRUE(pair.IsOpen());
+        const HANDLE hReader = pair.First();
+        EXPECT_TRUE(Lock(c.bByReader ? hReader : pair.Second(), c.dwFlags, c.nOffset, 10));
         // Wine's locks keep out other locks but not reads, as with writes.
         const bool bReads = c.bReads || test::kOnWindows;
         char szBuffer[8] = {};
@@ -766,8 +789,6 @@ TEST_F(FileApi, AReadReachingIntoAnotherHandlesExclusiveLockReadsNothing)
         if (!bReads) {
             EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
         }
-        EXPECT_TRUE(CloseHandle(hReader));
-        EXPECT_TRUE(CloseHandle(hOther));
     }
 }
 
