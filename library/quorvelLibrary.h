@@ -81,8 +81,10 @@
 //   FindObject("input") in an Init and ask it in Exec.
 //
 // Pictures and sounds
-//   CSurface loads a bitmap (.bmp) by name from the program's resources (see
-//   quorvel_add_resources in the CMake package) or else from a file; CSound
+//   CSurface loads a bitmap (.bmp) or a PNG picture (.png) by name from the
+//   program's resources (see quorvel_add_resources in the CMake package) or
+//   else from a file, and keeps the alpha of a picture that has one for
+//   CSprite's DrawBlended and DrawAdditive (examples/AlphaSprites.cpp); CSound
 //   loads a PCM WAV file. A failed load draws or plays nothing; with the
 //   environment variable QUORVEL_TRACE=all and QUORVEL_DEBUG_OUTPUT=stderr
 //   the reason is written out.
@@ -101,9 +103,11 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 // One of the project's own additions, which the classes are declared with:
 // one macro exports every class, from the Windows DLL when it is being built,
@@ -366,10 +370,23 @@ public:
     IDirectDrawSurface7* GetSurface();
     void GetSurfaceSize(int* pnWidth, int* pnHeight);
 
+    // One of the project's own additions: the picture's alpha, one byte a
+    // pixel (0 transparent, 255 opaque) in rows of the surface's width from
+    // the top, or null for a picture without one. A PNG picture with
+    // transparent or translucent pixels has one, and so has a 32-bit bitmap
+    // whose high bytes (or alpha mask) are neither all 0 nor all 255; the
+    // surface itself holds the colours alone, in the display's format, so the
+    // alpha is kept here beside it and shared by its copies.
+    const BYTE* GetAlpha();
+
 protected:
     IDirectDrawSurface7* m_pDDS;
     int m_nWidth;
     int m_nHeight;
+
+private:
+    // One of the project's own additions: what GetAlpha answers.
+    std::shared_ptr<const std::vector<BYTE>> m_pAlpha;
 };
 
 // Draws one rectangle of a surface, usually one frame of a sheet of equal
@@ -395,6 +412,18 @@ public:
     // ORed onto the virtual screen through GDI; the flag is not used.
     void DrawAdd(float x, float y, bool bKey);
 
+    // Two of the project's own additions: the frame blended onto the virtual
+    // screen, placed and trimmed as Draw places and trims it, each pixel by
+    // its alpha (CSurface::GetAlpha) times byOpacity / 255: 255 draws the
+    // picture as it is, 0 draws nothing, the steps between fade it. A picture
+    // without alpha is opaque, its colour-key pixels left out as in a keyed
+    // Draw. DrawBlended mixes the frame with what is there; DrawAdditive adds
+    // its weighted colour to it, each channel stopping at its brightest.
+    // False when there is nothing to draw with or on (no surface, no virtual
+    // screen, a surface of another depth or one that cannot be locked).
+    bool DrawBlended(float x, float y, BYTE byOpacity);
+    bool DrawAdditive(float x, float y, BYTE byOpacity);
+
 protected:
     CSurface* m_pSurface;
     unsigned char m_byCenterPosition;
@@ -411,6 +440,8 @@ private:
     // One of the project's own additions: the origin recomputed from the
     // flags and the size.
     void UpdateCenter();
+    // One of the project's own additions: what the two draws above share.
+    bool DrawWeighted(float x, float y, BYTE byOpacity, bool bAdditive);
 };
 
 // One of the project's own additions: shapes in COLORREF colours (RGB(r, g,

@@ -1,0 +1,191 @@
+#pragma once
+// Rows of display pixels mixed with rows of picture pixels by a weight a
+// pixel (the picture's alpha times a draw's opacity), at 32 bits (0x00RRGGBB)
+// and 16 bits (5-6-5 or 5-5-5). Every channel is rounded the same way, with
+// SSE2 or without: (s * w + d * (255 - w)) / 255 to the nearest for a blend,
+// d + s * w / 255 to the nearest, stopping at the channel's largest, for an
+// addition. A pixel whose source value is the key is left out where a key is
+// given; a weight of 0 leaves the pixel as it is.
+
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QUORVEL_BLEND_SSE2 1
+#endif
+
+namespace quorvelLibrary {
+namespace blend {
+
+// No key: every source pixel is drawn.
+const uint32_t kNoKey = 0xFFFFFFFFu;
+
+enum class EFormat16 { kRgb565, kRgb555 };
+
+// x / 255 rounded to the nearest, for x from 0 to 255 * 255.
+inline uint32_t Div255(uint32_t x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The weight of one pixel: its alpha times the draw's opacity.
+inline uint32_t Weight(uint32_t nAlpha, uint32_t nOpacity)
+{
+    return Div255(nAlpha * nOpacity);
+}
+
+inline uint32_t MixChannel(uint32_t s, uint32_t d, uint32_t w)
+{
+    return Div255(s * w + d * (255 - w));
+}
+
+inline uint32_t AddChannel(uint32_t s, uint32_t d, uint32_t w, uint32_t nLargest)
+{
+    const uint32_t n = d + Div255(s * w);
+    return n > nLargest ? nLargest : n;
+}
+
+inline uint32_t Mix32(uint32_t s, uint32_t d, uint32_t w)
+{
+    return (MixChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, w) << 16) |
+           (MixChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, w) << 8) | MixChannel(s & 0xFF, d & 0xFF, w);
+}
+
+inline uint32_t Add32(uint32_t s, uint32_t d, uint32_t w)
+{
+    return (AddChannel((s >> 16) & 0xFF, (d >> 16) & 0xFF, w, 255) << 16) |
+           (AddChannel((s >> 8) & 0xFF, (d >> 8) & 0xFF, w, 255) << 8) | AddChannel(s & 0xFF, d & 0xFF, w, 255);
+}
+
+inline uint16_t Mix16(uint16_t s, uint16_t d, uint32_t w, EFormat16 format)
+{
+    if (format == EFormat16::kRgb565) {
+        return uint16_t((MixChannel(s >> 11, d >> 11, w) << 11) | (MixChannel((s >> 5) & 0x3F, (d >> 5) & 0x3F, w) << 5) |
+                        MixChannel(s & 0x1F, d & 0x1F, w));
+    }
+    return uint16_t((MixChannel((s >> 10) & 0x1F, (d >> 10) & 0x1F, w) << 10) |
+                    (MixChannel((s >> 5) & 0x1F, (d >> 5) & 0x1F, w) << 5) | MixChannel(s & 0x1F, d & 0x1F, w));
+}
+
+inline uint16_t Add16(uint16_t s, uint16_t d, uint32_t w, EFormat16 format)
+{
+    if (format == EFormat16::kRgb565) {
+        return uint16_t((AddChannel(s >> 11, d >> 11, w, 31) << 11) |
+                        (AddChannel((s >> 5) & 0x3F, (d >> 5) & 0x3F, w, 63) << 5) | AddChannel(s & 0x1F, d & 0x1F, w, 31));
+    }
+    return uint16_t((AddChannel((s >> 10) & 0x1F, (d >> 10) & 0x1F, w, 31) << 10) |
+                    (AddChannel((s >> 5) & 0x1F, (d >> 5) & 0x1F, w, 31) << 5) | AddChannel(s & 0x1F, d & 0x1F, w, 31));
+}
+
+#if defined(QUORVEL_BLEND_SSE2)
+// Div255 on eight 16-bit lanes, each from 0 to 255 * 255.
+inline __m128i Div255x8(__m128i x)
+{
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Four 32-bit pixels' weights, each repeated over its pixel's four channel lanes, as two halves.
+inline void SpreadWeights(const uint32_t* pWeights, __m128i& low, __m128i& high)
+{
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pWeights));
+    // Each weight into every byte's low half of its 32-bit lane: 0x00w00w00w00w.
+    const __m128i w16 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    low = _mm_unpacklo_epi32(w16, w16);
+    high = _mm_unpackhi_epi32(w16, w16);
+}
+#endif
+
+// The weights of a row: alpha times opacity, or opacity alone where there is no
+// alpha; a keyed pixel weighs 0.
+inline void RowWeights32(uint32_t* pWeights, const uint32_t* pSource, const uint8_t* pAlpha, int nCount,
+                         uint32_t nOpacity, uint32_t nKey)
+{
+    for (int i = 0; i < nCount; ++i) {
+        uint32_t w = pAlpha != nullptr ? Weight(pAlpha[i], nOpacity) : nOpacity;
+        if (pAlpha == nullptr && (pSource[i] & 0x00FFFFFF) == nKey)
+            w = 0;
+        pWeights[i] = w;
+    }
+}
+
+// One row of 32-bit pixels blended (bAdd false) or added onto another. The
+// weights are in pWeights (0 to 255 each), the high byte of each result is 0.
+inline void Row32(uint32_t* pTarget, const uint32_t* pSource, const uint32_t* pWeights, int nCount, bool bAdd)
+{
+    int i = 0;
+#if defined(QUORVEL_BLEND_SSE2)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i full = _mm_set1_epi16(255);
+    for (; i + 4 <= nCount; i += 4) {
+        const __m128i wAll = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pWeights + i));
+        // Four transparent pixels leave the row as it is; four opaque ones of a blend replace it.
+        const int nZero = _mm_movemask_epi8(_mm_cmpeq_epi32(wAll, zero));
+        if (nZero == 0xFFFF)
+            continue;
+        const __m128i s = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource + i)), colour);
+        if (!bAdd && _mm_movemask_epi8(_mm_cmpeq_epi32(wAll, _mm_set1_epi32(255))) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pTarget + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pTarget + i));
+        __m128i wLow, wHigh;
+        SpreadWeights(pWeights + i, wLow, wHigh);
+        const __m128i sLow = _mm_unpacklo_epi8(s, zero);
+        const __m128i sHigh = _mm_unpackhi_epi8(s, zero);
+        const __m128i dLow = _mm_unpacklo_epi8(d, zero);
+        const __m128i dHigh = _mm_unpackhi_epi8(d, zero);
+        __m128i rLow, rHigh;
+        if (bAdd) {
+            rLow = _mm_add_epi16(dLow, Div255x8(_mm_mullo_epi16(sLow, wLow)));
+            rHigh = _mm_add_epi16(dHigh, Div255x8(_mm_mullo_epi16(sHigh, wHigh)));
+        } else {
+            // s * w + d * (255 - w) stays within 255 * 255, which 16 unsigned bits hold.
+            rLow = Div255x8(_mm_add_epi16(_mm_mullo_epi16(sLow, wLow), _mm_mullo_epi16(dLow, _mm_sub_epi16(full, wLow))));
+            rHigh = Div255x8(
+                _mm_add_epi16(_mm_mullo_epi16(sHigh, wHigh), _mm_mullo_epi16(dHigh, _mm_sub_epi16(full, wHigh))));
+        }
+        // packus stops each sum at 255; the high byte is cleared after it.
+        const __m128i r = _mm_and_si128(_mm_packus_epi16(rLow, rHigh), colour);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pTarget + i), r);
+    }
+#endif
+    for (; i < nCount; ++i) {
+        const uint32_t w = pWeights[i];
+        if (w == 0)
+            continue;
+        const uint32_t s = pSource[i] & 0x00FFFFFF;
+        if (bAdd)
+            pTarget[i] = Add32(s, pTarget[i], w);
+        else
+            pTarget[i] = w == 255 ? s : Mix32(s, pTarget[i], w);
+    }
+}
+
+// One row of 16-bit pixels blended or added onto another; a keyed pixel is
+// left out where there is no alpha.
+inline void Row16(uint16_t* pTarget, const uint16_t* pSource, const uint8_t* pAlpha, int nCount, uint32_t nOpacity,
+                  uint32_t nKey, EFormat16 format, bool bAdd)
+{
+    for (int i = 0; i < nCount; ++i) {
+        uint32_t w;
+        if (pAlpha != nullptr) {
+            w = Weight(pAlpha[i], nOpacity);
+        } else {
+            if (pSource[i] == nKey)
+                continue;
+            w = nOpacity;
+        }
+        if (w == 0)
+            continue;
+        if (bAdd)
+            pTarget[i] = Add16(pSource[i], pTarget[i], w, format);
+        else
+            pTarget[i] = w == 255 ? pSource[i] : Mix16(pSource[i], pTarget[i], w, format);
+    }
+}
+
+}  // namespace blend
+}  // namespace quorvelLibrary

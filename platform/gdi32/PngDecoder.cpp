@@ -1,0 +1,116 @@
+#include "PngDecoder.h"
+
+#include "win32/Kernel32.h"
+
+#include <climits>
+#include <cstring>
+
+// Only the PNG reader, kept to this file: the tests link their own copy of the library.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 16384
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace host {
+
+namespace {
+
+const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+CBitmap* Refuse(const char** pszWhy, const char* szWhy)
+{
+    if (pszWhy != nullptr)
+        *pszWhy = szWhy;
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+}
+
+uint32_t ReadBE32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+}  // namespace
+
+bool IsPngFile(const uint8_t* pData, size_t nSize)
+{
+    return pData != nullptr && nSize >= sizeof kSignature && std::memcmp(pData, kSignature, sizeof kSignature) == 0;
+}
+
+CBitmap* DecodePngFile(const uint8_t* pData, size_t nSize, const char** pszWhy)
+{
+    if (!IsPngFile(pData, nSize))
+        return Refuse(pszWhy, "the file does not begin with the PNG signature");
+    // The size is read from the header before anything is decoded, so that a
+    // claim too large is refused without the memory it asks for.
+    if (nSize < 8 + 8 + 13 || std::memcmp(pData + 12, "IHDR", 4) != 0)
+        return Refuse(pszWhy, "the PNG file has no header chunk");
+    const uint32_t nWidth = ReadBE32(pData + 16);
+    const uint32_t nHeight = ReadBE32(pData + 20);
+    if (nWidth == 0 || nHeight == 0)
+        return Refuse(pszWhy, "the PNG picture has no pixels (a width or height of 0)");
+    if (nWidth > kLargestPngSide || nHeight > kLargestPngSide || uint64_t(nWidth) * nHeight > kLargestPngPixels)
+        return Refuse(pszWhy, "the PNG picture is larger than this host decodes (16384 pixels a side, 16 Mi pixels)");
+    if (nSize > size_t(INT_MAX))
+        return Refuse(pszWhy, "the PNG file is larger than this host decodes");
+
+    int nDecodedWidth = 0;
+    int nDecodedHeight = 0;
+    int nChannels = 0;
+    stbi_uc* pPixels =
+        stbi_load_from_memory(pData, int(nSize), &nDecodedWidth, &nDecodedHeight, &nChannels, STBI_rgb_alpha);
+    if (pPixels == nullptr) {
+        const char* szReason = stbi_failure_reason();
+        if (szReason != nullptr && std::strcmp(szReason, "outofmem") == 0) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            if (pszWhy != nullptr)
+                *pszWhy = "no memory to decode the PNG picture into";
+            return nullptr;
+        }
+        return Refuse(pszWhy, "the PNG file is damaged or cut short");
+    }
+    if (uint32_t(nDecodedWidth) != nWidth || uint32_t(nDecodedHeight) != nHeight) {
+        stbi_image_free(pPixels);
+        return Refuse(pszWhy, "the PNG file is damaged or cut short");
+    }
+
+    CBitmap* pBitmap = CBitmap::Create(LONG(nWidth), LONG(nHeight), EPixelLayout::kXrgb32, 32, true);
+    if (pBitmap == nullptr) {
+        stbi_image_free(pPixels);
+        if (pszWhy != nullptr)
+            *pszWhy = "no memory for a bitmap of the PNG picture's size";
+        return nullptr;
+    }
+    const SPixelPlane plane = pBitmap->GetPlane();
+    const stbi_uc* pSource = pPixels;
+    for (LONG y = 0; y < plane.m_nHeight; ++y) {
+        uint8_t* pRow = plane.Row(y);
+        for (LONG x = 0; x < plane.m_nWidth; ++x, pSource += 4) {
+            pRow[4 * x + 0] = pSource[2];
+            pRow[4 * x + 1] = pSource[1];
+            pRow[4 * x + 2] = pSource[0];
+            pRow[4 * x + 3] = pSource[3];
+        }
+    }
+    stbi_image_free(pPixels);
+    return pBitmap;
+}
+
+}  // namespace host
