@@ -44,7 +44,11 @@ quorvel_test_sources(quorvel_graphics_tests_sources
   graphics/GdiTextTest.cpp
   graphics/BitmapLoadingTest.cpp
   graphics/SurfaceTest.cpp
-  graphics/CanvasTest.cpp)
+  graphics/CanvasTest.cpp
+  graphics/PngFile.cpp
+  graphics/FrameGolden.cpp
+  graphics/AlphaTest.cpp
+  graphics/PixelBlendTest.cpp)
 quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/GraphicsHost.cpp
   graphics/GdiHostTest.cpp

@@ -61,8 +61,8 @@ inline uint32_t Add32(uint32_t s, uint32_t d, uint32_t w)
 inline uint16_t Mix16(uint16_t s, uint16_t d, uint32_t w, EFormat16 format)
 {
     if (format == EFormat16::kRgb565) {
-        return uint16_t((MixChannel(s >> 11, d >> 11, w) << 11) | (MixChannel((s >> 5) & 0x3F, (d >> 5) & 0x3F, w) << 5) |
-                        MixChannel(s & 0x1F, d & 0x1F, w));
+        return uint16_t((MixChannel(s >> 11, d >> 11, w) << 11) |
+                        (MixChannel((s >> 5) & 0x3F, (d >> 5) & 0x3F, w) << 5) | MixChannel(s & 0x1F, d & 0x1F, w));
     }
     return uint16_t((MixChannel((s >> 10) & 0x1F, (d >> 10) & 0x1F, w) << 10) |
                     (MixChannel((s >> 5) & 0x1F, (d >> 5) & 0x1F, w) << 5) | MixChannel(s & 0x1F, d & 0x1F, w));
@@ -72,7 +72,8 @@ inline uint16_t Add16(uint16_t s, uint16_t d, uint32_t w, EFormat16 format)
 {
     if (format == EFormat16::kRgb565) {
         return uint16_t((AddChannel(s >> 11, d >> 11, w, 31) << 11) |
-                        (AddChannel((s >> 5) & 0x3F, (d >> 5) & 0x3F, w, 63) << 5) | AddChannel(s & 0x1F, d & 0x1F, w, 31));
+                        (AddChannel((s >> 5) & 0x3F, (d >> 5) & 0x3F, w, 63) << 5) |
+                        AddChannel(s & 0x1F, d & 0x1F, w, 31));
     }
     return uint16_t((AddChannel((s >> 10) & 0x1F, (d >> 10) & 0x1F, w, 31) << 10) |
                     (AddChannel((s >> 5) & 0x1F, (d >> 5) & 0x1F, w, 31) << 5) | AddChannel(s & 0x1F, d & 0x1F, w, 31));
@@ -143,7 +144,8 @@ inline void Row32(uint32_t* pTarget, const uint32_t* pSource, const uint32_t* pW
             rHigh = _mm_add_epi16(dHigh, Div255x8(_mm_mullo_epi16(sHigh, wHigh)));
         } else {
             // s * w + d * (255 - w) stays within 255 * 255, which 16 unsigned bits hold.
-            rLow = Div255x8(_mm_add_epi16(_mm_mullo_epi16(sLow, wLow), _mm_mullo_epi16(dLow, _mm_sub_epi16(full, wLow))));
+            rLow =
+                Div255x8(_mm_add_epi16(_mm_mullo_epi16(sLow, wLow), _mm_mullo_epi16(dLow, _mm_sub_epi16(full, wLow))));
             rHigh = Div255x8(
                 _mm_add_epi16(_mm_mullo_epi16(sHigh, wHigh), _mm_mullo_epi16(dHigh, _mm_sub_epi16(full, wHigh))));
         }

@@ -5,6 +5,10 @@
 
 #include "quorvelLibrary.h"
 
+#if defined(_WIN32)
+#include "graphics/PngPicture.h"
+#endif
+
 #include <cstring>
 #include <new>
 #include <utility>
@@ -152,6 +156,11 @@ IDirectDrawSurface7* LoadBitmapSurface(const char* szName, std::vector<BYTE>* pA
         hBitmap = static_cast<HBITMAP>(
             LoadImageA(nullptr, szName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     }
+#if defined(_WIN32)
+    // The system reads bitmaps alone; a PNG resource or file is read here.
+    if (hBitmap == nullptr)
+        hBitmap = LoadPngBitmap(szName);
+#endif
     if (hBitmap == nullptr)
         return nullptr;
 

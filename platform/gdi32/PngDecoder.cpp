@@ -74,8 +74,8 @@ CBitmap* DecodePngFile(const uint8_t* pData, size_t nSize, const char** pszWhy)
     int nDecodedWidth = 0;
     int nDecodedHeight = 0;
     int nChannels = 0;
-    stbi_uc* pPixels =
-        stbi_load_from_memory(pData, int(nSize), &nDecodedWidth, &nDecodedHeight, &nChannels, STBI_rgb_alpha);
+    stbi_uc* pPixels = stbi_load_from_memory(pData, int(nSize), &nDecodedWidth, &nDecodedHeight, &nChannels,
+                                             STBI_rgb_alpha);
     if (pPixels == nullptr) {
         const char* szReason = stbi_failure_reason();
         if (szReason != nullptr && std::strcmp(szReason, "outofmem") == 0) {
