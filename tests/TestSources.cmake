@@ -55,7 +55,8 @@ quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/BitmapLoadingHostTest.cpp
   graphics/SurfaceHostTest.cpp
   graphics/SpriteTest.cpp
-  graphics/FontTest.cpp)
+  graphics/FontTest.cpp
+  graphics/PngHostTest.cpp)
 
 quorvel_test_sources(quorvel_input_tests_sources input/DirectInputTest.cpp)
 quorvel_test_sources(quorvel_input_tests_host_sources
