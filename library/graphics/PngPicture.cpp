@@ -120,7 +120,8 @@ HBITMAP LoadPngBitmap(const char* szName)
     std::memset(&info, 0, sizeof info);
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = LONG(nWidth);
-    info.bmiHeader.biHeight = -LONG(nHeight);
+    // Bottom-up, as a bitmap file's rows are, which every system reports alike.
+    info.bmiHeader.biHeight = LONG(nHeight);
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -131,13 +132,15 @@ HBITMAP LoadPngBitmap(const char* szName)
         SayWhy(szName, "no bitmap of the PNG picture's size can be had");
         return nullptr;
     }
-    uint8_t* pTarget = static_cast<uint8_t*>(pBits);
-    const size_t nPixels = size_t(nWidth) * size_t(nHeight);
-    for (size_t i = 0; i < nPixels; ++i) {
-        pTarget[4 * i + 0] = pPixels[4 * i + 2];
-        pTarget[4 * i + 1] = pPixels[4 * i + 1];
-        pTarget[4 * i + 2] = pPixels[4 * i + 0];
-        pTarget[4 * i + 3] = pPixels[4 * i + 3];
+    for (uint32_t y = 0; y < nHeight; ++y) {
+        const uint8_t* pSource = pPixels + size_t(y) * nWidth * 4;
+        uint8_t* pTarget = static_cast<uint8_t*>(pBits) + size_t(nHeight - 1 - y) * nWidth * 4;
+        for (uint32_t x = 0; x < nWidth; ++x) {
+            pTarget[4 * x + 0] = pSource[4 * x + 2];
+            pTarget[4 * x + 1] = pSource[4 * x + 1];
+            pTarget[4 * x + 2] = pSource[4 * x + 0];
+            pTarget[4 * x + 3] = pSource[4 * x + 3];
+        }
     }
     stbi_image_free(pPixels);
     return hBitmap;

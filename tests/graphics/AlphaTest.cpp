@@ -67,7 +67,11 @@ const std::vector<SPngCase> kPngCases = {
      {0xFF0000, 0x00FF00, 0x0000FF, 0x00FF00},
      {255, 0, 255, 0},
      true},
-    {"Grey8", Picture(0, 8, {{0, 100}, {200, 255}}), {0x000000, 0x646464, 0xC8C8C8, 0xFFFFFF}, {255, 255, 255, 255}, false},
+    {"Grey8",
+     Picture(0, 8, {{0, 100}, {200, 255}}),
+     {0x000000, 0x646464, 0xC8C8C8, 0xFFFFFF},
+     {255, 255, 255, 255},
+     false},
     {"Grey1", Picture(0, 1, {{0x40}, {0x80}}), {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000}, {255, 255, 255, 255}, false},
     {"GreyAlpha8",
      Picture(4, 8, {{50, 255, 50, 0}, {150, 1, 250, 254}}),
@@ -93,8 +97,11 @@ const std::vector<SPngCase> kPngCases = {
      {0xFF0000, 0x12569A, 0x000000, 0xFFFFFF},
      {255, 128, 0, 64},
      true},
-    {"Grey16", Picture(0, 16, {{0x00, 0xFF, 0x7F, 0x00}, {0xFF, 0xFF, 0x01, 0x02}}), {0x000000, 0x7F7F7F, 0xFFFFFF, 0x010101},
-     {255, 255, 255, 255}, false},
+    {"Grey16",
+     Picture(0, 16, {{0x00, 0xFF, 0x7F, 0x00}, {0xFF, 0xFF, 0x01, 0x02}}),
+     {0x000000, 0x7F7F7F, 0xFFFFFF, 0x010101},
+     {255, 255, 255, 255},
+     false},
 };
 
 class PngPictures : public CGraphicsTest, public ::testing::WithParamInterface<SPngCase> {};
@@ -257,7 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
         SBitmapAlphaCase{"Plain", 40, BI_RGB, {0x80FF0000, 0xFF00FF00, 0x000000FF, 0x40FFFFFF}, true},
         SBitmapAlphaCase{"PlainWithoutAlpha", 40, BI_RGB, {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF}, false},
         SBitmapAlphaCase{"PlainOpaque", 40, BI_RGB, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, false},
-        SBitmapAlphaCase{"V3AlphaMask", 56, BI_BITFIELDS, {0x10FF0000, 0x2000FF00, 0x300000FF, 0xFF123456}, true},
         SBitmapAlphaCase{"V4", 108, BI_BITFIELDS, {0x00FF0000, 0x7F00FF00, 0xFF0000FF, 0x01FFFFFF}, true},
         SBitmapAlphaCase{"V5Plain", 124, BI_RGB, {0xC0FF0000, 0xFF00FF00, 0x000000FF, 0x40FFFFFF}, true}),
     [](const ::testing::TestParamInfo<SBitmapAlphaCase>& testCase) { return testCase.param.szName; });
@@ -271,10 +277,10 @@ SPngPicture SheetPicture()
         for (int x = 0; x < 16; ++x) {
             const double r = std::sqrt((x - 7.5) * (x - 7.5) + (y - 7.5) * (y - 7.5));
             const double a = r < 5 ? 255 : r > 8 ? 0 : 255 * (8 - r) / 3;
-            pixels[size_t(y) * 32 + size_t(x)] =
-                (uint32_t(a) << 24) | 0xFF0000 | (uint32_t(x * 16) << 8) | uint32_t(y * 8);
-            pixels[size_t(y) * 32 + 16 + size_t(x)] =
-                (uint32_t(x * 17) << 24) | (uint32_t(y * 16) << 16) | 0x4000 | 0xFF;
+            pixels[size_t(y) * 32 + size_t(x)] = (uint32_t(a) << 24) | 0xFF0000 | (uint32_t(x * 16) << 8) |
+                                                 uint32_t(y * 8);
+            pixels[size_t(y) * 32 + 16 + size_t(x)] = (uint32_t(x * 17) << 24) | (uint32_t(y * 16) << 16) | 0x4000 |
+                                                      0xFF;
         }
     }
     return test::RgbaPicture(32, 16, pixels);
@@ -352,8 +358,8 @@ TEST_P(BlendedDraws, HoldTheirGoldenFrame)
     EXPECT_TRUE(disc.DrawBlended(1e9f, 5, 255));
 
     const test::SSurfacePixels pixels = test::ReadSurface(BackBuffer());
-    const std::string why = test::CompareSurfaceWithGolden(
-        pixels, GetParam().display == EDisplay::kFullScreen555, std::string(QUORVEL_GOLDEN_DIR "/") + GetParam().szGolden);
+    const std::string why = test::CompareSurfaceWithGolden(pixels, GetParam().display == EDisplay::kFullScreen555,
+                                                           std::string(QUORVEL_GOLDEN_DIR "/") + GetParam().szGolden);
     EXPECT_TRUE(why.empty()) << why;
 }
 

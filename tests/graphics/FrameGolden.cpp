@@ -74,7 +74,8 @@ std::string CompareSurfaceWithGolden(const SSurfacePixels& pixels, bool bRgb555,
         size_t nDiffering = 0;
         size_t nFirst = 0;
         for (size_t i = 0; i < rgb.size() / 3; ++i) {
-            if (rgb[3 * i] != pGolden[3 * i] || rgb[3 * i + 1] != pGolden[3 * i + 1] || rgb[3 * i + 2] != pGolden[3 * i + 2]) {
+            if (rgb[3 * i] != pGolden[3 * i] || rgb[3 * i + 1] != pGolden[3 * i + 1] ||
+                rgb[3 * i + 2] != pGolden[3 * i + 2]) {
                 if (nDiffering++ == 0)
                     nFirst = i;
             }
@@ -82,8 +83,8 @@ std::string CompareSurfaceWithGolden(const SSurfacePixels& pixels, bool bRgb555,
         if (nDiffering != 0) {
             why << nDiffering << " pixels differ from " << goldenPath << ", the first at (" << nFirst % size_t(nWidth)
                 << ", " << nFirst / size_t(nWidth) << ")";
-            const std::string actual =
-                ::testing::TempDir() + "actual-" + goldenPath.substr(goldenPath.find_last_of("/\\") + 1);
+            const std::string actual = ::testing::TempDir() + "actual-" +
+                                       goldenPath.substr(goldenPath.find_last_of("/\\") + 1);
             if (stbi_write_png(actual.c_str(), pixels.nWidth, pixels.nHeight, 3, rgb.data(), pixels.nWidth * 3) != 0)
                 why << " (the pixels written to " << actual << ")";
         }

@@ -84,8 +84,8 @@ TEST(PixelBlend, SixteenBitRowsRoundEachFieldToTheNearest)
                                                     channel(31 - s, 31 - d, 31)));
                     }
                 }
-                blend::Row16(target.data(), source.data(), alpha.data(), int(target.size()), nOpacity,
-                             blend::kNoKey, format, bAdd);
+                blend::Row16(target.data(), source.data(), alpha.data(), int(target.size()), nOpacity, blend::kNoKey,
+                             format, bAdd);
                 ASSERT_EQ(target, expected) << (bAdd ? "added" : "blended") << " at opacity " << nOpacity;
             }
         }
