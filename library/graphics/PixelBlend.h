@@ -8,6 +8,7 @@
 // given; a weight of 0 leaves the pixel as it is.
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -87,53 +88,66 @@ inline __m128i Div255x8(__m128i x)
     return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
 }
 
-// Four 32-bit pixels' weights, each repeated over its pixel's four channel lanes, as two halves.
-inline void SpreadWeights(const uint32_t* pWeights, __m128i& low, __m128i& high)
+#endif
+
+#if defined(QUORVEL_BLEND_SSE2)
+// The weights of four 32-bit pixels, one in each 32-bit lane: their alpha
+// times the opacity, or the opacity alone where there is no alpha and 0 for
+// a keyed pixel.
+inline __m128i Weights4(const uint32_t* pSource, const uint8_t* pAlpha, uint32_t nOpacity, uint32_t nKey)
 {
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pWeights));
-    // Each weight into every byte's low half of its 32-bit lane: 0x00w00w00w00w.
-    const __m128i w16 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-    low = _mm_unpacklo_epi32(w16, w16);
-    high = _mm_unpackhi_epi32(w16, w16);
+    const __m128i zero = _mm_setzero_si128();
+    if (pAlpha == nullptr) {
+        const __m128i s = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource)),
+                                        _mm_set1_epi32(0x00FFFFFF));
+        const __m128i keyed = _mm_cmpeq_epi32(s, _mm_set1_epi32(int(nKey)));
+        return _mm_andnot_si128(keyed, _mm_set1_epi32(int(nOpacity)));
+    }
+    int nFour;
+    std::memcpy(&nFour, pAlpha, sizeof nFour);
+    __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(nFour), zero);
+    if (nOpacity != 255)
+        a = Div255x8(_mm_mullo_epi16(a, _mm_set1_epi16(short(nOpacity))));
+    return _mm_unpacklo_epi16(a, zero);
 }
 #endif
 
-// The weights of a row: alpha times opacity, or opacity alone where there is no
-// alpha; a keyed pixel weighs 0.
-inline void RowWeights32(uint32_t* pWeights, const uint32_t* pSource, const uint8_t* pAlpha, int nCount,
-                         uint32_t nOpacity, uint32_t nKey)
+// The weight of one 32-bit pixel, as Weights4 gives four.
+inline uint32_t Weight32(uint32_t nSource, const uint8_t* pAlpha, uint32_t nOpacity, uint32_t nKey)
 {
-    for (int i = 0; i < nCount; ++i) {
-        uint32_t w = pAlpha != nullptr ? Weight(pAlpha[i], nOpacity) : nOpacity;
-        if (pAlpha == nullptr && (pSource[i] & 0x00FFFFFF) == nKey)
-            w = 0;
-        pWeights[i] = w;
-    }
+    if (pAlpha != nullptr)
+        return nOpacity == 255 ? *pAlpha : Weight(*pAlpha, nOpacity);
+    return (nSource & 0x00FFFFFF) == nKey ? 0 : nOpacity;
 }
 
-// One row of 32-bit pixels blended (bAdd false) or added onto another. The
-// weights are in pWeights (0 to 255 each), the high byte of each result is 0.
-inline void Row32(uint32_t* pTarget, const uint32_t* pSource, const uint32_t* pWeights, int nCount, bool bAdd)
+// One row of 32-bit pixels blended (bAdd false) or added onto another, each
+// weighed by its alpha (pAlpha, one byte a pixel, or null for none) times
+// nOpacity; without alpha a pixel whose colour is nKey is left out. The
+// high byte of each pixel drawn is 0.
+inline void Row32(uint32_t* pTarget, const uint32_t* pSource, const uint8_t* pAlpha, int nCount, uint32_t nOpacity,
+                  uint32_t nKey, bool bAdd)
 {
     int i = 0;
 #if defined(QUORVEL_BLEND_SSE2)
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i full = _mm_set1_epi16(255);
+    const __m128i full16 = _mm_set1_epi16(255);
+    const __m128i full32 = _mm_set1_epi32(255);
     for (; i + 4 <= nCount; i += 4) {
-        const __m128i wAll = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pWeights + i));
+        const __m128i w = Weights4(pSource + i, pAlpha != nullptr ? pAlpha + i : nullptr, nOpacity, nKey);
         // Four transparent pixels leave the row as it is; four opaque ones of a blend replace it.
-        const int nZero = _mm_movemask_epi8(_mm_cmpeq_epi32(wAll, zero));
-        if (nZero == 0xFFFF)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(w, zero)) == 0xFFFF)
             continue;
         const __m128i s = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource + i)), colour);
-        if (!bAdd && _mm_movemask_epi8(_mm_cmpeq_epi32(wAll, _mm_set1_epi32(255))) == 0xFFFF) {
+        if (!bAdd && _mm_movemask_epi8(_mm_cmpeq_epi32(w, full32)) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pTarget + i), s);
             continue;
         }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pTarget + i));
-        __m128i wLow, wHigh;
-        SpreadWeights(pWeights + i, wLow, wHigh);
+        // Each weight over its pixel's four channel lanes.
+        const __m128i w16 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        const __m128i wLow = _mm_unpacklo_epi32(w16, w16);
+        const __m128i wHigh = _mm_unpackhi_epi32(w16, w16);
         const __m128i sLow = _mm_unpacklo_epi8(s, zero);
         const __m128i sHigh = _mm_unpackhi_epi8(s, zero);
         const __m128i dLow = _mm_unpacklo_epi8(d, zero);
@@ -144,10 +158,10 @@ inline void Row32(uint32_t* pTarget, const uint32_t* pSource, const uint32_t* pW
             rHigh = _mm_add_epi16(dHigh, Div255x8(_mm_mullo_epi16(sHigh, wHigh)));
         } else {
             // s * w + d * (255 - w) stays within 255 * 255, which 16 unsigned bits hold.
-            rLow =
-                Div255x8(_mm_add_epi16(_mm_mullo_epi16(sLow, wLow), _mm_mullo_epi16(dLow, _mm_sub_epi16(full, wLow))));
+            rLow = Div255x8(
+                _mm_add_epi16(_mm_mullo_epi16(sLow, wLow), _mm_mullo_epi16(dLow, _mm_sub_epi16(full16, wLow))));
             rHigh = Div255x8(
-                _mm_add_epi16(_mm_mullo_epi16(sHigh, wHigh), _mm_mullo_epi16(dHigh, _mm_sub_epi16(full, wHigh))));
+                _mm_add_epi16(_mm_mullo_epi16(sHigh, wHigh), _mm_mullo_epi16(dHigh, _mm_sub_epi16(full16, wHigh))));
         }
         // packus stops each sum at 255; the high byte is cleared after it.
         const __m128i r = _mm_and_si128(_mm_packus_epi16(rLow, rHigh), colour);
@@ -155,7 +169,7 @@ inline void Row32(uint32_t* pTarget, const uint32_t* pSource, const uint32_t* pW
     }
 #endif
     for (; i < nCount; ++i) {
-        const uint32_t w = pWeights[i];
+        const uint32_t w = Weight32(pSource[i], pAlpha != nullptr ? pAlpha + i : nullptr, nOpacity, nKey);
         if (w == 0)
             continue;
         const uint32_t s = pSource[i] & 0x00FFFFFF;

@@ -325,20 +325,12 @@ bool CSprite::DrawWeighted(float x, float y, BYTE byOpacity, bool bAdditive)
     const uint32_t nOpacity = byOpacity;
 
     if (dwBits == 32) {
-        // The weights go a stretch at a time, through a buffer that asks nothing of the heap.
-        const int64_t kStretch = 256;
-        uint32_t weights[kStretch];
         for (int64_t nRow = 0; nRow < nRows; ++nRow) {
             const uint32_t* pFrom = reinterpret_cast<const uint32_t*>(source.Row(nSourceTop + nRow)) + nSourceLeft;
             uint32_t* pTo = reinterpret_cast<uint32_t*>(target.Row(nTargetTop + nRow)) + nTargetLeft;
             const BYTE* pAlpha =
                 pAlphaPlane != nullptr ? pAlphaPlane + (nSourceTop + nRow) * nPictureWidth + nSourceLeft : nullptr;
-            for (int64_t nDone = 0; nDone < nColumns; nDone += kStretch) {
-                const int nCount = int(std::min(kStretch, nColumns - nDone));
-                blend::RowWeights32(weights, pFrom + nDone, pAlpha != nullptr ? pAlpha + nDone : nullptr, nCount,
-                                    nOpacity, nKey);
-                blend::Row32(pTo + nDone, pFrom + nDone, weights, nCount, bAdditive);
-            }
+            blend::Row32(pTo, pFrom, pAlpha, int(nColumns), nOpacity, nKey, bAdditive);
         }
         return true;
     }

@@ -31,29 +31,36 @@ const uint32_t kChannels[] = {0, 1, 2, 17, 64, 127, 128, 129, 200, 254, 255};
 TEST(PixelBlend, ThirtyTwoBitRowsRoundEveryChannelToTheNearest)
 {
     for (const bool bAdd : {false, true}) {
-        for (uint32_t w = 0; w <= 255; ++w) {
-            // Seven pixels: a stretch of four and three alone, each channel its own value.
-            std::vector<uint32_t> source, target, weights;
-            std::vector<uint32_t> expected;
-            for (const uint32_t s : kChannels) {
-                for (const uint32_t d : kChannels) {
-                    const uint32_t nSource = 0xAB000000 | (s << 16) | (d << 8) | (255 - s);
-                    const uint32_t nTarget = 0x00000000 | (d << 16) | (s << 8) | (255 - d);
-                    source.push_back(nSource);
-                    target.push_back(nTarget);
-                    weights.push_back(w);
-                    uint32_t nResult = 0;
-                    for (int nShift = 0; nShift <= 16; nShift += 8) {
-                        const uint32_t cs = (nSource >> nShift) & 0xFF;
-                        const uint32_t cd = (nTarget >> nShift) & 0xFF;
-                        const uint32_t c = w == 0 ? cd : bAdd ? ExpectedAdd(cs, cd, w, 255) : ExpectedMix(cs, cd, w);
-                        nResult |= c << nShift;
+        for (const uint32_t nOpacity : {255u, 200u, 77u, 1u}) {
+            for (uint32_t nAlpha = 0; nAlpha <= 255; ++nAlpha) {
+                const uint32_t w = uint32_t(std::floor(double(nAlpha) * nOpacity / 255.0 + 0.5));
+                // Stretches of four and pixels alone, each channel its own value.
+                std::vector<uint32_t> source, target, expected;
+                std::vector<uint8_t> alpha;
+                for (const uint32_t s : kChannels) {
+                    for (const uint32_t d : kChannels) {
+                        const uint32_t nSource = 0xAB000000 | (s << 16) | (d << 8) | (255 - s);
+                        const uint32_t nTarget = 0x00000000 | (d << 16) | (s << 8) | (255 - d);
+                        source.push_back(nSource);
+                        target.push_back(nTarget);
+                        alpha.push_back(uint8_t(nAlpha));
+                        uint32_t nResult = 0;
+                        for (int nShift = 0; nShift <= 16; nShift += 8) {
+                            const uint32_t cs = (nSource >> nShift) & 0xFF;
+                            const uint32_t cd = (nTarget >> nShift) & 0xFF;
+                            const uint32_t c = w == 0 ? cd
+                                               : bAdd ? ExpectedAdd(cs, cd, w, 255)
+                                                      : ExpectedMix(cs, cd, w);
+                            nResult |= c << nShift;
+                        }
+                        expected.push_back(nResult);
                     }
-                    expected.push_back(nResult);
                 }
+                blend::Row32(target.data(), source.data(), alpha.data(), int(target.size()), nOpacity, blend::kNoKey,
+                             bAdd);
+                ASSERT_EQ(target, expected)
+                    << (bAdd ? "added" : "blended") << " with alpha " << nAlpha << " at opacity " << nOpacity;
             }
-            blend::Row32(target.data(), source.data(), weights.data(), int(target.size()), bAdd);
-            ASSERT_EQ(target, expected) << (bAdd ? "added" : "blended") << " with weight " << w;
         }
     }
 }
@@ -101,9 +108,7 @@ TEST(PixelBlend, KeyedPixelsOfAPictureWithoutAlphaAreLeftOut)
 
     const uint32_t source32[] = {0x00FF00, 0xFF0000, 0x7F00FF00, 0x0000FF, 0x00FF00};
     uint32_t target32[] = {1, 2, 3, 4, 5};
-    uint32_t weights[5];
-    blend::RowWeights32(weights, source32, nullptr, 5, 255, 0x00FF00);
-    blend::Row32(target32, source32, weights, 5, false);
+    blend::Row32(target32, source32, nullptr, 5, 255, 0x00FF00, false);
     EXPECT_EQ(std::vector<uint32_t>(target32, target32 + 5), (std::vector<uint32_t>{1, 0xFF0000, 3, 0x0000FF, 5}))
         << "the key is a colour: a high byte does not hide it";
 }
