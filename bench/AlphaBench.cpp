@@ -35,8 +35,8 @@ std::vector<uint32_t> DiscPixels(int nSide)
         for (int x = 0; x < nSide; ++x) {
             const double r = std::hypot(x - dCentre, y - dCentre);
             const double a = r < dRadius - 4 ? 255 : r > dRadius ? 0 : 255 * (dRadius - r) / 4;
-            pixels[size_t(y) * size_t(nSide) + size_t(x)] =
-                (uint32_t(a) << 24) | (uint32_t(x * 255 / nSide) << 16) | 0x8000 | uint32_t(y * 255 / nSide);
+            pixels[size_t(y) * size_t(nSide) + size_t(x)] = (uint32_t(a) << 24) | (uint32_t(x * 255 / nSide) << 16) |
+                                                            0x8000 | uint32_t(y * 255 / nSide);
         }
     }
     return pixels;
@@ -70,8 +70,8 @@ bool WriteDiscPng(const std::string& path, int nSide)
             raw += {char(n >> 16), char(n >> 8), char(n), char(n >> 24)};
         }
     }
-    std::string zlib = {0x78, 0x01, 0x01, char(raw.size()), char(raw.size() >> 8), char(~raw.size()),
-                        char(~raw.size() >> 8)};
+    std::string zlib = {
+        0x78, 0x01, 0x01, char(raw.size()), char(raw.size() >> 8), char(~raw.size()), char(~raw.size() >> 8)};
     zlib += raw;
     uint32_t a = 1, b = 0;
     for (const char c : raw) {
@@ -82,9 +82,10 @@ bool WriteDiscPng(const std::string& path, int nSide)
     auto chunk = [](const std::string& type, const std::string& data) {
         return BigEndian(uint32_t(data.size())) + type + data + BigEndian(Crc32(type + data));
     };
-    const std::string header = BigEndian(uint32_t(nSide)) + BigEndian(uint32_t(nSide)) + std::string("\x08\x06\0\0\0", 5);
-    const std::string file =
-        std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+    const std::string header = BigEndian(uint32_t(nSide)) + BigEndian(uint32_t(nSide)) +
+                               std::string("\x08\x06\0\0\0", 5);
+    const std::string file = std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
+                             chunk("IEND", "");
     std::ofstream out(path, std::ios::binary);
     out << file;
     return bool(out);

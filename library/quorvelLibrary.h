@@ -376,7 +376,9 @@ public:
     // transparent or translucent pixels has one, and so has a 32-bit bitmap
     // whose high bytes (or alpha mask) are neither all 0 nor all 255; the
     // surface itself holds the colours alone, in the display's format, so the
-    // alpha is kept here beside it and shared by its copies.
+    // alpha is kept here beside it and shared by its copies. A PNG picture
+    // that is cut or damaged, has no pixels, or is larger than 16384 pixels a
+    // side or 16 Mi pixels in all is not loaded.
     const BYTE* GetAlpha();
 
 protected:
