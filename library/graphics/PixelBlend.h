@@ -81,11 +81,25 @@ inline uint16_t Add16(uint16_t s, uint16_t d, uint32_t w, EFormat16 format)
 }
 
 #if defined(QUORVEL_BLEND_SSE2)
+// Eight 16-bit lanes, whose sums and differences the compiler's vector
+// arithmetic gives on every processor it builds for.
+typedef uint16_t TLanes16 __attribute__((vector_size(16)));
+
+inline __m128i Add16x8(__m128i a, __m128i b)
+{
+    return __m128i(TLanes16(a) + TLanes16(b));
+}
+
+inline __m128i Sub16x8(__m128i a, __m128i b)
+{
+    return __m128i(TLanes16(a) - TLanes16(b));
+}
+
 // Div255 on eight 16-bit lanes, each from 0 to 255 * 255.
 inline __m128i Div255x8(__m128i x)
 {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    x = Add16x8(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(Add16x8(x, _mm_srli_epi16(x, 8)), 8);
 }
 
 #endif
@@ -154,14 +168,12 @@ inline void Row32(uint32_t* pTarget, const uint32_t* pSource, const uint8_t* pAl
         const __m128i dHigh = _mm_unpackhi_epi8(d, zero);
         __m128i rLow, rHigh;
         if (bAdd) {
-            rLow = _mm_add_epi16(dLow, Div255x8(_mm_mullo_epi16(sLow, wLow)));
-            rHigh = _mm_add_epi16(dHigh, Div255x8(_mm_mullo_epi16(sHigh, wHigh)));
+            rLow = Add16x8(dLow, Div255x8(_mm_mullo_epi16(sLow, wLow)));
+            rHigh = Add16x8(dHigh, Div255x8(_mm_mullo_epi16(sHigh, wHigh)));
         } else {
             // s * w + d * (255 - w) stays within 255 * 255, which 16 unsigned bits hold.
-            rLow = Div255x8(
-                _mm_add_epi16(_mm_mullo_epi16(sLow, wLow), _mm_mullo_epi16(dLow, _mm_sub_epi16(full16, wLow))));
-            rHigh = Div255x8(
-                _mm_add_epi16(_mm_mullo_epi16(sHigh, wHigh), _mm_mullo_epi16(dHigh, _mm_sub_epi16(full16, wHigh))));
+            rLow = Div255x8(Add16x8(_mm_mullo_epi16(sLow, wLow), _mm_mullo_epi16(dLow, Sub16x8(full16, wLow))));
+            rHigh = Div255x8(Add16x8(_mm_mullo_epi16(sHigh, wHigh), _mm_mullo_epi16(dHigh, Sub16x8(full16, wHigh))));
         }
         // packus stops each sum at 255; the high byte is cleared after it.
         const __m128i r = _mm_and_si128(_mm_packus_epi16(rLow, rHigh), colour);

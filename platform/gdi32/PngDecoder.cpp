@@ -1,32 +1,10 @@
 #include "PngDecoder.h"
 
+#include "StbImage.h"
 #include "win32/Kernel32.h"
 
 #include <climits>
 #include <cstring>
-
-// Only the PNG reader, kept to this file: the tests link their own copy of the library.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STBI_MAX_DIMENSIONS 16384
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace host {
 
@@ -73,11 +51,9 @@ CBitmap* DecodePngFile(const uint8_t* pData, size_t nSize, const char** pszWhy)
 
     int nDecodedWidth = 0;
     int nDecodedHeight = 0;
-    int nChannels = 0;
-    stbi_uc* pPixels = stbi_load_from_memory(pData, int(nSize), &nDecodedWidth, &nDecodedHeight, &nChannels,
-                                             STBI_rgb_alpha);
+    const char* szReason = nullptr;
+    uint8_t* pPixels = LoadStbPng(pData, int(nSize), &nDecodedWidth, &nDecodedHeight, &szReason);
     if (pPixels == nullptr) {
-        const char* szReason = stbi_failure_reason();
         if (szReason != nullptr && std::strcmp(szReason, "outofmem") == 0) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             if (pszWhy != nullptr)
@@ -87,19 +63,19 @@ CBitmap* DecodePngFile(const uint8_t* pData, size_t nSize, const char** pszWhy)
         return Refuse(pszWhy, "the PNG file is damaged or cut short");
     }
     if (uint32_t(nDecodedWidth) != nWidth || uint32_t(nDecodedHeight) != nHeight) {
-        stbi_image_free(pPixels);
+        FreeStbPicture(pPixels);
         return Refuse(pszWhy, "the PNG file is damaged or cut short");
     }
 
     CBitmap* pBitmap = CBitmap::Create(LONG(nWidth), LONG(nHeight), EPixelLayout::kXrgb32, 32, true);
     if (pBitmap == nullptr) {
-        stbi_image_free(pPixels);
+        FreeStbPicture(pPixels);
         if (pszWhy != nullptr)
             *pszWhy = "no memory for a bitmap of the PNG picture's size";
         return nullptr;
     }
     const SPixelPlane plane = pBitmap->GetPlane();
-    const stbi_uc* pSource = pPixels;
+    const uint8_t* pSource = pPixels;
     for (LONG y = 0; y < plane.m_nHeight; ++y) {
         uint8_t* pRow = plane.Row(y);
         for (LONG x = 0; x < plane.m_nWidth; ++x, pSource += 4) {
@@ -109,7 +85,7 @@ CBitmap* DecodePngFile(const uint8_t* pData, size_t nSize, const char** pszWhy)
             pRow[4 * x + 3] = pSource[3];
         }
     }
-    stbi_image_free(pPixels);
+    FreeStbPicture(pPixels);
     return pBitmap;
 }
 
