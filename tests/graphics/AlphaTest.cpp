@@ -131,6 +131,20 @@ TEST_P(PngPictures, LoadTheirColoursAndKeepTheirAlpha)
 INSTANTIATE_TEST_SUITE_P(Files, PngPictures, ::testing::ValuesIn(kPngCases),
                          [](const ::testing::TestParamInfo<SPngCase>& testCase) { return testCase.param.szName; });
 
+class PngResources : public CGraphicsTest {};
+
+TEST_F(PngResources, LoadByTheirNameWithTheirAlpha)
+{
+    ASSERT_TRUE(Open());
+    CSurface surface;
+    ASSERT_EQ(surface.Load("GLOW"), 1);
+    const test::SSurfacePixels pixels = test::ReadSurface(surface.GetSurface());
+    EXPECT_EQ(pixels.values, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    const BYTE* pAlpha = surface.GetAlpha();
+    ASSERT_NE(pAlpha, nullptr);
+    EXPECT_EQ(std::vector<BYTE>(pAlpha, pAlpha + 4), (std::vector<BYTE>{255, 128, 0, 64}));
+}
+
 // A valid 4 x 4 RGBA file, to spoil.
 std::vector<uint8_t> GoodPng()
 {
