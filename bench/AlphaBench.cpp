@@ -3,7 +3,8 @@
 // same picture as a texture on a surface of the same size and format
 // (SDL_BLENDMODE_BLEND and SDL_BLENDMODE_ADD, SDL_SetTextureAlphaMod for the
 // opacity), per sprite: a 24 x 24 one and a 64 x 64 one, each with a soft
-// edge of translucent pixels, drawn opaque (255) and faded (128).
+// edge of translucent pixels, drawn opaque (255) and faded (128), and the same
+// disc without alpha, keyed at its corners, faded as a whole.
 
 #include "CommandLine.h"
 #include "quorvelLibrary.h"
@@ -58,16 +59,22 @@ std::string BigEndian(uint32_t n)
     return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
 }
 
-// The disc as an RGBA PNG file of stored deflate blocks, for CSurface to load.
-bool WriteDiscPng(const std::string& path, int nSide)
+// The disc as a PNG file of stored deflate blocks, for CSurface to load: RGBA,
+// or without alpha RGB, its corners black, the colour key.
+bool WriteDiscPng(const std::string& path, int nSide, bool bAlpha)
 {
     const std::vector<uint32_t> pixels = DiscPixels(nSide);
     std::string raw;
     for (int y = 0; y < nSide; ++y) {
         raw += '\0';
         for (int x = 0; x < nSide; ++x) {
-            const uint32_t n = pixels[size_t(y) * size_t(nSide) + size_t(x)];
-            raw += {char(n >> 16), char(n >> 8), char(n), char(n >> 24)};
+            uint32_t n = pixels[size_t(y) * size_t(nSide) + size_t(x)];
+            if (bAlpha) {
+                raw += {char(n >> 16), char(n >> 8), char(n), char(n >> 24)};
+            } else {
+                n = (n >> 24) < 128 ? 0 : n;
+                raw += {char(n >> 16), char(n >> 8), char(n)};
+            }
         }
     }
     std::string zlib = {
@@ -83,7 +90,7 @@ bool WriteDiscPng(const std::string& path, int nSide)
         return BigEndian(uint32_t(data.size())) + type + data + BigEndian(Crc32(type + data));
     };
     const std::string header = BigEndian(uint32_t(nSide)) + BigEndian(uint32_t(nSide)) +
-                               std::string("\x08\x06\0\0\0", 5);
+                               std::string(bAlpha ? "\x08\x06\0\0\0" : "\x08\x02\0\0\0", 5);
     const std::string file = std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
                              chunk("IEND", "");
     std::ofstream out(path, std::ios::binary);
@@ -91,18 +98,19 @@ bool WriteDiscPng(const std::string& path, int nSide)
     return bool(out);
 }
 
-std::string DiscPath(int nSide)
+std::string DiscPath(int nSide, bool bAlpha)
 {
-    return "/tmp/alpha_bench_disc_" + std::to_string(nSide) + ".png";
+    return "/tmp/alpha_bench_disc_" + std::to_string(nSide) + (bAlpha ? "_rgba" : "_rgb") + ".png";
 }
 
-void DrawOurs(benchmark::State& state, bool bAdditive)
+void DrawOurs(benchmark::State& state, bool bAdditive, bool bAlpha = true)
 {
     const auto nSide = int(state.range(0));
     const auto byOpacity = BYTE(state.range(1));
     CSurface surface;
-    if (!WriteDiscPng(DiscPath(nSide), nSide) || surface.Load(DiscPath(nSide).c_str()) == 0 ||
-        surface.GetAlpha() == nullptr) {
+    const std::string path = DiscPath(nSide, bAlpha);
+    if (!WriteDiscPng(path, nSide, bAlpha) || surface.Load(path.c_str()) == 0 ||
+        (surface.GetAlpha() != nullptr) != bAlpha) {
         state.SkipWithError("the disc cannot be loaded");
         return;
     }
@@ -125,15 +133,26 @@ void BM_OursDrawAdditive(benchmark::State& state)
     DrawOurs(state, true);
 }
 
-void DrawSdl(benchmark::State& state, SDL_BlendMode mode)
+// A picture without alpha faded as a whole, its key left out.
+void BM_OursDrawFaded(benchmark::State& state)
+{
+    DrawOurs(state, false, false);
+}
+
+void DrawSdl(benchmark::State& state, SDL_BlendMode mode, bool bAlpha = true)
 {
     const auto nSide = int(state.range(0));
     const auto byOpacity = Uint8(state.range(1));
     SDL_Surface* pTarget = SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* pRenderer = pTarget != nullptr ? SDL_CreateSoftwareRenderer(pTarget) : nullptr;
     std::vector<uint32_t> pixels = DiscPixels(nSide);
-    SDL_Surface* pPicture = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), nSide, nSide, 32, nSide * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
+    // Without alpha the corners are the colour key, as the framework's are.
+    for (uint32_t& n : pixels)
+        n = bAlpha ? n : (n >> 24) < 128 ? 0 : (n & 0x00FFFFFF);
+    SDL_Surface* pPicture = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), nSide, nSide, 32, nSide * 4, bAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+    if (pPicture != nullptr && !bAlpha)
+        SDL_SetColorKey(pPicture, SDL_TRUE, 0);
     SDL_Texture* pTexture =
         pRenderer != nullptr && pPicture != nullptr ? SDL_CreateTextureFromSurface(pRenderer, pPicture) : nullptr;
     if (pTexture == nullptr) {
@@ -165,11 +184,18 @@ void BM_SdlRenderCopyAdd(benchmark::State& state)
     DrawSdl(state, SDL_BLENDMODE_ADD);
 }
 
+void BM_SdlRenderCopyFaded(benchmark::State& state)
+{
+    DrawSdl(state, SDL_BLENDMODE_BLEND, false);
+}
+
 // {side, opacity}
 BENCHMARK(BM_OursDrawBlended)->Args({24, 255})->Args({24, 128})->Args({64, 255})->Args({64, 128});
 BENCHMARK(BM_SdlRenderCopyBlend)->Args({24, 255})->Args({24, 128})->Args({64, 255})->Args({64, 128});
 BENCHMARK(BM_OursDrawAdditive)->Args({24, 255})->Args({24, 128})->Args({64, 255})->Args({64, 128});
 BENCHMARK(BM_SdlRenderCopyAdd)->Args({24, 255})->Args({24, 128})->Args({64, 255})->Args({64, 128});
+BENCHMARK(BM_OursDrawFaded)->Args({24, 128})->Args({64, 128});
+BENCHMARK(BM_SdlRenderCopyFaded)->Args({24, 128})->Args({64, 128});
 
 }  // namespace
 
