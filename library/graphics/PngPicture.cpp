@@ -79,6 +79,24 @@ uint32_t ReadBE32(const uint8_t* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
+// The file without its empty IDAT chunks, which hold no pixels but lead
+// stb_image to copy nothing from a null buffer, as the host reads it.
+void DropEmptyPixelChunks(std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> kept(bytes.begin(), bytes.begin() + 8);
+    size_t nAt = 8;
+    while (nAt + 12 <= bytes.size()) {
+        const uint64_t nLength = ReadBE32(bytes.data() + nAt);
+        if (nLength > bytes.size() - nAt - 12)
+            break;
+        if (nLength != 0 || std::memcmp(bytes.data() + nAt + 4, "IDAT", 4) != 0)
+            kept.insert(kept.end(), bytes.begin() + long(nAt), bytes.begin() + long(nAt + 12 + nLength));
+        nAt += 12 + size_t(nLength);
+    }
+    kept.insert(kept.end(), bytes.begin() + long(nAt), bytes.end());
+    bytes.swap(kept);
+}
+
 }  // namespace
 
 HBITMAP LoadPngBitmap(const char* szName)
@@ -105,6 +123,7 @@ HBITMAP LoadPngBitmap(const char* szName)
         SayWhy(szName, "the PNG picture is larger than this framework decodes (16384 pixels a side, 16 Mi pixels)");
         return nullptr;
     }
+    DropEmptyPixelChunks(bytes);
     int nDecodedWidth = 0;
     int nDecodedHeight = 0;
     int nChannels = 0;

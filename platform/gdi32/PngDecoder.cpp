@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace host {
 
@@ -23,6 +25,37 @@ CBitmap* Refuse(const char** pszWhy, const char* szWhy)
 uint32_t ReadBE32(const uint8_t* p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The file without its empty IDAT chunks, which hold no pixels but lead
+// stb_image to copy nothing from a null buffer; empty when it has none, or
+// when the chunks cannot be walked, which stb_image then finds for itself.
+std::vector<uint8_t> WithoutEmptyPixelChunks(const uint8_t* pData, size_t nSize)
+{
+    std::vector<uint8_t> kept;
+    bool bAnyEmpty = false;
+    size_t nAt = 8;
+    while (nAt + 12 <= nSize) {
+        const uint64_t nLength = ReadBE32(pData + nAt);
+        if (nLength > nSize - nAt - 12)
+            break;
+        bAnyEmpty |= nLength == 0 && std::memcmp(pData + nAt + 4, "IDAT", 4) == 0;
+        nAt += 12 + size_t(nLength);
+    }
+    if (!bAnyEmpty)
+        return kept;
+    kept.assign(pData, pData + 8);
+    nAt = 8;
+    while (nAt + 12 <= nSize) {
+        const uint64_t nLength = ReadBE32(pData + nAt);
+        if (nLength > nSize - nAt - 12)
+            break;
+        if (nLength != 0 || std::memcmp(pData + nAt + 4, "IDAT", 4) != 0)
+            kept.insert(kept.end(), pData + nAt, pData + nAt + 12 + size_t(nLength));
+        nAt += 12 + size_t(nLength);
+    }
+    kept.insert(kept.end(), pData + nAt, pData + nSize);
+    return kept;
 }
 
 }  // namespace
@@ -52,6 +85,19 @@ CBitmap* DecodePngFile(const uint8_t* pData, size_t nSize, const char** pszWhy)
     int nDecodedWidth = 0;
     int nDecodedHeight = 0;
     const char* szReason = nullptr;
+    std::vector<uint8_t> kept;
+    try {
+        kept = WithoutEmptyPixelChunks(pData, nSize);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        if (pszWhy != nullptr)
+            *pszWhy = "no memory to decode the PNG picture into";
+        return nullptr;
+    }
+    if (!kept.empty()) {
+        pData = kept.data();
+        nSize = kept.size();
+    }
     uint8_t* pPixels = LoadStbPng(pData, int(nSize), &nDecodedWidth, &nDecodedHeight, &szReason);
     if (pPixels == nullptr) {
         if (szReason != nullptr && std::strcmp(szReason, "outofmem") == 0) {

@@ -50,9 +50,21 @@ SPngPicture Picture(uint8_t nColorType, uint8_t nBitDepth, std::vector<std::vect
     return picture;
 }
 
+SPngPicture WithEmptyDataChunkFirst(SPngPicture picture)
+{
+    picture.bEmptyDataChunkFirst = true;
+    return picture;
+}
+
 const std::vector<SPngCase> kPngCases = {
     {"Rgba8",
      Picture(6, 8, {{255, 0, 0, 255, 0, 255, 0, 128}, {0, 0, 255, 0, 255, 255, 255, 64}}),
+     {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
+     {255, 128, 0, 64},
+     true},
+    // An empty chunk of pixels holds none: the picture is the one after it.
+    {"EmptyDataChunkFirst",
+     WithEmptyDataChunkFirst(Picture(6, 8, {{255, 0, 0, 255, 0, 255, 0, 128}, {0, 0, 255, 0, 255, 255, 255, 64}})),
      {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
      {255, 128, 0, 64},
      true},

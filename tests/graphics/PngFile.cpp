@@ -78,6 +78,8 @@ std::vector<uint8_t> EncodePngFile(const SPngPicture& picture)
         raw.push_back(0);
         raw.insert(raw.end(), row.begin(), row.end());
     }
+    if (picture.bEmptyDataChunkFirst)
+        PutChunk(bytes, "IDAT", {});
     PutChunk(bytes, "IDAT", Stored(raw));
     PutChunk(bytes, "IEND", {});
     return bytes;

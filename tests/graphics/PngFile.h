@@ -19,6 +19,8 @@ struct SPngPicture {
     std::vector<uint8_t> palette;
     // The tRNS chunk's bytes as written; none when empty.
     std::vector<uint8_t> transparency;
+    // An IDAT chunk of no bytes before the one of the pixels, as some writers leave.
+    bool bEmptyDataChunkFirst = false;
     // The rows as PNG packs them, each without its filter byte.
     std::vector<std::vector<uint8_t>> rows;
 };
