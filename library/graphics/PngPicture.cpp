@@ -1,5 +1,6 @@
 #include "graphics/PngPicture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -79,22 +80,29 @@ uint32_t ReadBE32(const uint8_t* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// The file without its empty IDAT chunks, which hold no pixels but lead
-// stb_image to copy nothing from a null buffer, as the host reads it.
-void DropEmptyPixelChunks(std::vector<uint8_t>& bytes)
+// The chunks walked up to IEND, as the host walks them: false when one
+// claims more bytes than the file has left, which stb_image would ask memory
+// for first; empty IDAT chunks, which lead stb_image to copy nothing from a
+// null buffer, are left out of the bytes.
+bool WalkChunks(std::vector<uint8_t>& bytes)
 {
     std::vector<uint8_t> kept(bytes.begin(), bytes.begin() + 8);
     size_t nAt = 8;
     while (nAt + 12 <= bytes.size()) {
         const uint64_t nLength = ReadBE32(bytes.data() + nAt);
         if (nLength > bytes.size() - nAt - 12)
-            break;
-        if (nLength != 0 || std::memcmp(bytes.data() + nAt + 4, "IDAT", 4) != 0)
+            return false;
+        const bool bEmptyData = nLength == 0 && std::memcmp(bytes.data() + nAt + 4, "IDAT", 4) == 0;
+        if (!bEmptyData)
             kept.insert(kept.end(), bytes.begin() + long(nAt), bytes.begin() + long(nAt + 12 + nLength));
+        const bool bEnd = std::memcmp(bytes.data() + nAt + 4, "IEND", 4) == 0;
         nAt += 12 + size_t(nLength);
+        if (bEnd)
+            break;
     }
-    kept.insert(kept.end(), bytes.begin() + long(nAt), bytes.end());
+    kept.insert(kept.end(), bytes.begin() + long(std::min(nAt, bytes.size())), bytes.end());
     bytes.swap(kept);
+    return true;
 }
 
 }  // namespace
@@ -123,7 +131,10 @@ HBITMAP LoadPngBitmap(const char* szName)
         SayWhy(szName, "the PNG picture is larger than this framework decodes (16384 pixels a side, 16 Mi pixels)");
         return nullptr;
     }
-    DropEmptyPixelChunks(bytes);
+    if (!WalkChunks(bytes)) {
+        SayWhy(szName, "the PNG file is damaged or cut short");
+        return nullptr;
+    }
     int nDecodedWidth = 0;
     int nDecodedHeight = 0;
     int nChannels = 0;

@@ -3,6 +3,7 @@
 #include "StbImage.h"
 #include "win32/Kernel32.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -27,35 +28,38 @@ uint32_t ReadBE32(const uint8_t* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// The file without its empty IDAT chunks, which hold no pixels but lead
-// stb_image to copy nothing from a null buffer; empty when it has none, or
-// when the chunks cannot be walked, which stb_image then finds for itself.
-std::vector<uint8_t> WithoutEmptyPixelChunks(const uint8_t* pData, size_t nSize)
+// The chunks walked up to IEND: false when one claims more bytes than the
+// file has left, which stb_image would ask memory for before it found the
+// bytes missing. Empty IDAT chunks hold no pixels but lead stb_image to copy
+// nothing from a null buffer: a file with any comes back in *pKept without
+// them (*pKept stays empty otherwise).
+bool WalkChunks(const uint8_t* pData, size_t nSize, std::vector<uint8_t>* pKept)
 {
-    std::vector<uint8_t> kept;
     bool bAnyEmpty = false;
-    size_t nAt = 8;
-    while (nAt + 12 <= nSize) {
-        const uint64_t nLength = ReadBE32(pData + nAt);
-        if (nLength > nSize - nAt - 12)
-            break;
-        bAnyEmpty |= nLength == 0 && std::memcmp(pData + nAt + 4, "IDAT", 4) == 0;
-        nAt += 12 + size_t(nLength);
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        if (nPass == 1) {
+            if (!bAnyEmpty)
+                return true;
+            pKept->assign(pData, pData + 8);
+        }
+        size_t nAt = 8;
+        while (nAt + 12 <= nSize) {
+            const uint64_t nLength = ReadBE32(pData + nAt);
+            if (nLength > nSize - nAt - 12)
+                return false;
+            const bool bEmptyData = nLength == 0 && std::memcmp(pData + nAt + 4, "IDAT", 4) == 0;
+            bAnyEmpty |= bEmptyData;
+            if (nPass == 1 && !bEmptyData)
+                pKept->insert(pKept->end(), pData + nAt, pData + nAt + 12 + size_t(nLength));
+            const bool bEnd = std::memcmp(pData + nAt + 4, "IEND", 4) == 0;
+            nAt += 12 + size_t(nLength);
+            if (bEnd)
+                break;
+        }
+        if (nPass == 1)
+            pKept->insert(pKept->end(), pData + std::min(nAt, nSize), pData + nSize);
     }
-    if (!bAnyEmpty)
-        return kept;
-    kept.assign(pData, pData + 8);
-    nAt = 8;
-    while (nAt + 12 <= nSize) {
-        const uint64_t nLength = ReadBE32(pData + nAt);
-        if (nLength > nSize - nAt - 12)
-            break;
-        if (nLength != 0 || std::memcmp(pData + nAt + 4, "IDAT", 4) != 0)
-            kept.insert(kept.end(), pData + nAt, pData + nAt + 12 + size_t(nLength));
-        nAt += 12 + size_t(nLength);
-    }
-    kept.insert(kept.end(), pData + nAt, pData + nSize);
-    return kept;
+    return true;
 }
 
 }  // namespace
@@ -87,7 +91,8 @@ CBitmap* DecodePngFile(const uint8_t* pData, size_t nSize, const char** pszWhy)
     const char* szReason = nullptr;
     std::vector<uint8_t> kept;
     try {
-        kept = WithoutEmptyPixelChunks(pData, nSize);
+        if (!WalkChunks(pData, nSize, &kept))
+            return Refuse(pszWhy, "the PNG file is damaged or cut short");
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         if (pszWhy != nullptr)

@@ -209,6 +209,10 @@ std::vector<SRefusedCase> RefusedCases()
     bytes = GoodPng();
     bytes[8 + 25 + 8 + 2 + 3] ^= 0x55;
     cases.push_back({"DamagedPixels", bytes});
+    // A chunk that claims more bytes than the file holds, asking no memory for them.
+    bytes = GoodPng();
+    SetBE32(bytes, 8 + 25, 0x7FFFFFF0);
+    cases.push_back({"ChunkLongerThanTheFile", bytes});
     bytes = GoodPng();
     bytes[8 + 8 + 9] = 5;
     cases.push_back({"NoSuchColourType", bytes});
