@@ -1,6 +1,5 @@
 #include "graphics/PngPicture.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -82,25 +81,25 @@ uint32_t ReadBE32(const uint8_t* p)
 
 // The chunks walked up to IEND, as the host walks them: false when one
 // claims more bytes than the file has left, which stb_image would ask memory
-// for first; empty IDAT chunks, which lead stb_image to copy nothing from a
-// null buffer, are left out of the bytes.
+// for first, or when the file ends before IEND; empty IDAT chunks, which
+// lead stb_image to copy nothing from a null buffer, are left out of the bytes.
 bool WalkChunks(std::vector<uint8_t>& bytes)
 {
     std::vector<uint8_t> kept(bytes.begin(), bytes.begin() + 8);
     size_t nAt = 8;
-    while (nAt + 12 <= bytes.size()) {
+    bool bEnded = false;
+    while (!bEnded && nAt + 12 <= bytes.size()) {
         const uint64_t nLength = ReadBE32(bytes.data() + nAt);
         if (nLength > bytes.size() - nAt - 12)
             return false;
         const bool bEmptyData = nLength == 0 && std::memcmp(bytes.data() + nAt + 4, "IDAT", 4) == 0;
         if (!bEmptyData)
             kept.insert(kept.end(), bytes.begin() + long(nAt), bytes.begin() + long(nAt + 12 + nLength));
-        const bool bEnd = std::memcmp(bytes.data() + nAt + 4, "IEND", 4) == 0;
+        bEnded = std::memcmp(bytes.data() + nAt + 4, "IEND", 4) == 0;
         nAt += 12 + size_t(nLength);
-        if (bEnd)
-            break;
     }
-    kept.insert(kept.end(), bytes.begin() + long(std::min(nAt, bytes.size())), bytes.end());
+    if (!bEnded)
+        return false;
     bytes.swap(kept);
     return true;
 }

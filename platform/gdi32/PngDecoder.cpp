@@ -3,7 +3,6 @@
 #include "StbImage.h"
 #include "win32/Kernel32.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -30,9 +29,10 @@ uint32_t ReadBE32(const uint8_t* p)
 
 // The chunks walked up to IEND: false when one claims more bytes than the
 // file has left, which stb_image would ask memory for before it found the
-// bytes missing. Empty IDAT chunks hold no pixels but lead stb_image to copy
-// nothing from a null buffer: a file with any comes back in *pKept without
-// them (*pKept stays empty otherwise).
+// bytes missing, or when the file ends before IEND, in a chunk or between
+// them. Empty IDAT chunks hold no pixels but lead stb_image to copy nothing
+// from a null buffer: a file with any comes back in *pKept without them
+// (*pKept stays empty otherwise).
 bool WalkChunks(const uint8_t* pData, size_t nSize, std::vector<uint8_t>* pKept)
 {
     bool bAnyEmpty = false;
@@ -43,7 +43,8 @@ bool WalkChunks(const uint8_t* pData, size_t nSize, std::vector<uint8_t>* pKept)
             pKept->assign(pData, pData + 8);
         }
         size_t nAt = 8;
-        while (nAt + 12 <= nSize) {
+        bool bEnded = false;
+        while (!bEnded && nAt + 12 <= nSize) {
             const uint64_t nLength = ReadBE32(pData + nAt);
             if (nLength > nSize - nAt - 12)
                 return false;
@@ -51,13 +52,11 @@ bool WalkChunks(const uint8_t* pData, size_t nSize, std::vector<uint8_t>* pKept)
             bAnyEmpty |= bEmptyData;
             if (nPass == 1 && !bEmptyData)
                 pKept->insert(pKept->end(), pData + nAt, pData + nAt + 12 + size_t(nLength));
-            const bool bEnd = std::memcmp(pData + nAt + 4, "IEND", 4) == 0;
+            bEnded = std::memcmp(pData + nAt + 4, "IEND", 4) == 0;
             nAt += 12 + size_t(nLength);
-            if (bEnd)
-                break;
         }
-        if (nPass == 1)
-            pKept->insert(pKept->end(), pData + std::min(nAt, nSize), pData + nSize);
+        if (!bEnded)
+            return false;
     }
     return true;
 }
