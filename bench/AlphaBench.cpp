@@ -4,7 +4,8 @@
 // (SDL_BLENDMODE_BLEND and SDL_BLENDMODE_ADD, SDL_SetTextureAlphaMod for the
 // opacity), per sprite: a 24 x 24 one and a 64 x 64 one, each with a soft
 // edge of translucent pixels, drawn opaque (255) and faded (128), and the same
-// disc without alpha, keyed at its corners, faded as a whole.
+// disc without alpha, keyed at its corners, faded as a whole. With
+// --full-screen the same on a 16-bit 5-6-5 screen and target.
 
 #include "CommandLine.h"
 #include "quorvelLibrary.h"
@@ -25,6 +26,9 @@ using quorvelLibrary::CSprite;
 using quorvelLibrary::CSurface;
 
 namespace {
+
+// With --full-screen the virtual screen is 16-bit 5-6-5, and so is SDL's target.
+bool g_bSixteenBits = false;
 
 // A disc of that side with a soft edge, as 0xAARRGGBB words row by row.
 std::vector<uint32_t> DiscPixels(int nSide)
@@ -143,7 +147,8 @@ void DrawSdl(benchmark::State& state, SDL_BlendMode mode, bool bAlpha = true)
 {
     const auto nSide = int(state.range(0));
     const auto byOpacity = Uint8(state.range(1));
-    SDL_Surface* pTarget = SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* pTarget = g_bSixteenBits ? SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 16, SDL_PIXELFORMAT_RGB565)
+                                          : SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* pRenderer = pTarget != nullptr ? SDL_CreateSoftwareRenderer(pTarget) : nullptr;
     std::vector<uint32_t> pixels = DiscPixels(nSide);
     // Without alpha the corners are the colour key, as the framework's are.
@@ -201,7 +206,13 @@ BENCHMARK(BM_SdlRenderCopyFaded)->Args({24, 128})->Args({64, 128});
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
 {
-    CGameObject::SetScreenMode(false);
+    std::string line(lpCmdLine);
+    const std::string fullScreen = "--full-screen";
+    const size_t nFullScreen = line.find(fullScreen);
+    if (nFullScreen != std::string::npos)
+        line.erase(nFullScreen, fullScreen.size());
+    g_bSixteenBits = nFullScreen != std::string::npos;
+    CGameObject::SetScreenMode(g_bSixteenBits);
     CGameObject::SetScreenSize(320, 240);
     CGameObject::SetWindowSize(640, 480);
     CGameObject world;
@@ -210,7 +221,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
         std::fprintf(stderr, "alpha_bench: the display cannot be opened\n");
         return 1;
     }
-    std::vector<std::string> args = test::SplitCommandLine(lpCmdLine);
+    std::vector<std::string> args = test::SplitCommandLine(line.c_str());
     args.insert(args.begin(), "alpha_bench");
     std::vector<char*> argv;
     for (std::string& arg : args)
@@ -218,6 +229,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int)
     argv.push_back(nullptr);
     int argc = int(args.size());
     benchmark::Initialize(&argc, argv.data());
+    benchmark::AddCustomContext("display", g_bSixteenBits ? "16-bit 5-6-5 full screen" : "32-bit window");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     world.Uninitialize();

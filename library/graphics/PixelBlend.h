@@ -95,6 +95,13 @@ inline __m128i Sub16x8(__m128i a, __m128i b)
     return __m128i(TLanes16(a) - TLanes16(b));
 }
 
+// The smaller of each pair of lanes, through a comparison and a choice.
+inline __m128i Min16x8(__m128i a, __m128i b)
+{
+    const __m128i greater = _mm_cmpgt_epi16(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+}
+
 // Div255 on eight 16-bit lanes, each from 0 to 255 * 255.
 inline __m128i Div255x8(__m128i x)
 {
@@ -197,7 +204,56 @@ inline void Row32(uint32_t* pTarget, const uint32_t* pSource, const uint8_t* pAl
 inline void Row16(uint16_t* pTarget, const uint16_t* pSource, const uint8_t* pAlpha, int nCount, uint32_t nOpacity,
                   uint32_t nKey, EFormat16 format, bool bAdd)
 {
-    for (int i = 0; i < nCount; ++i) {
+    int i = 0;
+#if defined(QUORVEL_BLEND_SSE2)
+    const bool b565 = format == EFormat16::kRgb565;
+    const int nRedShift = b565 ? 10 + 1 : 10;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i five = _mm_set1_epi16(0x1F);
+    const __m128i greenMask = _mm_set1_epi16(b565 ? 0x3F : 0x1F);
+    const __m128i redShift = _mm_cvtsi32_si128(nRedShift);
+    // Eight pixels at a time, each field mixed in its own 16-bit lane.
+    for (; i + 8 <= nCount; i += 8) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSource + i));
+        __m128i w;
+        if (pAlpha != nullptr) {
+            w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pAlpha + i)), zero);
+            if (nOpacity != 255)
+                w = Div255x8(_mm_mullo_epi16(w, _mm_set1_epi16(short(nOpacity))));
+        } else {
+            const __m128i keyed = _mm_cmpeq_epi16(s, _mm_set1_epi16(short(nKey)));
+            w = _mm_andnot_si128(keyed, _mm_set1_epi16(short(nOpacity)));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w, zero)) == 0xFFFF)
+            continue;
+        if (!bAdd && _mm_movemask_epi8(_mm_cmpeq_epi16(w, full)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pTarget + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pTarget + i));
+        const __m128i sRed = _mm_and_si128(_mm_srl_epi16(s, redShift), five);
+        const __m128i dRed = _mm_and_si128(_mm_srl_epi16(d, redShift), five);
+        const __m128i sGreen = _mm_and_si128(_mm_srli_epi16(s, 5), greenMask);
+        const __m128i dGreen = _mm_and_si128(_mm_srli_epi16(d, 5), greenMask);
+        const __m128i sBlue = _mm_and_si128(s, five);
+        const __m128i dBlue = _mm_and_si128(d, five);
+        __m128i red, green, blue;
+        if (bAdd) {
+            red = Min16x8(Add16x8(dRed, Div255x8(_mm_mullo_epi16(sRed, w))), five);
+            green = Min16x8(Add16x8(dGreen, Div255x8(_mm_mullo_epi16(sGreen, w))), greenMask);
+            blue = Min16x8(Add16x8(dBlue, Div255x8(_mm_mullo_epi16(sBlue, w))), five);
+        } else {
+            const __m128i rest = Sub16x8(full, w);
+            red = Div255x8(Add16x8(_mm_mullo_epi16(sRed, w), _mm_mullo_epi16(dRed, rest)));
+            green = Div255x8(Add16x8(_mm_mullo_epi16(sGreen, w), _mm_mullo_epi16(dGreen, rest)));
+            blue = Div255x8(Add16x8(_mm_mullo_epi16(sBlue, w), _mm_mullo_epi16(dBlue, rest)));
+        }
+        const __m128i r = _mm_or_si128(_mm_or_si128(_mm_sll_epi16(red, redShift), _mm_slli_epi16(green, 5)), blue);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pTarget + i), r);
+    }
+#endif
+    for (; i < nCount; ++i) {
         uint32_t w;
         if (pAlpha != nullptr) {
             w = Weight(pAlpha[i], nOpacity);
