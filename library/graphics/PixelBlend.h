@@ -4,13 +4,14 @@
 // and 16 bits (5-6-5 or 5-5-5). Every channel is rounded the same way, with
 // SSE2 or without: (s * w + d * (255 - w)) / 255 to the nearest for a blend,
 // d + s * w / 255 to the nearest, stopping at the channel's largest, for an
-// addition. A pixel whose source value is the key is left out where a key is
-// given; a weight of 0 leaves the pixel as it is.
+// addition. Row32 and Row16 take a row of the picture's alpha (one byte a
+// pixel) or, for a picture without one, its colour key, whose pixels they
+// leave out; a weight of 0 leaves the pixel as it is.
 
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #define QUORVEL_BLEND_SSE2 1
 #endif
@@ -207,7 +208,7 @@ inline void Row16(uint16_t* pTarget, const uint16_t* pSource, const uint8_t* pAl
     int i = 0;
 #if defined(QUORVEL_BLEND_SSE2)
     const bool b565 = format == EFormat16::kRgb565;
-    const int nRedShift = b565 ? 10 + 1 : 10;
+    const int nRedShift = b565 ? 11 : 10;
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i five = _mm_set1_epi16(0x1F);
