@@ -2,7 +2,7 @@
 #   cmake -DMANIFEST=<list> -DOUTPUT=<source> -DTARGET=<name> -P EmbedResources.cmake
 # Each line of the list is a type, a name and a file, separated by tabs.
 # Without CMake's function, the names and files are given as they are to it,
-# the type taken from the file's ending (.bmp a bitmap, .ico an icon):
+# the type taken from the file's ending (.bmp or .png a bitmap, .ico an icon):
 #   cmake "-DRESOURCES=<name> <file> [<name> <file>]..." -DOUTPUT=<source> -P EmbedResources.cmake
 
 if(DEFINED RESOURCES)
@@ -23,12 +23,12 @@ if(DEFINED RESOURCES)
     endif()
     get_filename_component(extension "${path}" LAST_EXT)
     string(TOLOWER "${extension}" extension)
-    if(extension STREQUAL ".bmp")
+    if(extension STREQUAL ".bmp" OR extension STREQUAL ".png")
       set(type BITMAP)
     elseif(extension STREQUAL ".ico")
       set(type ICON)
     else()
-      message(FATAL_ERROR "RESOURCES: ${path} is neither a bitmap (.bmp) nor an icon (.ico)")
+      message(FATAL_ERROR "RESOURCES: ${path} is neither a bitmap (.bmp or .png) nor an icon (.ico)")
     endif()
     if(NOT EXISTS "${path}")
       message(FATAL_ERROR "RESOURCES: there is no file ${path}")

@@ -3,6 +3,7 @@
 # Embeds each file in the executable <target> as the resource <name> (a name,
 # or a number from 1 to 65535), which the program finds through
 # GetModuleHandleA(NULL) as on Windows: LoadImageA for a bitmap (.bmp),
+# CSurface::Load for a bitmap or a PNG picture (.png),
 # LoadIconA for an icon (.ico). Relative files are read from the calling
 # directory; a file made by the build in that directory is made before it is
 # embedded. Name every resource of a target in one call.
@@ -70,15 +71,24 @@ function(quorvel_add_resources target)
     get_filename_component(path "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     get_filename_component(extension "${path}" LAST_EXT)
     string(TOLOWER "${extension}" extension)
+    set(script_type "")
     if(extension STREQUAL ".bmp")
       set(type BITMAP)
+    elseif(extension STREQUAL ".png")
+      # The host's LoadImageA reads a PNG among the bitmaps; Windows' resource
+      # compiler takes it as it is, for the framework to decode.
+      set(type BITMAP)
+      set(script_type RCDATA)
     elseif(extension STREQUAL ".ico")
       set(type ICON)
     else()
-      message(FATAL_ERROR "quorvel_add_resources: ${file} is neither a bitmap (.bmp) nor an icon (.ico)")
+      message(FATAL_ERROR "quorvel_add_resources: ${file} is neither a bitmap (.bmp or .png) nor an icon (.ico)")
+    endif()
+    if(script_type STREQUAL "")
+      set(script_type ${type})
     endif()
     string(APPEND manifest "${type}\t${table_name}\t${path}\n")
-    string(APPEND script "${name} ${type} \"${path}\"\n")
+    string(APPEND script "${name} ${script_type} \"${path}\"\n")
     list(APPEND files "${path}")
   endwhile()
 

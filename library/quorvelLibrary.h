@@ -87,8 +87,10 @@
 //   code page 932. Both come from the window's messages.
 //
 // Pictures and sounds
-//   CSurface loads a bitmap (.bmp) by name from the program's resources (see
-//   quorvel_add_resources in the CMake package) or else from a file; CSound
+//   CSurface loads a bitmap (.bmp) or a PNG picture (.png) by name from the
+//   program's resources (see quorvel_add_resources in the CMake package) or
+//   else from a file, and keeps the alpha of a picture that has one for
+//   CSprite's DrawBlended and DrawAdditive (examples/AlphaSprites.cpp); CSound
 //   loads a PCM WAV file, and CMusic (one of the project's own additions)
 //   streams an OGG Vorbis or WAV file. A failed load draws or plays
 //   nothing; with the environment variable QUORVEL_TRACE=all and
@@ -108,9 +110,11 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 // One of the project's own additions, which the classes are declared with:
 // one macro exports every class, from the Windows DLL when it is being built,
@@ -383,10 +387,25 @@ public:
     IDirectDrawSurface7* GetSurface();
     void GetSurfaceSize(int* pnWidth, int* pnHeight);
 
+    // One of the project's own additions: the picture's alpha, one byte a
+    // pixel (0 transparent, 255 opaque) in rows of the surface's width from
+    // the top, or null for a picture without one. A PNG picture with
+    // transparent or translucent pixels has one, and so has a 32-bit bitmap
+    // whose high bytes (or alpha mask) are neither all 0 nor all 255; the
+    // surface itself holds the colours alone, in the display's format, so the
+    // alpha is kept here beside it and shared by its copies. A PNG picture
+    // that is cut or damaged, has no pixels, or is larger than 16384 pixels a
+    // side or 16 Mi pixels in all is not loaded.
+    const BYTE* GetAlpha();
+
 protected:
     IDirectDrawSurface7* m_pDDS;
     int m_nWidth;
     int m_nHeight;
+
+private:
+    // One of the project's own additions: what GetAlpha answers.
+    std::shared_ptr<const std::vector<BYTE>> m_pAlpha;
 };
 
 // Draws one rectangle of a surface, usually one frame of a sheet of equal
@@ -427,6 +446,18 @@ public:
     // virtual screen, or a picture of another depth than the screen's.
     bool DrawRotated(float x, float y, double dDegrees, double dScale, bool bMirror, bool bKey, bool bSmooth = false);
 
+    // Two of the project's own additions: the frame blended onto the virtual
+    // screen, placed and trimmed as Draw places and trims it, each pixel by
+    // its alpha (CSurface::GetAlpha) times byOpacity / 255: 255 draws the
+    // picture as it is, 0 draws nothing, the steps between fade it. A picture
+    // without alpha is opaque, its colour-key pixels left out as in a keyed
+    // Draw. DrawBlended mixes the frame with what is there; DrawAdditive adds
+    // its weighted colour to it, each channel stopping at its brightest.
+    // False when there is nothing to draw with or on (no surface, no virtual
+    // screen, a surface of another depth or one that cannot be locked).
+    bool DrawBlended(float x, float y, BYTE byOpacity);
+    bool DrawAdditive(float x, float y, BYTE byOpacity);
+
 protected:
     CSurface* m_pSurface;
     unsigned char m_byCenterPosition;
@@ -443,6 +474,8 @@ private:
     // One of the project's own additions: the origin recomputed from the
     // flags and the size.
     void UpdateCenter();
+    // One of the project's own additions: what the two draws above share.
+    bool DrawWeighted(float x, float y, BYTE byOpacity, bool bAdditive);
 };
 
 // One of the project's own additions: shapes in COLORREF colours (RGB(r, g,

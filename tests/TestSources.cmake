@@ -46,14 +46,19 @@ quorvel_test_sources(quorvel_graphics_tests_sources
   graphics/SurfaceTest.cpp
   graphics/CanvasTest.cpp
   graphics/RotationTest.cpp
-  graphics/FontFaceTest.cpp)
+  graphics/FontFaceTest.cpp
+  graphics/PngFile.cpp
+  graphics/FrameGolden.cpp
+  graphics/AlphaTest.cpp
+  graphics/PixelBlendTest.cpp)
 quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/GraphicsHost.cpp
   graphics/GdiHostTest.cpp
   graphics/BitmapLoadingHostTest.cpp
   graphics/SurfaceHostTest.cpp
   graphics/SpriteTest.cpp
-  graphics/FontTest.cpp)
+  graphics/FontTest.cpp
+  graphics/PngHostTest.cpp)
 
 quorvel_test_sources(quorvel_input_tests_sources input/DirectInputTest.cpp
   input/WindowMessagesTest.cpp)

@@ -4,14 +4,16 @@
 #   tools/install-deps.sh [framework] [game] [build] [windows] [sdk-windows] [check] [bench] [package]
 #     framework  what the framework needs to be built and to build games on:
 #            compilers, CMake, pkg-config, SDL2 with Xlib, FreeType, fontconfig
-#            with the Japanese gothic face text is drawn in, zlib
+#            with the Japanese gothic face text is drawn in, zlib, stb for PNG
+#            pictures
 #     game   what the game needs to be built and played: the framework's packages
-#     build  everything: the game's packages, stb for PNG files, GoogleTest,
+#     build  everything: the game's packages, GoogleTest,
 #            Google Benchmark, and Xvfb with xdotool and ImageMagick for the
 #            windowed tests
 #     windows  the Windows build run under Wine: the compilers, GoogleTest's
 #            sources, Wine with its fonts, openbox, the Japanese gothic face
-#     sdk-windows  the Windows SDK and games built with it: mingw-w64 and CMake
+#     sdk-windows  the Windows SDK and games built with it: mingw-w64, CMake
+#            and stb, whose PNG reader the framework's DLL holds
 #     check  the checks of the sources' shape: Python for the include rules,
 #            clang-format for the style, clang-tidy for the faults it finds
 #            with the game's packages to configure the build it reads the
@@ -32,18 +34,18 @@
 set -euo pipefail
 
 game="g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
-      fontconfig fonts-ipafont-gothic zlib1g-dev"
+      fontconfig fonts-ipafont-gothic zlib1g-dev libstb-dev"
 declare -A groups=(
   [framework]="$game"
   [game]="$game"
-  [sdk-windows]="g++-mingw-w64-x86-64 make cmake ninja-build"
+  [sdk-windows]="g++-mingw-w64-x86-64 make cmake ninja-build libstb-dev"
   [build]="$game libstb-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core"
   [windows]="g++-mingw-w64-x86-64 googletest wine wine64 fonts-wine openbox fonts-ipafont-gothic xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core"
   [check]="python3 clang-format clang-tidy shellcheck $game"
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip unzip imagemagick dpkg-dev python3 desktop-file-utils lintian appstream man-db locales"
-  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs"
+  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs libstb-dev"
 )
 # Music's OGG decoder is stb's, built into the framework on every target.
 for group in framework game sdk-windows windows; do groups[$group]+=" libstb-dev"; done

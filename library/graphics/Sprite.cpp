@@ -1,8 +1,10 @@
 // Sprites: one frame of a surface drawn onto the virtual screen, trimmed,
-// scaled, mirrored or ORed.
+// scaled, mirrored, ORed, blended or added.
 
+#include "graphics/PixelBlend.h"
 #include "quorvelLibrary.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -217,6 +219,131 @@ void CSprite::DrawAdd(float x, float y, bool)
         pSource->ReleaseDC(hdcSource);
     }
     m_pBB->ReleaseDC(hdcScreen);
+}
+
+bool CSprite::DrawBlended(float x, float y, BYTE byOpacity)
+{
+    return DrawWeighted(x, y, byOpacity, false);
+}
+
+bool CSprite::DrawAdditive(float x, float y, BYTE byOpacity)
+{
+    return DrawWeighted(x, y, byOpacity, true);
+}
+
+namespace {
+
+// A surface locked for the length of one draw, unlocked when it goes.
+class CLockedPixels {
+public:
+    explicit CLockedPixels(IDirectDrawSurface7* pSurface) : m_pSurface(pSurface)
+    {
+        std::memset(&m_desc, 0, sizeof m_desc);
+        m_desc.dwSize = sizeof m_desc;
+        m_bLocked = pSurface->Lock(nullptr, &m_desc, DDLOCK_WAIT, nullptr) == DD_OK && m_desc.lpSurface != nullptr;
+    }
+    ~CLockedPixels()
+    {
+        if (m_bLocked)
+            m_pSurface->Unlock(nullptr);
+    }
+    CLockedPixels(const CLockedPixels&) = delete;
+    CLockedPixels& operator=(const CLockedPixels&) = delete;
+
+    bool IsLocked() const { return m_bLocked; }
+    const DDSURFACEDESC2& Desc() const { return m_desc; }
+    BYTE* Row(int64_t y) const { return static_cast<BYTE*>(m_desc.lpSurface) + y * int64_t(m_desc.lPitch); }
+
+private:
+    IDirectDrawSurface7* m_pSurface;
+    DDSURFACEDESC2 m_desc;
+    bool m_bLocked = false;
+};
+
+}  // namespace
+
+bool CSprite::DrawWeighted(float x, float y, BYTE byOpacity, bool bAdditive)
+{
+    IDirectDrawSurface7* pSource = m_pSurface != nullptr ? m_pSurface->GetSurface() : nullptr;
+    if (pSource == nullptr || m_pBB == nullptr || pSource == m_pBB)
+        return false;
+    const int ix = Truncate(x - m_fCenterX);
+    const int iy = Truncate(y - m_fCenterY);
+    CLockedPixels target(m_pBB);
+    if (!target.IsLocked())
+        return false;
+    CLockedPixels source(pSource);
+    if (!source.IsLocked())
+        return false;
+    const DWORD dwBits = target.Desc().ddpfPixelFormat.dwRGBBitCount;
+    if ((dwBits != 16 && dwBits != 32) || source.Desc().ddpfPixelFormat.dwRGBBitCount != dwBits)
+        return false;
+    if (byOpacity == 0)
+        return true;
+
+    // The frame's rectangle of the picture, trimmed to the picture and then
+    // to the screen, each trim moving the other side's corner with it.
+    int64_t nSourceLeft = m_rcSprite.left;
+    int64_t nSourceTop = m_rcSprite.top;
+    int64_t nSourceRight = m_rcSprite.right;
+    int64_t nSourceBottom = m_rcSprite.bottom;
+    int64_t nTargetLeft = ix;
+    int64_t nTargetTop = iy;
+    const int64_t nPictureWidth = int64_t(source.Desc().dwWidth);
+    const int64_t nPictureHeight = int64_t(source.Desc().dwHeight);
+    const int64_t nScreenWidth = int64_t(target.Desc().dwWidth);
+    const int64_t nScreenHeight = int64_t(target.Desc().dwHeight);
+    if (nSourceLeft < 0) {
+        nTargetLeft -= nSourceLeft;
+        nSourceLeft = 0;
+    }
+    if (nSourceTop < 0) {
+        nTargetTop -= nSourceTop;
+        nSourceTop = 0;
+    }
+    nSourceRight = std::min(nSourceRight, nPictureWidth);
+    nSourceBottom = std::min(nSourceBottom, nPictureHeight);
+    if (nTargetLeft < 0) {
+        nSourceLeft -= nTargetLeft;
+        nTargetLeft = 0;
+    }
+    if (nTargetTop < 0) {
+        nSourceTop -= nTargetTop;
+        nTargetTop = 0;
+    }
+    const int64_t nColumns = std::min(nSourceRight - nSourceLeft, nScreenWidth - nTargetLeft);
+    const int64_t nRows = std::min(nSourceBottom - nSourceTop, nScreenHeight - nTargetTop);
+    if (nColumns <= 0 || nRows <= 0)
+        return true;
+
+    // A picture without alpha leaves out its colour key, as a keyed Draw does.
+    const BYTE* pAlphaPlane = m_pSurface->GetAlpha();
+    DDCOLORKEY key;
+    uint32_t nKey = blend::kNoKey;
+    if (pAlphaPlane == nullptr && pSource->GetColorKey(DDCKEY_SRCBLT, &key) == DD_OK)
+        nKey = key.dwColorSpaceLowValue & (dwBits == 32 ? 0x00FFFFFFu : 0xFFFFu);
+    const uint32_t nOpacity = byOpacity;
+
+    if (dwBits == 32) {
+        for (int64_t nRow = 0; nRow < nRows; ++nRow) {
+            const uint32_t* pFrom = reinterpret_cast<const uint32_t*>(source.Row(nSourceTop + nRow)) + nSourceLeft;
+            uint32_t* pTo = reinterpret_cast<uint32_t*>(target.Row(nTargetTop + nRow)) + nTargetLeft;
+            const BYTE* pAlpha =
+                pAlphaPlane != nullptr ? pAlphaPlane + (nSourceTop + nRow) * nPictureWidth + nSourceLeft : nullptr;
+            blend::Row32(pTo, pFrom, pAlpha, int(nColumns), nOpacity, nKey, bAdditive);
+        }
+        return true;
+    }
+    const blend::EFormat16 format = target.Desc().ddpfPixelFormat.dwGBitMask == 0x03E0 ? blend::EFormat16::kRgb555
+                                                                                       : blend::EFormat16::kRgb565;
+    for (int64_t nRow = 0; nRow < nRows; ++nRow) {
+        const uint16_t* pFrom = reinterpret_cast<const uint16_t*>(source.Row(nSourceTop + nRow)) + nSourceLeft;
+        uint16_t* pTo = reinterpret_cast<uint16_t*>(target.Row(nTargetTop + nRow)) + nTargetLeft;
+        const BYTE* pAlpha = pAlphaPlane != nullptr ? pAlphaPlane + (nSourceTop + nRow) * nPictureWidth + nSourceLeft
+                                                    : nullptr;
+        blend::Row16(pTo, pFrom, pAlpha, int(nColumns), nOpacity, nKey, format, bAdditive);
+    }
+    return true;
 }
 
 }  // namespace quorvelLibrary

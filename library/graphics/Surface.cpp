@@ -1,10 +1,18 @@
-// Pictures in offscreen surfaces: loaded from a bitmap, converted to the
-// display's format by one GDI copy when they are loaded, and keyed by the
-// value of their top-left pixel.
+// Pictures in offscreen surfaces: loaded from a bitmap or a PNG picture,
+// converted to the display's format by one GDI copy when they are loaded, and
+// keyed by the value of their top-left pixel; a picture's alpha is kept
+// beside the surface.
 
 #include "quorvelLibrary.h"
 
+#if defined(_WIN32)
+#include "graphics/PngPicture.h"
+#endif
+
 #include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace quorvelLibrary {
 
@@ -70,9 +78,76 @@ DWORD ReadColorKey(IDirectDrawSurface7* pSurface)
     return dwKey;
 }
 
-// The program's bitmap resource of that name, else the bitmap file, in a new
-// system-memory surface of its size; null when neither can be had.
-IDirectDrawSurface7* LoadBitmapSurface(const char* szName)
+// The alpha of a 32-bit DIB section, its high bytes, in rows from the top;
+// empty when every pixel's is 0 (a plain 32-bit bitmap) or 255 (an opaque
+// picture), either of which draws as a picture without alpha.
+std::vector<BYTE> ReadAlpha(HBITMAP hBitmap)
+{
+    std::vector<BYTE> alpha;
+    DIBSECTION section;
+    std::memset(&section, 0, sizeof section);
+    if (GetObjectA(hBitmap, sizeof section, &section) != int(sizeof section) || section.dsBm.bmBitsPixel != 32 ||
+        section.dsBm.bmBits == nullptr || section.dsBm.bmWidth <= 0 || section.dsBm.bmHeight <= 0)
+        return alpha;
+    // Where a bitmap names its colours' masks, the alpha is the byte they leave.
+    int nByte = 3;
+    if (section.dsBmih.biCompression == BI_BITFIELDS) {
+        const DWORD dwRest = ~(section.dsBitfields[0] | section.dsBitfields[1] | section.dsBitfields[2]);
+        if (dwRest == 0x000000FF)
+            nByte = 0;
+        else if (dwRest != 0xFF000000)
+            return alpha;
+    }
+    const int nWidth = section.dsBm.bmWidth;
+    const int nHeight = section.dsBm.bmHeight;
+    const bool bTopDown = section.dsBmih.biHeight < 0;
+    const BYTE* pBits = static_cast<const BYTE*>(section.dsBm.bmBits);
+    try {
+        alpha.resize(size_t(nWidth) * size_t(nHeight));
+    } catch (const std::bad_alloc&) {
+        alpha.clear();
+        return alpha;
+    }
+    bool bAnyClear = false;
+    bool bAnyOpaque = false;
+    for (int y = 0; y < nHeight; ++y) {
+        const BYTE* pRow = pBits + size_t(bTopDown ? y : nHeight - 1 - y) * size_t(section.dsBm.bmWidthBytes);
+        BYTE* pAlpha = alpha.data() + size_t(y) * size_t(nWidth);
+        for (int x = 0; x < nWidth; ++x) {
+            const BYTE byAlpha = pRow[4 * x + nByte];
+            pAlpha[x] = byAlpha;
+            bAnyClear |= byAlpha != 255;
+            bAnyOpaque |= byAlpha != 0;
+        }
+    }
+    if (!bAnyClear || !bAnyOpaque)
+        alpha.clear();
+    return alpha;
+}
+
+// A 32-bit surface's high bytes cleared: a picture's alpha copied into them
+// would make two pixels of one colour differ for the colour key.
+void ClearHighBytes(IDirectDrawSurface7* pSurface)
+{
+    DDSURFACEDESC2 desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    if (pSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK)
+        return;
+    if (desc.ddpfPixelFormat.dwRGBBitCount == 32) {
+        for (DWORD y = 0; y < desc.dwHeight; ++y) {
+            BYTE* pRow = static_cast<BYTE*>(desc.lpSurface) + size_t(y) * size_t(desc.lPitch);
+            for (DWORD x = 0; x < desc.dwWidth; ++x)
+                pRow[4 * x + 3] = 0;
+        }
+    }
+    pSurface->Unlock(nullptr);
+}
+
+// The program's bitmap resource of that name, else the bitmap or PNG file, in
+// a new system-memory surface of its size, and the picture's alpha in
+// *pAlpha; null when neither can be had.
+IDirectDrawSurface7* LoadBitmapSurface(const char* szName, std::vector<BYTE>* pAlpha)
 {
     // The program's own module, whatever instance handle it gave: never the library's.
     HBITMAP hBitmap =
@@ -81,6 +156,11 @@ IDirectDrawSurface7* LoadBitmapSurface(const char* szName)
         hBitmap = static_cast<HBITMAP>(
             LoadImageA(nullptr, szName, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     }
+#if defined(_WIN32)
+    // The system reads bitmaps alone; a PNG resource or file is read here.
+    if (hBitmap == nullptr)
+        hBitmap = LoadPngBitmap(szName);
+#endif
     if (hBitmap == nullptr)
         return nullptr;
 
@@ -102,6 +182,9 @@ IDirectDrawSurface7* LoadBitmapSurface(const char* szName)
         return nullptr;
     }
     CopyBitmapToSurface(hBitmap, pSurface);
+    *pAlpha = ReadAlpha(hBitmap);
+    if (bitmap.bmBitsPixel == 32)
+        ClearHighBytes(pSurface);
     DeleteObject(hBitmap);
     return pSurface;
 }
@@ -116,7 +199,11 @@ CSurface::CSurface(const char* szName) : CSurface()
 }
 
 CSurface::CSurface(const CSurface& other)
-    : CGameObject(other), m_pDDS(other.m_pDDS), m_nWidth(other.m_nWidth), m_nHeight(other.m_nHeight)
+    : CGameObject(other),
+      m_pDDS(other.m_pDDS),
+      m_nWidth(other.m_nWidth),
+      m_nHeight(other.m_nHeight),
+      m_pAlpha(other.m_pAlpha)
 {
     if (m_pDDS != nullptr)
         m_pDDS->AddRef();
@@ -132,6 +219,7 @@ CSurface& CSurface::operator=(const CSurface& other)
     m_pDDS = other.m_pDDS;
     m_nWidth = other.m_nWidth;
     m_nHeight = other.m_nHeight;
+    m_pAlpha = other.m_pAlpha;
     return *this;
 }
 
@@ -150,7 +238,9 @@ int CSurface::Load(const char* szName)
         m_pDDS->Release();
         m_pDDS = nullptr;
     }
-    m_pDDS = LoadBitmapSurface(szName);
+    m_pAlpha.reset();
+    std::vector<BYTE> alpha;
+    m_pDDS = LoadBitmapSurface(szName, &alpha);
     if (m_pDDS == nullptr)
         return 0;
 
@@ -166,7 +256,19 @@ int CSurface::Load(const char* szName)
     m_pDDS->GetSurfaceDesc(&desc);
     m_nWidth = int(desc.dwWidth);
     m_nHeight = int(desc.dwHeight);
+    // An alpha plane is kept only for a picture the surface holds at its own size.
+    if (!alpha.empty() && alpha.size() == size_t(m_nWidth) * size_t(m_nHeight)) {
+        try {
+            m_pAlpha = std::make_shared<const std::vector<BYTE>>(std::move(alpha));
+        } catch (const std::bad_alloc&) {
+        }
+    }
     return 1;
+}
+
+const BYTE* CSurface::GetAlpha()
+{
+    return m_pAlpha != nullptr ? m_pAlpha->data() : nullptr;
 }
 
 IDirectDrawSurface7* CSurface::GetSurface()

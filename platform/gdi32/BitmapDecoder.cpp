@@ -424,12 +424,19 @@ CBitmap* DecodeColor(const uint8_t* pData, const SBitmapFacts& facts, const char
         return pBitmap;
     }
     const CChannel red(pMasks[0]), green(pMasks[1]), blue(pMasks[2]);
+    // The high byte of a 32-bit DIB pixel is not colour but a 32-bit file's
+    // alpha: the file's own high byte in a plain one, the alpha mask's channel
+    // where the file names one; a 16-bit file's is left 0.
+    uint32_t nAlphaMask = 0;
+    if (nBits == 32)
+        nAlphaMask = facts.dwCompression == BI_RGB ? 0xFF000000 : pMasks[3];
+    const CChannel alpha(nAlphaMask != 0 ? nAlphaMask : 0xFF000000);
     for (LONG y = 0; y < plane.m_nHeight; ++y) {
         const uint8_t* pRow = FileRow(pData, facts, y);
         for (LONG x = 0; x < plane.m_nWidth; ++x) {
             const uint32_t nPixel = PixelAt(pRow, x, nBits / 8);
-            // The high byte of a 32-bit DIB pixel is not colour: it is left 0.
-            plane.Write(x, y, (red.Of(nPixel) << 16) | (green.Of(nPixel) << 8) | blue.Of(nPixel));
+            const DWORD dwAlpha = nAlphaMask != 0 ? alpha.Of(nPixel) : 0;
+            plane.Write(x, y, (dwAlpha << 24) | (red.Of(nPixel) << 16) | (green.Of(nPixel) << 8) | blue.Of(nPixel));
         }
     }
     return pBitmap;

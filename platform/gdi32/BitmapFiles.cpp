@@ -1,5 +1,6 @@
 #include "BitmapDecoder.h"
 #include "Gdi32Host.h"
+#include "PngDecoder.h"
 #include "Raster.h"
 
 #include <memory>
@@ -34,7 +35,8 @@ CBitmap* Remake(CBitmap* pBitmap, LONG nWidth, LONG nHeight, bool bDibSection, c
 HBITMAP CreateBitmapFromFile(const uint8_t* pData, size_t nSize, LONG cx, LONG cy, bool bDibSection,
                              const SPixelFormat& displayFormat, const char** pszWhy)
 {
-    CBitmap* pBitmap = DecodeBitmapFile(pData, nSize, pszWhy);
+    CBitmap* pBitmap = IsPngFile(pData, nSize) ? DecodePngFile(pData, nSize, pszWhy)
+                                               : DecodeBitmapFile(pData, nSize, pszWhy);
     if (pBitmap == nullptr)
         return nullptr;
     const LONG nWidth = cx != 0 ? cx : pBitmap->GetWidth();

@@ -126,7 +126,8 @@ TEST_P(MaskedBitmaps, WidenTheirChannelsOrKeepTheirPixels)
     DeleteObject(hBitmap);
 }
 
-// A channel of n bits widens to 8 as value * 255 / (2^n - 1), rounded down.
+// A channel of n bits widens to 8 as value * 255 / (2^n - 1), rounded down;
+// a 32-bit file's alpha is the high byte of its pixels, a 16-bit one's is not kept.
 INSTANTIATE_TEST_SUITE_P(Files, MaskedBitmaps,
                          ::testing::Values(SMaskCase{"Argb1555",
                                                      16,
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MaskedBitmaps,
                                                      {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF},
                                                      {0x11223344, 0xFF000000, 0x000000FF, 0x00FFFF00},
                                                      32,
-                                                     {0x112233, 0xFF0000, 0x000000, 0x00FFFF}}),
+                                                     {0x44112233, 0x00FF0000, 0xFF000000, 0x0000FFFF}}),
                          [](const ::testing::TestParamInfo<SMaskCase>& testCase) { return testCase.param.szName; });
 
 // Run twice by CTest: as every test, and with QUORVEL_TRACE=user32, when each

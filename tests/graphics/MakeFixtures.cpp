@@ -2,6 +2,7 @@
 //   graphics_fixtures <folder>
 
 #include "BitmapFile.h"
+#include "PngFile.h"
 
 #include <cstdio>
 
@@ -25,6 +26,12 @@ std::vector<uint8_t> TinyIcon()
     return icon;
 }
 
+// The PNG resource: 2 x 2 RGBA, one pixel of each alpha a test tells apart.
+test::SPngPicture GlowPicture()
+{
+    return test::RgbaPicture(2, 2, {0xFFFF0000, 0x8000FF00, 0x000000FF, 0x40FFFFFF});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -39,7 +46,8 @@ int main(int argc, char** argv)
     numbered.At(0, 0) = 0xFF0000;
     const bool bWritten = test::WriteBytes(folder + "/janken.bmp", test::EncodeBitmapFile(test::JankenPicture())) &&
                           test::WriteBytes(folder + "/numbered.bmp", test::EncodeBitmapFile(numbered)) &&
-                          test::WriteBytes(folder + "/main.ico", TinyIcon());
+                          test::WriteBytes(folder + "/main.ico", TinyIcon()) &&
+                          test::WriteBytes(folder + "/glow.png", test::EncodePngFile(GlowPicture()));
     if (!bWritten) {
         std::fprintf(stderr, "graphics_fixtures: cannot write into %s\n", folder.c_str());
         return 1;
