@@ -3,14 +3,16 @@
 // the program's tone; a gamepad that the page reports (a stand-in for the
 // browser's own, set up before the page starts) is the program's joystick,
 // its button and its stick seen in the frames; no error in the console.
-//   node WebProbe.js <page folder> [chromium]
+//   node WebProbe.js <page folder> [chromium|firefox]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, CBrowser } = require('./Browser');
+const { serve } = require('./Browser');
+const { chooseBrowser, startBrowser } = require('./BrowserChoice');
 
-const [pageFolder, chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
+const [pageFolder, browserArgument] = process.argv.slice(2);
+const choice = chooseBrowser(browserArgument);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 function fail(why) { throw new Error(why); }
 
@@ -27,7 +29,7 @@ async function main() {
   const { server, port } = await serve(pageFolder);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'web-probe-'));
   const errors = [];
-  const browser = new CBrowser(chromium, profile);
+  const browser = startBrowser(choice, profile);
   browser.on((message) => {
     const p = message.params;
     if (message.method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
@@ -109,7 +111,7 @@ async function main() {
     console.log('gamepad: button 0 and the stick to the right seen by the program as its joystick');
 
     if (errors.length) fail(`the page's console has errors:\n  ${errors.join('\n  ')}`);
-    console.log('web probe in Chromium: sound after the first key, a gamepad as the joystick, no console errors');
+    console.log(`web probe in ${choice.label}: sound after the first key, a gamepad as the joystick, no console errors`);
   } finally {
     await browser.close();
     server.close();
