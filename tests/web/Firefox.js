@@ -12,6 +12,7 @@ const { CWebSocket } = require('./WebSocket');
 
 const kStartSeconds = 60;
 const kCloseSeconds = 10;
+const kCommandSeconds = 60;
 
 // A test run's profile: no first-run or welcome pages, no updates, no
 // telemetry or reports, no connection beyond the loopback.
@@ -175,15 +176,25 @@ class CFirefox {
     for (const listener of this.listeners) listener(message);
   }
 
-  // A BiDi command of the session.
+  // A BiDi command of the session, given up on after a while so that a
+  // browser that hangs fails the test instead of holding it.
   command(method, params = {}) {
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
-      this.waiting.set(id, { resolve, reject, method });
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(`${method}: Firefox did not answer within ${kCommandSeconds} s`));
+      }, kCommandSeconds * 1000);
+      const settle = (then) => (value) => {
+        clearTimeout(timer);
+        then(value);
+      };
+      this.waiting.set(id, { resolve: settle(resolve), reject: settle(reject), method });
       try {
         this.socket.send(JSON.stringify({ id, method, params }));
       } catch (error) {
         this.waiting.delete(id);
+        clearTimeout(timer);
         reject(error);
       }
     });
