@@ -24,7 +24,8 @@
 #            lintian, appstreamcli, man, unzip and the locales (the Japanese one
 #            that sets a Wine prefix's code page) for their checks
 #     web    the browser build: emscripten, the build machine's compiler and iconv
-#            for the code page table, the gothic face, Chromium, Firefox ESR and Node for the
+#            for the code page table, the gothic face, Chromium, Firefox ESR (with
+#            PulseAudio, a sound device for it to play to) and Node for the
 #            tests, and the source packages' index that FreeType's sources come from
 # While another package manager run holds apt's locks (a desktop's automatic
 # updates, a software centre), it says so and waits for them, up to
@@ -43,7 +44,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip unzip imagemagick dpkg-dev python3 desktop-file-utils lintian appstream man-db locales"
-  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs firefox-esr"
+  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs firefox-esr pulseaudio"
 )
 
 # apt-get source needs the source packages' index, which a fresh machine lacks:

@@ -7,12 +7,14 @@
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const { CWebSocket } = require('./WebSocket');
 
 const kStartSeconds = 60;
 const kCloseSeconds = 10;
 const kCommandSeconds = 60;
+const kSoundSeconds = 10;
 
 // A test run's profile: no first-run or welcome pages, no updates, no
 // telemetry or reports, no connection beyond the loopback.
@@ -109,18 +111,26 @@ class CFirefox {
   // Starts Firefox headless on a profile folder; the calls wait for it to listen.
   constructor(executable, profile, extraArgs = []) {
     writePreferences(profile);
-    const args = ['--headless', '--no-remote', '--profile', profile, '--remote-debugging-port', '0', ...extraArgs, 'about:blank'];
     this.name = 'Firefox';
     this.stderr = '';
     this.listeners = [];
     this.waiting = new Map();
     this.nextId = 1;
-    this.process = spawn(executable, args, {
-      stdio: ['ignore', 'ignore', 'pipe'], detached: true,
-      env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1', MOZ_CRASHREPORTER_SHUTDOWN: '1' },
-    });
-    this.exited = new Promise((resolve) => this.process.on('exit', resolve));
-    const listening = new Promise((resolve, reject) => {
+    this.exited = new Promise((resolve) => { this.markExited = resolve; });
+    this.ready = this.start(executable, ['--headless', '--no-remote', '--profile', profile,
+      '--remote-debugging-port', '0', ...extraArgs, 'about:blank']);
+    this.ready.catch(() => {});
+  }
+
+  async start(executable, args) {
+    const env = { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1', MOZ_CRASHREPORTER_SHUTDOWN: '1' };
+    const sound = await this.startSound();
+    this.hasSound = !!sound;
+    if (sound) Object.assign(env, { PULSE_SERVER: `unix:${sound.socket}`, PULSE_COOKIE: sound.cookie });
+    this.process = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true, env });
+    this.process.on('exit', (code) => this.markExited(code));
+    this.process.on('error', (error) => this.markExited(error.message));
+    const address = await new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error(`Firefox did not listen within ${kStartSeconds} s:\n${this.stderr}`)), kStartSeconds * 1000);
       this.process.stderr.on('data', (chunk) => {
         this.stderr += chunk;
@@ -135,8 +145,45 @@ class CFirefox {
         reject(new Error(`Firefox ended (${code}) before it listened:\n${this.stderr}`));
       });
     });
-    this.ready = listening.then((address) => this.begin(address));
-    this.ready.catch(() => {});
+    await this.begin(address);
+  }
+
+  // A sound server of the browser's own with a sink that plays to nothing,
+  // as a headless machine has no sound device and Firefox runs no
+  // AudioContext without one. Without PulseAudio the browser has no sound.
+  async startSound() {
+    const program = ['/usr/bin/pulseaudio', '/bin/pulseaudio'].find((file) => fs.existsSync(file));
+    if (!program) return null;
+    this.soundFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'firefox-sound-'));
+    const socket = path.join(this.soundFolder, 'native');
+    this.soundServer = spawn(program, ['--daemonize=no', '--exit-idle-time=-1', '-n', '--use-pid-file=false',
+      '--disable-shm=true', '-L', 'module-null-sink', '-L', `module-native-protocol-unix socket=${socket} auth-anonymous=1`], {
+      stdio: 'ignore', detached: true,
+      env: { ...process.env, HOME: this.soundFolder, XDG_RUNTIME_DIR: this.soundFolder, PULSE_RUNTIME_PATH: path.join(this.soundFolder, 'run') },
+    });
+    let ended = false;
+    this.soundServer.on('exit', () => { ended = true; });
+    this.soundServer.on('error', () => { ended = true; });
+    const end = Date.now() + kSoundSeconds * 1000;
+    while (!fs.existsSync(socket)) {
+      if (ended || Date.now() > end) {
+        this.stopSound();
+        return null;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    return { socket, cookie: path.join(this.soundFolder, '.config', 'pulse', 'cookie') };
+  }
+
+  stopSound() {
+    if (this.soundServer) {
+      try { process.kill(-this.soundServer.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+      this.soundServer = null;
+    }
+    if (this.soundFolder) {
+      fs.rmSync(this.soundFolder, { recursive: true, force: true });
+      this.soundFolder = null;
+    }
   }
 
   async begin(address) {
@@ -264,6 +311,11 @@ class CFirefox {
   // Closes the browser as a user would, so that its profile is written; the
   // process group is ended if it does not go.
   async close() {
+    await this.ready.catch(() => {});
+    if (!this.process) {
+      this.stopSound();
+      return;
+    }
     const timeout = new Promise((resolve) => setTimeout(() => resolve('timeout'), kCloseSeconds * 1000));
     if (this.socket && !this.socket.closed) this.command('browser.close').catch(() => {});
     else this.kill();
@@ -272,11 +324,15 @@ class CFirefox {
       await this.exited;
     }
     if (this.socket) this.socket.close();
+    this.stopSound();
   }
 
   kill() {
-    try { process.kill(-this.process.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+    if (this.process) {
+      try { process.kill(-this.process.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+    }
     if (this.socket) this.socket.close();
+    this.stopSound();
   }
 }
 

@@ -77,12 +77,12 @@ async function main() {
     const key = { code: 'KeyA', key: 'a', windowsVirtualKeyCode: 65, nativeVirtualKeyCode: 65 };
     await send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
     await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
-    // A headless Firefox with no sound device here never runs an AudioContext,
-    // gesture or not; the key must still count as the page's gesture.
-    const playable = choice.kind !== 'firefox';
+    // A headless Firefox without a sound server to play to never runs an
+    // AudioContext, gesture or not; the key must still count as the page's gesture.
+    const playable = browser.hasSound !== false;
     if (!playable) {
       if (!(await evaluate('navigator.userActivation.hasBeenActive'))) fail('the key did not count as a gesture of the page');
-      console.log('SKIP in Firefox: the sound running after the key and its tone (a headless Firefox without a sound device never runs an AudioContext)');
+      console.log(`SKIP in ${choice.label}: the sound running after the key and its tone (without PulseAudio a headless Firefox has no sound device and never runs an AudioContext)`);
     } else {
       await waitFor('the sound to start with the key', 5, async () => (await evaluate('Module.quorvelAudio.context.state')) === 'running');
       await evaluate(`new Promise((resolve) => {
