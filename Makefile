@@ -170,6 +170,7 @@ test-web: web
 
 bench-web: web
 	node bench/web/RendererBench.js build-web 10 3
+	node bench/web/RendererBench.js build-web 10 3 firefox
 
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
