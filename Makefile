@@ -164,6 +164,7 @@ test-web: web
 	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots
 	node tests/web/WebProbe.js build-web
 	node tests/web/RotatingSpritesWeb.js build-web tests/examples/golden build-web/screenshots
+	node tests/web/WebSocketTest.js
 	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots-firefox firefox
 	node tests/web/WebProbe.js build-web firefox
 	node tests/web/RotatingSpritesWeb.js build-web tests/examples/golden build-web/screenshots-firefox firefox

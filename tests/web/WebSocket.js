@@ -66,6 +66,8 @@ class CWebSocket {
     this.pending = Buffer.alloc(0);
     this.fragments = [];
     this.messageListeners = [];
+    // What arrives with the handshake's answer comes before anyone can listen.
+    this.unheard = [];
     this.closeListeners = [];
     this.closed = false;
     socket.setNoDelay(true);
@@ -75,7 +77,12 @@ class CWebSocket {
     if (head && head.length) this.receive(head);
   }
 
-  onMessage(listener) { this.messageListeners.push(listener); }
+  onMessage(listener) {
+    this.messageListeners.push(listener);
+    const unheard = this.unheard;
+    this.unheard = [];
+    for (const text of unheard) listener(text);
+  }
   onClose(listener) { this.closeListeners.push(listener); }
 
   send(text) {
@@ -134,6 +141,7 @@ class CWebSocket {
       if (!final) return;
       const text = Buffer.concat(this.fragments).toString('utf8');
       this.fragments = [];
+      if (!this.messageListeners.length) this.unheard.push(text);
       for (const listener of this.messageListeners) listener(text);
     }
   }
