@@ -168,9 +168,14 @@ test-web: web
 	node tests/web/WebProbe.js build-web
 	node tests/web/RotatingSpritesWeb.js build-web tests/examples/golden build-web/screenshots
 	node tests/web/PointerWeb.js build-web tests/input/golden
+	node tests/web/WebSocketTest.js
+	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots-firefox firefox
+	node tests/web/WebProbe.js build-web firefox
+	node tests/web/RotatingSpritesWeb.js build-web tests/examples/golden build-web/screenshots-firefox firefox
 
 bench-web: web
 	node bench/web/RendererBench.js build-web 10 3
+	node bench/web/RendererBench.js build-web 10 3 firefox
 
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs

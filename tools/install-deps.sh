@@ -26,7 +26,8 @@
 #            lintian, appstreamcli, man, unzip and the locales (the Japanese one
 #            that sets a Wine prefix's code page) for their checks
 #     web    the browser build: emscripten, the build machine's compiler and iconv
-#            for the code page table, the gothic face, Chromium and Node for the
+#            for the code page table, the gothic face, Chromium, Firefox ESR (with
+#            PulseAudio, a sound device for it to play to) and Node for the
 #            tests, and the source packages' index that FreeType's sources come from
 # While another package manager run holds apt's locks (a desktop's automatic
 # updates, a software centre), it says so and waits for them, up to
@@ -45,7 +46,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip unzip imagemagick dpkg-dev python3 desktop-file-utils lintian appstream man-db locales"
-  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs libstb-dev"
+  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs firefox-esr pulseaudio libstb-dev"
 )
 # Music's OGG decoder is stb's, built into the framework on every target.
 for group in framework game sdk-windows windows; do groups[$group]+=" libstb-dev"; done

@@ -3,14 +3,19 @@
 // a second, the CPU time of each browser's page (renderer) processes and of
 // its GPU process, and when the first frame showed; on the game's title, which
 // stands still, and then in a match, whose clock changes rows every frame.
-//   node RendererBench.js <page folder> [seconds a round] [rounds] [chromium]
+// In Firefox the page's processes are its content ("tab") processes, and
+// what stands for the GPU process is the parent, where the pictures are put
+// together when there is no GPU process.
+//   node RendererBench.js <page folder> [seconds a round] [rounds] [chromium|firefox]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, CBrowser } = require('../../tests/web/Browser');
+const { serve } = require('../../tests/web/Browser');
+const { chooseBrowser, startBrowser } = require('../../tests/web/BrowserChoice');
 
-const [pageFolder, secondsArg = '10', roundsArg = '3', chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
+const [pageFolder, secondsArg = '10', roundsArg = '3', browserArgument] = process.argv.slice(2);
+const choice = chooseBrowser(browserArgument);
 const seconds = Number(secondsArg);
 const rounds = Number(roundsArg);
 const kTicks = 100;  // clock ticks a second of /proc/<pid>/stat on Linux
@@ -19,6 +24,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The processes of a browser's group by their kind, with their CPU ticks so far.
 function ticksByKind(group) {
   const ticks = { renderer: 0, gpu: 0 };
+  let parent = 0, gpuProcess = false;
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     let stat, command;
@@ -31,15 +37,22 @@ function ticksByKind(group) {
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     if (Number(fields[2]) !== group) continue;  // field 5, the process group
     const used = Number(fields[11]) + Number(fields[12]);  // utime and stime
-    if (command.includes('--type=renderer')) ticks.renderer += used;
+    if (choice.kind === 'firefox') {
+      const words = command.split(/[\0 ]/).filter((word) => word);
+      const kind = words.includes('-contentproc') ? words[words.length - 1] : 'parent';
+      if (kind === 'tab') ticks.renderer += used;
+      else if (kind === 'gpu') { ticks.gpu += used; gpuProcess = true; }
+      else if (kind === 'parent' && Number(name) === group) parent += used;
+    } else if (command.includes('--type=renderer')) ticks.renderer += used;
     else if (command.includes('--type=gpu-process')) ticks.gpu += used;
   }
+  if (choice.kind === 'firefox' && !gpuProcess) ticks.gpu = parent;
   return ticks;
 }
 
 async function open(url) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'renderer-bench-'));
-  const browser = new CBrowser(chromium, profile);
+  const browser = startBrowser(choice, profile);
   const session = await browser.attachPage();
   const evaluate = async (expression) =>
     (await browser.send('Runtime.evaluate', { expression, returnByValue: true }, session)).result.value;
@@ -86,14 +99,14 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
 async function measure(pages, seconds, rounds, what) {
   const taken = [];
   for (let i = 0; i < rounds; ++i) taken.push(await round(pages, seconds));
-  console.log(`side by side, medians of ${rounds} rounds of ${seconds} s, 640 x 480, headless Chromium: ${what}`);
+  console.log(`side by side, medians of ${rounds} rounds of ${seconds} s, 640 x 480, headless ${choice.label}: ${what}`);
   pages.forEach((page, p) => {
     const fps = median(taken.map((r) => r[p].fps));
     const renderer = median(taken.map((r) => r[p].renderer));
     const gpu = median(taken.map((r) => r[p].gpu));
     page.renderer = renderer;
     console.log(`  ${page.name.padEnd(26)} ${fps.toFixed(2)} frames/s, renderer ${renderer.toFixed(1)} % of a core, ` +
-                `GPU process ${gpu.toFixed(1)} %`);
+                `${choice.kind === 'firefox' ? 'parent' : 'GPU'} process ${gpu.toFixed(1)} %`);
   });
   const ratios = taken.map((r) => r[0].renderer / r[1].renderer);
   console.log(`  renderer CPU, the game against the plain program: ${median(ratios).toFixed(2)} x ` +

@@ -2,15 +2,17 @@
 // 60 ("still 60" on its command line): the canvas must equal the native
 // headless build's golden frame 60 pixel for pixel, and the console must have
 // no error. The canvas is kept in <shots>.
-//   node RotatingSpritesWeb.js <page folder> <golden folder> <shots> [chromium]
+//   node RotatingSpritesWeb.js <page folder> <golden folder> <shots> [chromium|firefox]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, CBrowser } = require('./Browser');
+const { serve } = require('./Browser');
+const { chooseBrowser, startBrowser } = require('./BrowserChoice');
 const { readPng } = require('./Png');
 
-const [pageFolder, goldenFolder, shots, chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
+const [pageFolder, goldenFolder, shots, browserArgument] = process.argv.slice(2);
+const choice = chooseBrowser(browserArgument);
 const kGolden = 'rotating_sprites_32_60.png';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 function fail(why) { throw new Error(why); }
@@ -30,7 +32,7 @@ async function main() {
   const { server, port } = await serve(pageFolder);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'rotating-sprites-'));
   const errors = [];
-  const browser = new CBrowser(chromium, profile);
+  const browser = startBrowser(choice, profile);
   browser.on((message) => {
     const p = message.params;
     if (message.method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
@@ -73,7 +75,7 @@ async function main() {
     console.log(`rotating sprites in the browser against the native ${kGolden}: ${differing} differing pixels`);
     if (differing !== 0) fail(`the page's frame differs from the native one (kept in ${file})`);
     if (errors.length !== 0) fail(`the console has errors:\n${errors.join('\n')}`);
-    console.log('rotating sprites in the browser: the native frame, no error in the console');
+    console.log(`rotating sprites in ${choice.label}: the native frame, no error in the console`);
   } finally {
     await browser.close();
     server.close();

@@ -3,15 +3,17 @@
 // computer's hand on the canvas, the ranking view shows the new score, and a
 // new browser on the same profile shows the stored table; the page's console
 // has no error throughout. Screenshots stay in <shots>.
-//   node VandrelWeb.js <page folder> <golden folder> <shots> [chromium]
+//   node VandrelWeb.js <page folder> <golden folder> <shots> [chromium|firefox]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, CBrowser } = require('./Browser');
+const { serve } = require('./Browser');
+const { chooseBrowser, startBrowser } = require('./BrowserChoice');
 const { readPng } = require('./Png');
 
-const [pageFolder, goldenFolder, shots, chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
+const [pageFolder, goldenFolder, shots, browserArgument] = process.argv.slice(2);
+const choice = chooseBrowser(browserArgument);
 const kWidth = 640, kHeight = 480;
 const kDefaults = [1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 300];
 // The text rows of a screen, as x, y and height in screen pixels: each row's
@@ -150,7 +152,7 @@ function setViewport(page, width, height) {
 }
 
 async function openGame(profile, url, errors) {
-  const browser = new CBrowser(chromium, profile);
+  const browser = startBrowser(choice, profile);
   browser.on((message) => {
     const p = message.params;
     if (message.method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
@@ -358,7 +360,7 @@ async function main() {
     browser = null;
 
     if (errors.length) fail(`the page's console has errors:\n  ${errors.join('\n  ')}`);
-    console.log('vandrel in Chromium: the native title, a match of ten bouts ranked and stored, the table after a restart, no console errors');
+    console.log(`vandrel in ${choice.label}: the native title, a match of ten bouts ranked and stored, the table after a restart, no console errors`);
   } finally {
     if (browser) browser.kill();
     server.close();

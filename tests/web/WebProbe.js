@@ -3,14 +3,16 @@
 // the program's tone; a gamepad that the page reports (a stand-in for the
 // browser's own, set up before the page starts) is the program's joystick,
 // its button and its stick seen in the frames; no error in the console.
-//   node WebProbe.js <page folder> [chromium]
+//   node WebProbe.js <page folder> [chromium|firefox]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve, CBrowser } = require('./Browser');
+const { serve } = require('./Browser');
+const { chooseBrowser, startBrowser } = require('./BrowserChoice');
 
-const [pageFolder, chromium = '/usr/lib/chromium/chromium'] = process.argv.slice(2);
+const [pageFolder, browserArgument] = process.argv.slice(2);
+const choice = chooseBrowser(browserArgument);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 function fail(why) { throw new Error(why); }
 
@@ -27,7 +29,7 @@ async function main() {
   const { server, port } = await serve(pageFolder);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'web-probe-'));
   const errors = [];
-  const browser = new CBrowser(chromium, profile);
+  const browser = startBrowser(choice, profile);
   browser.on((message) => {
     const p = message.params;
     if (message.method === 'Runtime.consoleAPICalled' && (p.type === 'error' || p.type === 'assert'))
@@ -75,28 +77,36 @@ async function main() {
     const key = { code: 'KeyA', key: 'a', windowsVirtualKeyCode: 65, nativeVirtualKeyCode: 65 };
     await send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
     await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
-    await waitFor('the sound to start with the key', 5, async () => (await evaluate('Module.quorvelAudio.context.state')) === 'running');
-    await evaluate(`new Promise((resolve) => {
-      const audio = Module.quorvelAudio;
-      const analyser = audio.context.createAnalyser();
-      analyser.fftSize = 2048;
-      audio.node.connect(analyser);
-      window.testAnalyser = analyser;
-      setTimeout(resolve, 300);
-    })`);
-    const level = await waitFor('the tone', 5, async () => {
-      const rms = await evaluate(`(() => {
-        const samples = new Float32Array(testAnalyser.fftSize);
-        testAnalyser.getFloatTimeDomainData(samples);
-        let sum = 0;
-        for (const s of samples) sum += s * s;
-        return Math.sqrt(sum / samples.length);
-      })()`);
-      return rms > 0.1 ? rms : 0;
-    });
-    // 12000 of 32768 as a sine: an RMS of 0.26, less where a play restarts.
-    if (level > 0.4) fail(`the tone plays at an RMS of ${level}, louder than the program made it`);
-    console.log(`sound: suspended until the first key, then running; the tone's RMS ${level.toFixed(3)}`);
+    // A headless Firefox without a sound server to play to never runs an
+    // AudioContext, gesture or not; the key must still count as the page's gesture.
+    const playable = browser.hasSound !== false;
+    if (!playable) {
+      if (!(await evaluate('navigator.userActivation.hasBeenActive'))) fail('the key did not count as a gesture of the page');
+      console.log(`SKIP in ${choice.label}: the sound running after the key and its tone (without PulseAudio a headless Firefox has no sound device and never runs an AudioContext)`);
+    } else {
+      await waitFor('the sound to start with the key', 5, async () => (await evaluate('Module.quorvelAudio.context.state')) === 'running');
+      await evaluate(`new Promise((resolve) => {
+        const audio = Module.quorvelAudio;
+        const analyser = audio.context.createAnalyser();
+        analyser.fftSize = 2048;
+        audio.node.connect(analyser);
+        window.testAnalyser = analyser;
+        setTimeout(resolve, 300);
+      })`);
+      const level = await waitFor('the tone', 5, async () => {
+        const rms = await evaluate(`(() => {
+          const samples = new Float32Array(testAnalyser.fftSize);
+          testAnalyser.getFloatTimeDomainData(samples);
+          let sum = 0;
+          for (const s of samples) sum += s * s;
+          return Math.sqrt(sum / samples.length);
+        })()`);
+        return rms > 0.1 ? rms : 0;
+      });
+      // 12000 of 32768 as a sine: an RMS of 0.26, less where a play restarts.
+      if (level > 0.4) fail(`the tone plays at an RMS of ${level}, louder than the program made it`);
+      console.log(`sound: suspended until the first key, then running; the tone's RMS ${level.toFixed(3)}`);
+    }
 
     // The gamepad: button 0, then the stick to the right, then at rest.
     if ((await colour()) !== 0) fail('the probe shows a colour with the gamepad at rest');
@@ -109,7 +119,7 @@ async function main() {
     console.log('gamepad: button 0 and the stick to the right seen by the program as its joystick');
 
     if (errors.length) fail(`the page's console has errors:\n  ${errors.join('\n  ')}`);
-    console.log('web probe in Chromium: sound after the first key, a gamepad as the joystick, no console errors');
+    console.log(`web probe in ${choice.label}: ${playable ? 'sound after the first key' : 'the sound held until a key'}, a gamepad as the joystick, no console errors`);
   } finally {
     await browser.close();
     server.close();
