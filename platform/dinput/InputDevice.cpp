@@ -86,22 +86,6 @@ bool CDirectInputDevice::ShouldFail(const char* szCall, HRESULT* pResult) const
     return ShouldInputCallFail(szCall, m_info.m_name, pResult);
 }
 
-bool CDirectInputDevice::HasFocus() const
-{
-    return m_hWnd != nullptr && GetFocus() == m_hWnd;
-}
-
-HRESULT CDirectInputDevice::CheckAcquired()
-{
-    if (!m_bAcquired)
-        return DIERR_NOTACQUIRED;
-    if (IsForeground() && !HasFocus()) {
-        m_bAcquired = false;
-        return DIERR_INPUTLOST;
-    }
-    return DI_OK;
-}
-
 HRESULT WINAPI CDirectInputDevice::SetDataFormat(LPCDIDATAFORMAT lpdf)
 {
     HRESULT hr = DIERR_INVALIDPARAM;
@@ -124,29 +108,6 @@ HRESULT WINAPI CDirectInputDevice::SetDataFormat(LPCDIDATAFORMAT lpdf)
         }
     }
     return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetDataFormat", DIERR_INVALIDPARAM);
-}
-
-HRESULT WINAPI CDirectInputDevice::SetCooperativeLevel(HWND hwnd, DWORD dwFlags)
-{
-    HRESULT hr = DIERR_INVALIDPARAM;
-    if (ShouldFail("IDirectInputDevice7A::SetCooperativeLevel", &hr))
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", hr);
-    const DWORD dwSharing = dwFlags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
-    const DWORD dwFocus = dwFlags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
-    const DWORD dwKnown = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
-    if ((dwFlags & ~dwKnown) != 0 || (dwSharing != DISCL_EXCLUSIVE && dwSharing != DISCL_NONEXCLUSIVE) ||
-        (dwFocus != DISCL_FOREGROUND && dwFocus != DISCL_BACKGROUND))
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", DIERR_INVALIDPARAM);
-    if (!IsWindow(hwnd))
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", DIERR_INVALIDPARAM);
-    // No program may hold the keyboard for itself while it is in the background.
-    if (!m_bJoystick && dwSharing == DISCL_EXCLUSIVE && dwFocus == DISCL_BACKGROUND)
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", DIERR_UNSUPPORTED);
-    if (m_bAcquired)
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::SetCooperativeLevel", DIERR_ACQUIRED);
-    m_hWnd = hwnd;
-    m_dwLevel = dwFlags;
-    return DI_OK;
 }
 
 int CDirectInputDevice::AxisAt(DWORD dwOffset) const
@@ -200,30 +161,13 @@ HRESULT WINAPI CDirectInputDevice::SetProperty(REFGUID rguidProp, LPCDIPROPHEADE
 
 HRESULT WINAPI CDirectInputDevice::Acquire()
 {
-    HRESULT hr = DIERR_OTHERAPPHASPRIO;
-    if (ShouldFail("IDirectInputDevice7A::Acquire", &hr))
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Acquire", hr);
-    // A device is acquired in its data format for its window.
-    if (m_pFormat == nullptr || m_dwLevel == 0)
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Acquire", DIERR_INVALIDPARAM);
-    if (IsForeground() && !HasFocus()) {
-        m_bAcquired = false;
-        return TraceResult(EService::kDinput, "IDirectInputDevice7A::Acquire", DIERR_OTHERAPPHASPRIO);
-    }
-    if (m_bAcquired)
-        return DI_NOEFFECT;
+    const HRESULT hr = CheckAcquire(m_pFormat != nullptr);
+    if (hr != DI_OK)
+        return hr;
     // Acquiring reads the controls once, so that a state is there at once.
     if (m_bJoystick && !GetBackend().ReadJoystick(m_info.m_nId, m_reading))
         return TraceResult(EService::kDinput, "IDirectInputDevice7A::Acquire", DIERR_UNPLUGGED);
     m_bAcquired = true;
-    return DI_OK;
-}
-
-HRESULT WINAPI CDirectInputDevice::Unacquire()
-{
-    if (!m_bAcquired)
-        return DI_NOEFFECT;
-    m_bAcquired = false;
     return DI_OK;
 }
 

@@ -35,10 +35,8 @@ LONG Clamped(int64_t nValue)
 }
 
 const char* const kSetProperty = "IDirectInputDevice7A::SetProperty";
-const char* const kAcquire = "IDirectInputDevice7A::Acquire";
 const char* const kGetDeviceState = "IDirectInputDevice7A::GetDeviceState";
 const char* const kSetDataFormat = "IDirectInputDevice7A::SetDataFormat";
-const char* const kSetCooperativeLevel = "IDirectInputDevice7A::SetCooperativeLevel";
 const char* const kPoll = "IDirectInputDevice7A::Poll";
 
 }  // namespace
@@ -46,22 +44,6 @@ const char* const kPoll = "IDirectInputDevice7A::Poll";
 bool CMouseDevice::ShouldFail(const char* szCall, HRESULT* pResult) const
 {
     return ShouldInputCallFail(szCall, MouseName(), pResult);
-}
-
-bool CMouseDevice::HasFocus() const
-{
-    return m_hWnd != nullptr && GetFocus() == m_hWnd;
-}
-
-HRESULT CMouseDevice::CheckAcquired()
-{
-    if (!m_bAcquired)
-        return DIERR_NOTACQUIRED;
-    if (IsForeground() && !HasFocus()) {
-        m_bAcquired = false;
-        return DIERR_INPUTLOST;
-    }
-    return DI_OK;
 }
 
 HRESULT WINAPI CMouseDevice::SetDataFormat(LPCDIDATAFORMAT lpdf)
@@ -79,29 +61,6 @@ HRESULT WINAPI CMouseDevice::SetDataFormat(LPCDIDATAFORMAT lpdf)
     return DI_OK;
 }
 
-HRESULT WINAPI CMouseDevice::SetCooperativeLevel(HWND hwnd, DWORD dwFlags)
-{
-    HRESULT hr = DIERR_INVALIDPARAM;
-    if (ShouldFail(kSetCooperativeLevel, &hr))
-        return TraceResult(EService::kDinput, kSetCooperativeLevel, hr);
-    const DWORD dwSharing = dwFlags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
-    const DWORD dwFocus = dwFlags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
-    const DWORD dwKnown = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
-    if ((dwFlags & ~dwKnown) != 0 || (dwSharing != DISCL_EXCLUSIVE && dwSharing != DISCL_NONEXCLUSIVE) ||
-        (dwFocus != DISCL_FOREGROUND && dwFocus != DISCL_BACKGROUND))
-        return TraceResult(EService::kDinput, kSetCooperativeLevel, DIERR_INVALIDPARAM);
-    if (!IsWindow(hwnd))
-        return TraceResult(EService::kDinput, kSetCooperativeLevel, DIERR_INVALIDPARAM);
-    // No program may hold the mouse for itself while it is in the background.
-    if (dwSharing == DISCL_EXCLUSIVE && dwFocus == DISCL_BACKGROUND)
-        return TraceResult(EService::kDinput, kSetCooperativeLevel, DIERR_UNSUPPORTED);
-    if (m_bAcquired)
-        return TraceResult(EService::kDinput, kSetCooperativeLevel, DIERR_ACQUIRED);
-    m_hWnd = hwnd;
-    m_dwLevel = dwFlags;
-    return DI_OK;
-}
-
 HRESULT WINAPI CMouseDevice::SetProperty(REFGUID, LPCDIPROPHEADER pdiph)
 {
     HRESULT hr = DIERR_INVALIDPARAM;
@@ -115,28 +74,12 @@ HRESULT WINAPI CMouseDevice::SetProperty(REFGUID, LPCDIPROPHEADER pdiph)
 
 HRESULT WINAPI CMouseDevice::Acquire()
 {
-    HRESULT hr = DIERR_OTHERAPPHASPRIO;
-    if (ShouldFail(kAcquire, &hr))
-        return TraceResult(EService::kDinput, kAcquire, hr);
-    if (!m_bFormat || m_dwLevel == 0)
-        return TraceResult(EService::kDinput, kAcquire, DIERR_INVALIDPARAM);
-    if (IsForeground() && !HasFocus()) {
-        m_bAcquired = false;
-        return TraceResult(EService::kDinput, kAcquire, DIERR_OTHERAPPHASPRIO);
-    }
-    if (m_bAcquired)
-        return DI_NOEFFECT;
+    const HRESULT hr = CheckAcquire(m_bFormat);
+    if (hr != DI_OK)
+        return hr;
     // What the mouse did before it was acquired is not reported.
     GetBackend().ReadMouse(m_last);
     m_bAcquired = true;
-    return DI_OK;
-}
-
-HRESULT WINAPI CMouseDevice::Unacquire()
-{
-    if (!m_bAcquired)
-        return DI_NOEFFECT;
-    m_bAcquired = false;
     return DI_OK;
 }
 

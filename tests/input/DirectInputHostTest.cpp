@@ -160,3 +160,24 @@ TEST_F(HostDirectInput, ABackgroundDeviceReportsWithoutTheFocus)
 }
 
 }  // namespace
+
+TEST_F(HostDirectInput, OnlyAJoystickMayBeHeldForItselfInTheBackground)
+{
+    headless::AttachJoystick("Pad A");
+    const std::vector<DIDEVICEINSTANCEA> joysticks = List(m_pDI, DIDEVTYPE_JOYSTICK);
+    ASSERT_EQ(joysticks.size(), 1u);
+    const struct {
+        GUID m_guid;
+        HRESULT m_hrExpected;
+    } kDevices[] = {
+        {GUID_SysKeyboard, DIERR_UNSUPPORTED}, {GUID_SysMouse, DIERR_UNSUPPORTED}, {joysticks[0].guidInstance, DI_OK}};
+    for (const auto& device : kDevices) {
+        IDirectInputDevice7A* pDevice = nullptr;
+        ASSERT_EQ(m_pDI->CreateDeviceEx(device.m_guid, IID_IDirectInputDevice7A, reinterpret_cast<void**>(&pDevice),
+                                        nullptr),
+                  DI_OK);
+        EXPECT_EQ(pDevice->SetCooperativeLevel(m_hWnd, DISCL_EXCLUSIVE | DISCL_BACKGROUND), device.m_hrExpected);
+        EXPECT_EQ(pDevice->SetCooperativeLevel(m_hWnd, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK);
+        pDevice->Release();
+    }
+}
