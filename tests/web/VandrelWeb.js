@@ -145,11 +145,12 @@ class CPage {
 }
 
 // Starts a browser on the profile, opens the page and waits for its frames.
-function setViewport(page, width, height) {
-  return page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+function setViewport(page, width, height, deviceScaleFactor = 1, mobile = false) {
+  // The screen is the page's size, as on a phone or a tablet.
+  return page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile, screenWidth: width, screenHeight: height });
 }
 
-async function openGame(profile, url, errors) {
+async function openGame(profile, url, errors, viewport = [kWidth, kHeight]) {
   const browser = new CBrowser(chromium, profile);
   browser.on((message) => {
     const p = message.params;
@@ -164,7 +165,7 @@ async function openGame(profile, url, errors) {
   await page.send('Runtime.enable');
   await page.send('Log.enable');
   await page.send('Page.enable');
-  await setViewport(page, kWidth, kHeight);
+  await setViewport(page, ...viewport);
   // A headless page never has the keyboard focus of a window of its own.
   await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   await page.send('Page.navigate', { url });
@@ -216,6 +217,57 @@ function yellowRows(shot) {
   return rows;
 }
 
+// Pages of every shape show the title, whatever the screen's size and way
+// up: the canvas whole inside the page, on whole device pixels, a whole
+// multiple of its pixels wherever one fills most of the page.
+async function everyScreen(url, errors) {
+  const cases = [
+    // width, height, device pixels per CSS pixel, the canvas expected in device pixels
+    [1000, 500, 1, [180, 10, 640, 480]],
+    [320, 240, 1, [0, 0, 320, 240]],
+    [660, 514, 1, [10, 17, 640, 480]],
+    [1920, 1080, 1, [320, 60, 1280, 960]],
+    [900, 700, 1.5, [35, 45, 1280, 960]],
+  ];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-screens-'));
+  let browser;
+  try {
+    let page;
+    const check = async (width, height, ratio, expected) => {
+      const what = `the title in a ${width} x ${height} page at ${ratio}`;
+      await page.waitFor(what, 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
+      // Layout keeps sixty-fourths of a CSS pixel: a device pixel's edge is
+      // what lies within one of them.
+      const inDevice = () => page.canvasRect().then((rect) => rect.map((v) =>
+        (Math.abs(v * ratio - Math.round(v * ratio)) * 64 < ratio ? Math.round(v * ratio) : v * ratio)));
+      await page.waitFor(`${what} to fit`, 5, async () => JSON.stringify(await inDevice()) === JSON.stringify(expected))
+        .catch(async (error) => fail(`${error.message}: the canvas is at ${await inDevice()}, not ${expected}`));
+      console.log(`${what}: the title drawn, the canvas at ${expected.join(', ')} device pixels`);
+    };
+    for (const [width, height, ratio, expected] of cases) {
+      if (!browser) ({ browser, page } = await openGame(profile, url, errors, [width, height, ratio]));
+      else {
+        await setViewport(page, width, height, ratio);
+        await page.send('Page.navigate', { url });
+        await page.waitFor('the first frames', 30, () =>
+          page.evaluate('typeof Module === "object" && Module.quorvelStats !== undefined && Module.quorvelStats.presents >= 10'));
+        await page.evaluate(kProbe);
+      }
+      await check(width, height, ratio, expected);
+    }
+    // Turned the other way up and back, the page follows.
+    await setViewport(page, 500, 1000);
+    await check(500, 1000, 1, [0, 312, 500, 375]);
+    await setViewport(page, 1000, 500);
+    await check(1000, 500, 1, [180, 10, 640, 480]);
+    await browser.close();
+    browser = null;
+  } finally {
+    if (browser) browser.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   fs.rmSync(shots, { recursive: true, force: true });
   fs.mkdirSync(shots, { recursive: true });
@@ -226,6 +278,7 @@ async function main() {
   const hands = handPictures();
   let browser;
   try {
+    await everyScreen(url, errors);
     let page;
     ({ browser, page } = await openGame(profile, url, errors));
     const title = await page.evaluate('document.title');
@@ -265,21 +318,21 @@ async function main() {
     const titleShot = await page.screenshot('1-title.png');
     compareWithNative(titleShot, '1-title.png', kTitleRows, 'title.png');
 
-    // A page of another shape shows the whole canvas, as large as fits and
-    // centred, each of its pixels scaled to the nearest.
-    await setViewport(page, 1000, 600);
-    await page.waitFor('the canvas to fit 1000 x 600', 5, async () =>
-      JSON.stringify(await page.canvasRect()) === JSON.stringify([100, 0, 800, 600]));
-    const wide = await page.screenshot('1-title-1000x600.png', true);
+    // A page of another shape shows the whole canvas, as large as a whole
+    // multiple of its pixels allows and centred on whole pixels.
+    await setViewport(page, 1300, 1000);
+    await page.waitFor('the canvas to fit 1300 x 1000', 5, async () =>
+      JSON.stringify(await page.canvasRect()) === JSON.stringify([10, 20, 1280, 960]));
+    const wide = await page.screenshot('1-title-1300x1000.png', true);
     let scaledOff = 0;
-    for (let y = 0; y < 600; ++y)
-      for (let x = 100; x < 900; ++x)
-        if (wide.at(x, y) !== titleShot.at(Math.floor((x - 100) * 640 / 800), Math.floor(y * 480 / 600))) ++scaledOff;
+    for (let y = 20; y < 980; ++y)
+      for (let x = 10; x < 1290; ++x)
+        if (wide.at(x, y) !== titleShot.at((x - 10) >> 1, (y - 20) >> 1)) ++scaledOff;
     let border = 0;
-    for (let y = 0; y < 600; ++y)
-      for (const x of [0, 99, 900, 999]) if (wide.at(x, y) !== 0) ++border;
-    console.log(`the title in a 1000 x 600 page: canvas at 100, 0, 800 x 600; ${scaledOff} pixels off the nearest-pixel scaling, ${border} lit beside it`);
-    if (scaledOff > 800 * 600 / 100 || border !== 0) fail('the title is not the canvas scaled whole into the page');
+    for (let y = 0; y < 1000; ++y)
+      for (const x of [0, 9, 1290, 1299]) if (wide.at(x, y) !== 0) ++border;
+    console.log(`the title in a 1300 x 1000 page: canvas at 10, 20, 1280 x 960; ${scaledOff} pixels off the doubling, ${border} lit beside it`);
+    if (scaledOff !== 0 || border !== 0) fail('the title is not the canvas doubled whole into the page');
     await setViewport(page, kWidth, kHeight);
     await page.waitFor('the canvas back at 640 x 480', 5, async () =>
       JSON.stringify(await page.canvasRect()) === JSON.stringify([0, 0, kWidth, kHeight]));

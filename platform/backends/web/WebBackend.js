@@ -99,15 +99,33 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('blur', function () { web.keys.fill(0); web.event(1); });
       window.addEventListener('focus', function () { web.event(0); });
       window.addEventListener('resize', function () { web.fit(); });
+      if (window.screen.orientation)
+        window.screen.orientation.addEventListener('change', function () { web.fit(); });
     },
     // The canvas shown whole and as large as the page allows, its pixels
-    // scaled to the nearest.
+    // scaled to the nearest: by a whole number of device pixels wherever one
+    // fits, and placed on whole device pixels.
     fit: function () {
       var canvas = quorvelWeb.canvas;
       if (!canvas || !canvas.width || !canvas.height) return;
-      var scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
-      canvas.style.width = Math.floor(canvas.width * scale) + 'px';
-      canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+      var ratio = window.devicePixelRatio || 1;
+      var room = quorvelWeb.room();
+      var across = room.width * ratio, down = room.height * ratio;
+      var scale = Math.min(across / canvas.width, down / canvas.height);
+      // A whole multiple that leaves most of the room unused (a phone's
+      // dense screen) gives way to the largest scale that fits.
+      if (scale >= 1 && Math.floor(scale) >= 0.75 * scale) scale = Math.floor(scale);
+      var width = Math.floor(canvas.width * scale), height = Math.floor(canvas.height * scale);
+      var style = canvas.style;
+      style.position = 'absolute';
+      style.width = width / ratio + 'px';
+      style.height = height / ratio + 'px';
+      style.left = (room.left * ratio + Math.floor((across - width) / 2)) / ratio + 'px';
+      style.top = (room.top * ratio + Math.floor((down - height) / 2)) / ratio + 'px';
+    },
+    // The part of the page the picture may take, in CSS pixels.
+    room: function () {
+      return { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
     }
   },
 
@@ -133,9 +151,12 @@ mergeInto(LibraryManager.library, {
 
   quorvel_web_desktop__deps: ['$quorvelWeb'],
   quorvel_web_desktop: function (pWidth, pHeight) {
-    // The monitor the page is on, but room for a window of 640 x 480 at least.
-    HEAP32[pWidth >> 2] = Math.max(window.screen.width | 0, 640);
-    HEAP32[pHeight >> 2] = Math.max(window.screen.height | 0, 480);
+    // Room for the page's screen held either way up, and for a window of
+    // 640 x 480 with its frame on the smallest one; the backend grows it for
+    // larger windows.
+    var side = Math.max(window.screen.width | 0, window.screen.height | 0);
+    HEAP32[pWidth >> 2] = Math.max(side, 1024);
+    HEAP32[pHeight >> 2] = Math.max(side, 768);
   },
 
   quorvel_web_set_window__deps: ['$quorvelWeb'],
