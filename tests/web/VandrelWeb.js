@@ -150,7 +150,7 @@ function setViewport(page, width, height, deviceScaleFactor = 1, mobile = false)
   return page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile, screenWidth: width, screenHeight: height });
 }
 
-async function openGame(profile, url, errors, viewport = [kWidth, kHeight]) {
+async function openGame(profile, url, errors, viewport = [kWidth, kHeight], beforeLoad = null) {
   const browser = new CBrowser(chromium, profile);
   browser.on((message) => {
     const p = message.params;
@@ -161,18 +161,85 @@ async function openGame(profile, url, errors, viewport = [kWidth, kHeight]) {
     else if (message.method === 'Log.entryAdded' && p.entry.level === 'error')
       errors.push(`log: ${p.entry.text} ${p.entry.url ?? ''}`);
   });
-  const page = new CPage(browser, await browser.attachPage());
+  const page = await openTab(browser, await browser.attachPage(), url, viewport, beforeLoad);
+  return { browser, page };
+}
+
+// Sets up a page's session and loads the page in it, up to its first frames;
+// beforeLoad runs in the page before any of its scripts.
+async function openTab(browser, session, url, viewport = [kWidth, kHeight], beforeLoad = null) {
+  const page = new CPage(browser, session);
   await page.send('Runtime.enable');
   await page.send('Log.enable');
   await page.send('Page.enable');
   await setViewport(page, ...viewport);
   // A headless page never has the keyboard focus of a window of its own.
   await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  if (beforeLoad) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: beforeLoad });
   await page.send('Page.navigate', { url });
   await page.waitFor('the first frames', 30, () =>
     page.evaluate('typeof Module === "object" && Module.quorvelStats !== undefined && Module.quorvelStats.presents >= 10'));
   await page.evaluate(kProbe);
-  return { browser, page };
+  return page;
+}
+
+// Two tabs of the page open at once each play a match, one after the other:
+// the stored table keeps both scores, as the second tab read what the first
+// stored before it saved its own.
+async function twoTabs(url, errors, hands) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-tabs-'));
+  let browser;
+  try {
+    let first;
+    ({ browser, page: first } = await openGame(profile, url, errors));
+    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+    const second = await openTab(browser, sessionId, url);
+    const scores = [];
+    for (const page of [first, second]) {
+      await page.waitFor('the title', 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
+      await playMatch(page, hands);
+      const score = await page.waitFor('the match\'s score to be stored', 20, async () => {
+        const table = await page.storedTable();
+        return table && table.scores.find((s) => !kDefaults.includes(s) && !scores.includes(s));
+      });
+      scores.push(score);
+    }
+    const stored = (await first.storedTable()).scores;
+    console.log(`two tabs scored ${scores.join(' and ')}; stored table ${stored.join(' ')}`);
+    if (scores.some((score) => score === undefined || !stored.includes(score)))
+      fail(`the stored table ${stored} does not keep both tabs' scores`);
+    await browser.close();
+    browser = null;
+  } finally {
+    if (browser) browser.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A browser that refuses the site any storage: the game plays, and the page
+// says once, in Japanese and in English, that scores cannot be kept.
+async function storageBlocked(url, hands) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-blocked-'));
+  let browser;
+  try {
+    let page;
+    ({ browser, page } = await openGame(profile, url, [], [kWidth, kHeight], `Object.defineProperty(window, 'indexedDB', {
+      get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } });`));
+    await page.waitFor('the title', 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
+    await playMatch(page, hands);
+    await page.waitFor('the ranking view after the match', 20, () => page.evaluate('quorvelProbe.lit(0, 40, 640, 24) > 50'));
+    const notices = await page.evaluate('Array.from(document.querySelectorAll("[role=alert]"), (e) => e.innerText)');
+    console.log(`storage refused: ${notices.length} notice(s): ${JSON.stringify(notices)}`);
+    if (notices.length !== 1) fail(`the page shows ${notices.length} notices of the storage, not one`);
+    if (!notices[0].includes('スコアを保存できません') || !notices[0].includes('Scores cannot be kept in this browser'))
+      fail('the notice does not say in Japanese and in English that scores cannot be kept');
+    await browser.close();
+    browser = null;
+  } finally {
+    if (browser) browser.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 // Outside the text rows every pixel must equal the native frame's; inside
@@ -215,6 +282,41 @@ function yellowRows(shot) {
     if (yellow) rows.push(i);
   }
   return rows;
+}
+
+// Z on the title, then ten bouts each answered with the hand that beats the
+// computer's; the first match of a run also checks the pause without focus.
+async function playMatch(page, hands, firstChecks = false) {
+  const offTitle = () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) === 0');
+  const asking = () => page.evaluate('quorvelProbe.lit(0, 240, 640, 48) > 50');
+  const answered = () => page.evaluate('quorvelProbe.lit(0, 240, 640, 48) === 0 && quorvelProbe.count(176, 96, 48, 48, (r, g, b) => r === 0x90) > 100');
+  await page.press('KeyZ');
+  await page.waitFor('Z to start a match', 10, offTitle);
+  const keys = ['KeyZ', 'KeyX', 'KeyC'];
+  for (let bout = 1; bout <= 10; ++bout) {
+    await page.waitFor(`bout ${bout} to ask for an answer`, 15, asking);
+    const seen = await page.evaluate('quorvelProbe.grey(176, 36)');
+    const cpu = hands.indexOf(seen);
+    if (cpu < 0) {
+      await page.screenshot(`bout${bout}-no-hand.png`);
+      fail(`bout ${bout} shows none of the three hand pictures as the computer's`);
+    }
+    if (bout === 1 && firstChecks) {
+      await page.screenshot('2-bout1-asking.png');
+      // Without the focus the game stands still, its clock too; with it back it goes on.
+      await page.evaluate('window.dispatchEvent(new Event("blur"))');
+      await sleep(200);
+      const still = await page.evaluate('quorvelProbe.digest()');
+      await sleep(500);
+      if ((await page.evaluate('quorvelProbe.digest()')) !== still) fail('the frames went on without the focus');
+      await page.evaluate('window.dispatchEvent(new Event("focus"))');
+      await page.waitFor('the frames to go on with the focus', 5, async () => (await page.evaluate('quorvelProbe.digest()')) !== still);
+    }
+    // The hand that the computer's beats scores the time left: rock 0 beats scissors 1.
+    await page.press(keys[(cpu + 1) % 3]);
+    await page.waitFor(`the answer of bout ${bout} to be taken`, 5, answered);
+    if (bout === 1 && firstChecks) await page.screenshot('3-bout1-answered.png');
+  }
 }
 
 // Pages of every shape show the title, whatever the screen's size and way
@@ -279,6 +381,8 @@ async function main() {
   let browser;
   try {
     await everyScreen(url, errors);
+    await twoTabs(url, errors, hands);
+    await storageBlocked(url, hands);
     let page;
     ({ browser, page } = await openGame(profile, url, errors));
     const title = await page.evaluate('document.title');
@@ -310,8 +414,6 @@ async function main() {
 
     const onTitle = () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100');
     const offTitle = () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) === 0');
-    const asking = () => page.evaluate('quorvelProbe.lit(0, 240, 640, 48) > 50');
-    const answered = () => page.evaluate('quorvelProbe.lit(0, 240, 640, 48) === 0 && quorvelProbe.count(176, 96, 48, 48, (r, g, b) => r === 0x90) > 100');
     const rankingShown = () => page.evaluate('quorvelProbe.lit(0, 40, 640, 24) > 50 && quorvelProbe.lit(0, 352, 640, 24) > 50');
 
     await page.waitFor('the title', 10, onTitle);
@@ -348,33 +450,7 @@ async function main() {
     const prevented = await page.evaluate('quorvelPrevented.join(" ")');
     if (prevented !== 'ArrowDown:true Space:true PageDown:true') fail(`the page's own use of keys was not prevented: ${prevented}`);
 
-    await page.press('KeyZ');
-    await page.waitFor('Z to start a match', 10, offTitle);
-    const keys = ['KeyZ', 'KeyX', 'KeyC'];
-    for (let bout = 1; bout <= 10; ++bout) {
-      await page.waitFor(`bout ${bout} to ask for an answer`, 15, asking);
-      const seen = await page.evaluate('quorvelProbe.grey(176, 36)');
-      const cpu = hands.indexOf(seen);
-      if (cpu < 0) {
-        await page.screenshot(`bout${bout}-no-hand.png`);
-        fail(`bout ${bout} shows none of the three hand pictures as the computer's`);
-      }
-      if (bout === 1) {
-        await page.screenshot('2-bout1-asking.png');
-        // Without the focus the game stands still, its clock too; with it back it goes on.
-        await page.evaluate('window.dispatchEvent(new Event("blur"))');
-        await sleep(200);
-        const still = await page.evaluate('quorvelProbe.digest()');
-        await sleep(500);
-        if ((await page.evaluate('quorvelProbe.digest()')) !== still) fail('the frames went on without the focus');
-        await page.evaluate('window.dispatchEvent(new Event("focus"))');
-        await page.waitFor('the frames to go on with the focus', 5, async () => (await page.evaluate('quorvelProbe.digest()')) !== still);
-      }
-      // The hand that the computer's beats scores the time left: rock 0 beats scissors 1.
-      await page.press(keys[(cpu + 1) % 3]);
-      await page.waitFor(`the answer of bout ${bout} to be taken`, 5, answered);
-      if (bout === 1) await page.screenshot('3-bout1-answered.png');
-    }
+    await playMatch(page, hands, true);
     await page.waitFor('the ranking view after the match', 20, async () => (await rankingShown()) && (await page.evaluate('quorvelProbe.colour(0, 100, 640, 280, 0xFFFF00) > 0')));
     const afterMatch = await page.screenshot('4-ranking-after-match.png');
     await page.waitFor('the ranking file to be stored', 10, () => page.evaluate('Module.quorvelFiles.stores > 0 && !Module.quorvelFiles.pending'));
