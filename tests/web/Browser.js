@@ -12,11 +12,15 @@ const kTypes = {
   '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
 };
 
-// Serves the files of a folder on 127.0.0.1 at a port of the system's choosing.
-function serve(root) {
+// Serves the files of a folder on 127.0.0.1 at a port of the system's
+// choosing; types names a type to give a file by its extension instead, and
+// every path asked is counted in the server's requested map.
+function serve(root, types = {}) {
   const base = path.resolve(root);
+  const requested = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    requested.set(name, (requested.get(name) || 0) + 1);
     const file = path.resolve(base, '.' + name);
     // Nothing outside the folder is handed out.
     if (file !== base && !file.startsWith(base + path.sep)) {
@@ -29,14 +33,14 @@ function serve(root) {
         return;
       }
       response.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+        'Content-Type': types[path.extname(file)] || kTypes[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
       });
       response.end(data);
     });
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, port: server.address().port }));
+    server.listen(0, '127.0.0.1', () => resolve({ server, port: server.address().port, requested }));
   });
 }
 

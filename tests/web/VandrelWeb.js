@@ -197,18 +197,21 @@ async function twoTabs(url, errors, hands) {
     const second = await openTab(browser, sessionId, url);
     const scores = [];
     for (const page of [first, second]) {
+      // A tab behind another is hidden, and stands still.
+      await page.send('Page.bringToFront');
       await page.waitFor('the title', 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
       await playMatch(page, hands);
-      const score = await page.waitFor('the match\'s score to be stored', 20, async () => {
-        const table = await page.storedTable();
-        return table && table.scores.find((s) => !kDefaults.includes(s) && !scores.includes(s));
-      });
-      scores.push(score);
+      // Two matches may well score the same: the table is counted.
+      const mine = scores.length + 1;
+      const table = await page.waitFor('the match\'s score to be stored', 20, async () => {
+        const stored = await page.storedTable();
+        return stored && stored.scores.filter((score) => !kDefaults.includes(score)).length >= mine && stored;
+      }).catch(async (error) => fail(`${error.message}: the stored table is ${JSON.stringify(await page.storedTable())}`));
+      scores.push(table.scores.filter((score) => !kDefaults.includes(score)));
     }
     const stored = (await first.storedTable()).scores;
-    console.log(`two tabs scored ${scores.join(' and ')}; stored table ${stored.join(' ')}`);
-    if (scores.some((score) => score === undefined || !stored.includes(score)))
-      fail(`the stored table ${stored} does not keep both tabs' scores`);
+    console.log(`two tabs played a match each; stored table ${stored.join(' ')}`);
+    if (stored.filter((score) => !kDefaults.includes(score)).length !== 2) fail(`the stored table ${stored} does not keep both tabs' scores`);
     await browser.close();
     browser = null;
   } finally {
@@ -229,7 +232,7 @@ async function storageBlocked(url, hands) {
     await page.waitFor('the title', 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
     await playMatch(page, hands);
     await page.waitFor('the ranking view after the match', 20, () => page.evaluate('quorvelProbe.lit(0, 40, 640, 24) > 50'));
-    const notices = await page.evaluate('Array.from(document.querySelectorAll("[role=alert]"), (e) => e.innerText)');
+    const notices = await page.evaluate('Array.from(document.querySelectorAll("[role=alert]"), (e) => e.innerText).filter((text) => text)');
     console.log(`storage refused: ${notices.length} notice(s): ${JSON.stringify(notices)}`);
     if (notices.length !== 1) fail(`the page shows ${notices.length} notices of the storage, not one`);
     if (!notices[0].includes('スコアを保存できません') || !notices[0].includes('Scores cannot be kept in this browser'))
@@ -311,11 +314,76 @@ async function playMatch(page, hands, firstChecks = false) {
       if ((await page.evaluate('quorvelProbe.digest()')) !== still) fail('the frames went on without the focus');
       await page.evaluate('window.dispatchEvent(new Event("focus"))');
       await page.waitFor('the frames to go on with the focus', 5, async () => (await page.evaluate('quorvelProbe.digest()')) !== still);
+      // Hidden with the focus kept (another tab in front), it stands still too.
+      await page.evaluate(`Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        document.dispatchEvent(new Event('visibilitychange'))`);
+      await sleep(200);
+      const hidden = await page.evaluate('quorvelProbe.digest()');
+      await sleep(500);
+      if ((await page.evaluate('quorvelProbe.digest()')) !== hidden) fail('the frames went on in a hidden page');
+      await page.evaluate(`delete document.hidden; delete document.visibilityState;
+        document.dispatchEvent(new Event('visibilitychange'))`);
+      await page.waitFor('the frames to go on in the page shown again', 5, async () => (await page.evaluate('quorvelProbe.digest()')) !== hidden);
     }
     // The hand that the computer's beats scores the time left: rock 0 beats scissors 1.
     await page.press(keys[(cpu + 1) % 3]);
     await page.waitFor(`the answer of bout ${bout} to be taken`, 5, answered);
     if (bout === 1 && firstChecks) await page.screenshot('3-bout1-answered.png');
+  }
+}
+
+// What the player sees when the page cannot start: a data file or the
+// program's code that the server does not have, each shown with what to do;
+// and the program's code, sent with a type other than its own, fetched once.
+async function loadFailures(pageFolder) {
+  const cases = [
+    ['vandrel.data', 'vandrel.data'],
+    ['vandrel.wasm', 'vandrel.wasm'],
+  ];
+  for (const [missing, named] of cases) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-missing-'));
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-profile-'));
+    let browser;
+    const { server, port } = await serve(folder);
+    try {
+      for (const file of ['index.html', 'vandrel.js', 'vandrel.wasm', 'vandrel.data'])
+        if (file !== missing) fs.copyFileSync(path.join(pageFolder, file), path.join(folder, file));
+      browser = new CBrowser(chromium, profile);
+      const page = new CPage(browser, await browser.attachPage());
+      await page.send('Runtime.enable');
+      await setViewport(page, kWidth, kHeight);
+      await page.send('Page.navigate', { url: `http://127.0.0.1:${port}/index.html` });
+      const text = await page.waitFor(`the page to say that ${missing} is missing`, 20, () =>
+        page.evaluate(`(() => { const e = document.getElementById('quorvel-error');
+          return e && getComputedStyle(e).display !== 'none' ? e.innerText : ''; })()`));
+      console.log(`${missing} missing: the page says ${JSON.stringify(text.slice(0, 160))}...`);
+      if (!text.includes(named) || !text.includes('reload the page') || !text.includes('再読み込み'))
+        fail(`the page's error for a missing ${missing} does not name it and say what to do: ${text}`);
+      await browser.close();
+      browser = null;
+    } finally {
+      if (browser) browser.kill();
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  }
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-profile-'));
+  const { server, port, requested } = await serve(pageFolder, { '.wasm': 'application/octet-stream' });
+  let browser;
+  try {
+    let page;
+    ({ browser, page } = await openGame(profile, `http://127.0.0.1:${port}/index.html`, []));
+    await page.waitFor('the title', 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
+    console.log(`the wasm sent as application/octet-stream: fetched ${requested.get('/vandrel.wasm')} time(s)`);
+    if (requested.get('/vandrel.wasm') !== 1) fail(`the wasm was fetched ${requested.get('/vandrel.wasm')} times`);
+    await browser.close();
+    browser = null;
+  } finally {
+    if (browser) browser.kill();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
   }
 }
 
@@ -375,11 +443,19 @@ async function main() {
   fs.mkdirSync(shots, { recursive: true });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-profile-'));
   const { server, port } = await serve(pageFolder);
-  const url = `http://127.0.0.1:${port}/vandrel.html`;
+  const url = `http://127.0.0.1:${port}/index.html`;
   const errors = [];
   const hands = handPictures();
   let browser;
   try {
+    // The folder holds what is deployed and nothing else.
+    const deployed = ['index.html', 'vandrel.js', 'vandrel.wasm', 'vandrel.data'];
+    const allowed = new Set(['IPAGothic-LICENSE.txt', ...deployed.flatMap((file) => [file, `${file}.br`, `${file}.gz`])]);
+    const listed = fs.readdirSync(pageFolder);
+    const extra = listed.filter((file) => !allowed.has(file));
+    if (extra.length || listed.length !== allowed.size) fail(`the page's folder holds ${listed.join(' ')}, not just what is deployed`);
+    console.log(`the page's folder: ${listed.length} files, all deployed`);
+    await loadFailures(pageFolder);
     await everyScreen(url, errors);
     await twoTabs(url, errors, hands);
     await storageBlocked(url, hands);
@@ -483,6 +559,13 @@ async function main() {
       fail('the ranking view after the restart shows the default table');
     const again = await page.storedTable();
     if (JSON.stringify(again) !== JSON.stringify(stored)) fail(`the stored table changed to ${JSON.stringify(again)}`);
+    // Tab moves the focus on, out of the page, as in any page.
+    await page.evaluate(`window.quorvelTab = [];
+      window.addEventListener('keydown', (e) => quorvelTab.push(e.code + ':' + e.defaultPrevented));`);
+    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'Tab', key: 'Tab', windowsVirtualKeyCode: 9, nativeVirtualKeyCode: 9 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'Tab', key: 'Tab', windowsVirtualKeyCode: 9, nativeVirtualKeyCode: 9 });
+    const tab = await page.evaluate('quorvelTab.join(" ")');
+    if (tab !== 'Tab:false') fail(`Tab was kept from the page: ${tab}`);
     await browser.close();
     browser = null;
 

@@ -42,7 +42,7 @@ mergeInto(LibraryManager.library, {
     })(),
     // Keys that would scroll or leave the page instead of reaching the program.
     pageKeys: { Space: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1, PageUp: 1,
-                PageDown: 1, Home: 1, End: 1, Tab: 1, Backspace: 1 },
+                PageDown: 1, Home: 1, End: 1, Backspace: 1 },
     // Wakes the program after a time: a timer, whose end is handed on as a
     // message, so that the program resumes outside any timer and the
     // browser's clamping of timers set from timers never lengthens its waits.
@@ -97,7 +97,17 @@ mergeInto(LibraryManager.library, {
       }, true);
       // Keys held when the page loses the keyboard never come up there.
       window.addEventListener('blur', function () { web.keys.fill(0); web.event(1); });
-      window.addEventListener('focus', function () { web.event(0); });
+      window.addEventListener('focus', function () { if (!document.hidden) web.event(0); });
+      // A page hidden without losing the focus (another tab, a phone's
+      // screen turned off) stands still as a page without the focus does.
+      document.addEventListener('visibilitychange', function () {
+        if (document.hidden) {
+          web.keys.fill(0);
+          web.event(1);
+        } else if (document.hasFocus()) {
+          web.event(0);
+        }
+      });
       window.addEventListener('resize', function () { web.fit(); });
       if (window.screen.orientation)
         window.screen.orientation.addEventListener('change', function () { web.fit(); });
@@ -205,7 +215,7 @@ mergeInto(LibraryManager.library, {
   },
 
   quorvel_web_has_focus: function () {
-    return document.hasFocus() ? 1 : 0;
+    return document.hasFocus() && !document.hidden ? 1 : 0;
   },
 
   quorvel_web_present__deps: ['$quorvelWeb'],
