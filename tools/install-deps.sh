@@ -25,7 +25,9 @@
 #            that sets a Wine prefix's code page) for their checks
 #     web    the browser build: emscripten, the build machine's compiler and iconv
 #            for the code page table, the gothic face, Chromium and Node for the
-#            tests, and the source packages' index that FreeType's sources come from
+#            tests, and the source packages' index that FreeType's sources come from;
+#            fonttools, FreeType's headers and pkg-config for the face's subset and
+#            its check, zip for make web-zip
 # While another package manager run holds apt's locks (a desktop's automatic
 # updates, a software centre), it says so and waits for them, up to
 # QUORVEL_APT_LOCK_WAIT seconds (300 by default), then says what to do.
@@ -43,7 +45,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip unzip imagemagick dpkg-dev python3 desktop-file-utils lintian appstream man-db locales"
-  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs"
+  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs fonttools libfreetype-dev pkg-config zip"
 )
 
 # apt-get source needs the source packages' index, which a fresh machine lacks:

@@ -27,15 +27,20 @@ function serve(root, types = {}) {
       response.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, data) => {
+    // A file's brotli copy goes to a browser that takes it, as a server
+    // set up for the page hands it out.
+    const brotli = /\bbr\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(`${file}.br`);
+    fs.readFile(brotli ? `${file}.br` : file, (error, data) => {
       if (error) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file)] || kTypes[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
-      });
+      };
+      if (brotli) headers['Content-Encoding'] = 'br';
+      response.writeHead(200, headers);
       response.end(data);
     });
   });

@@ -387,6 +387,39 @@ async function loadFailures(pageFolder) {
   }
 }
 
+// The page on a link of 1.6 Mbit/s with 150 ms of latency: its title and
+// progress from the start, then its first frame.
+async function slowLink(url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-slow-'));
+  const browser = new CBrowser(chromium, profile);
+  try {
+    const page = new CPage(browser, await browser.attachPage());
+    await page.send('Runtime.enable');
+    await page.send('Network.enable');
+    await page.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await page.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8,
+    });
+    await setViewport(page, kWidth, kHeight);
+    await page.send('Page.navigate', { url });
+    const loading = await page.waitFor('the loading screen', 5, () => page.evaluate(`(() => {
+      const e = document.querySelector('#quorvel-loading .title');
+      return e && e.textContent ? [e.textContent, document.querySelector('#quorvel-loading .done').style.width] : null; })()`));
+    if (loading[0] !== 'VANDREL') fail(`the loading screen shows "${loading[0]}", not the game's title`);
+    await page.waitFor('the progress bar to move', 10, () =>
+      page.evaluate('parseFloat(document.querySelector("#quorvel-loading .done").style.width || "0") > 0'));
+    const first = await page.waitFor('the first frame on the slow link', 20, () =>
+      page.evaluate('typeof Module === "object" && Module.quorvelStats && Module.quorvelStats.presents > 0 && Module.quorvelStats.firstPresent'));
+    // The 4 s goal depends on the machine's speed as well as on the link:
+    // bench-web holds it; here the page has to get there at all.
+    console.log(`on a 1.6 Mbit/s, 150 ms link: the loading screen shows ${loading[0]}, the first frame ${first.toFixed(0)} ms after the navigation`);
+    await browser.close();
+  } finally {
+    browser.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 // Pages of every shape show the title, whatever the screen's size and way
 // up: the canvas whole inside the page, on whole device pixels, a whole
 // multiple of its pixels wherever one fills most of the page.
@@ -455,6 +488,13 @@ async function main() {
     const extra = listed.filter((file) => !allowed.has(file));
     if (extra.length || listed.length !== allowed.size) fail(`the page's folder holds ${listed.join(' ')}, not just what is deployed`);
     console.log(`the page's folder: ${listed.length} files, all deployed`);
+    // What a browser downloads, compressed as a server hands it out.
+    for (const suffix of ['.br', '.gz']) {
+      const bytes = deployed.reduce((sum, file) => sum + fs.statSync(path.join(pageFolder, file + suffix)).size, 0);
+      console.log(`the download with the ${suffix} copies: ${bytes} bytes`);
+      if (bytes > 600 * 1000) fail(`the page's download is ${bytes} bytes with its ${suffix} copies, over 600 KB`);
+    }
+    await slowLink(url);
     await loadFailures(pageFolder);
     await everyScreen(url, errors);
     await twoTabs(url, errors, hands);
