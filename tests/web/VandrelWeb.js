@@ -101,11 +101,30 @@ class CPage {
     }
   }
   async press(code) {
+    if (this.touch) {
+      await this.tap([code]);
+      return;
+    }
     const [key, vk] = kKeys[code];
     const event = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
     await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
     await sleep(100);
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+  }
+  // Fingers on the on-screen buttons of these keys at once, then lifted.
+  async tap(codes) {
+    const points = [];
+    for (const [id, code] of codes.entries()) {
+      const rect = await this.evaluate(`(() => { const b = document.querySelector('.quorvel-control[data-key="${code}"]');
+        if (!b) return null; const r = b.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()`);
+      if (!rect) fail(`the page shows no button for ${code}`);
+      points.push({ x: rect[0] + rect[2] / 2, y: rect[1] + rect[3] / 2, id });
+    }
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    await sleep(100);
+    const held = await this.evaluate('Array.from(document.querySelectorAll(".quorvel-control[data-down]"), (b) => b.dataset.key).join(" ")');
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    return held;
   }
   canvasRect() {
     return this.evaluate('(() => { const r = Module.canvas.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()');
@@ -420,6 +439,75 @@ async function slowLink(url) {
   }
 }
 
+// A phone of 390 x 844 CSS pixels at 3 device pixels each, by touch only:
+// the on-screen buttons beside the picture, which takes the rest of the
+// screen; a whole match played by taps, upright and then held sideways; two
+// fingers hold two buttons at once; a swipe neither scrolls nor zooms.
+async function phone(url, hands) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-phone-'));
+  const browser = new CBrowser(chromium, profile);
+  try {
+    const page = new CPage(browser, await browser.attachPage());
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    await setViewport(page, 390, 844, 3, true);
+    await page.send('Page.navigate', { url });
+    await page.waitFor('the first frames', 30, () =>
+      page.evaluate('typeof Module === "object" && Module.quorvelStats !== undefined && Module.quorvelStats.presents >= 10'));
+    await page.evaluate(kProbe);
+    page.touch = true;
+    for (const [width, height] of [[390, 844], [844, 390]]) {
+      await setViewport(page, width, height, 3, true);
+      await page.waitFor(`the title on the ${width} x ${height} phone`, 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
+      const layout = await page.waitFor(`the layout of ${width} x ${height}`, 5, () => page.evaluate(`(() => {
+        const c = Module.canvas.getBoundingClientRect();
+        const buttons = Array.from(document.querySelectorAll('.quorvel-control'), (b) => {
+          const r = b.getBoundingClientRect(); return { key: b.dataset.key, label: b.textContent, rect: [r.x, r.y, r.width, r.height] }; });
+        const bar = document.getElementById('quorvel-controls');
+        const b = bar ? bar.getBoundingClientRect() : null;
+        // Laid out once the page has taken up its new size.
+        const settled = window.innerWidth === ${width} && b && b.right <= ${width} + 0.01 && b.bottom <= ${height} + 0.01;
+        return settled || !bar ? { canvas: [c.x, c.y, c.width, c.height], buttons } : null; })()`));
+      const [cx, cy, cw, ch] = layout.canvas;
+      const keys = layout.buttons.map((b) => b.key).join(' ');
+      if (keys !== 'KeyZ KeyX KeyC') fail(`the phone shows buttons for ${keys}, not Z, X and C`);
+      if (!layout.buttons[0].label.includes('グー') || !layout.buttons[1].label.includes('チョキ') || !layout.buttons[2].label.includes('パー'))
+        fail(`the buttons are not labelled in the game's words: ${layout.buttons.map((b) => b.label)}`);
+      for (const { key, rect: [x, y, w, h] } of layout.buttons) {
+        if (w < 44 || h < 44) fail(`the ${key} button is ${w} x ${h}, too small for a finger`);
+        if (x < cx + cw && cx < x + w && y < cy + ch && cy < y + h) fail(`the ${key} button covers the picture`);
+        if (x < 0 || y < 0 || x + w > width + 0.01 || y + h > height + 0.01) fail(`the ${key} button is off the screen`);
+      }
+      // The picture as large as the room beside the buttons allows: it
+      // meets the room's edges one way.
+      const room = width > height ? [width - layout.buttons[0].rect[2] - 16, height] : [width, height - layout.buttons[0].rect[3] - 16];
+      if (cw < room[0] - 1 && ch < room[1] - 1) fail(`the picture (${cw} x ${ch}) does not fill the room of ${room[0]} x ${room[1]}`);
+      console.log(`phone ${width} x ${height}: picture at ${layout.canvas.map((v) => v.toFixed(1))}, buttons ${layout.buttons.map((b) => b.rect.map((v) => v.toFixed(0)).join(',')).join(' / ')}`);
+      await playMatch(page, hands);
+      await page.waitFor('the ranking view after the match by touch', 20, () =>
+        page.evaluate('quorvelProbe.lit(0, 40, 640, 24) > 50 && quorvelProbe.lit(0, 352, 640, 24) > 50 && quorvelProbe.colour(0, 100, 640, 280, 0xFFFF00) > 0'));
+      // Z on the ranking goes back to the title.
+      await page.press('KeyZ');
+      await page.waitFor('the title again by touch', 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
+      console.log(`phone ${width} x ${height}: a match of ten bouts played by touch, back to the title`);
+    }
+    const held = await page.tap(['KeyZ', 'KeyC']);
+    if (held !== 'KeyZ KeyC') fail(`two fingers hold "${held}", not Z and C`);
+    await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 200, y: 200 }] });
+    for (let y = 180; y >= 20; y -= 40) await page.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 200, y }] });
+    await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const moved = await page.evaluate('[window.scrollX, window.scrollY, window.visualViewport ? window.visualViewport.scale : 1]');
+    if (JSON.stringify(moved) !== '[0,0,1]') fail(`a swipe moved the page: scroll and scale ${moved}`);
+    console.log('phone: two fingers hold Z and C together; a swipe neither scrolls nor zooms');
+    await browser.close();
+  } finally {
+    browser.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 // Pages of every shape show the title, whatever the screen's size and way
 // up: the canvas whole inside the page, on whole device pixels, a whole
 // multiple of its pixels wherever one fills most of the page.
@@ -495,6 +583,7 @@ async function main() {
       if (bytes > 600 * 1000) fail(`the page's download is ${bytes} bytes with its ${suffix} copies, over 600 KB`);
     }
     await slowLink(url);
+    await phone(url, hands);
     await loadFailures(pageFolder);
     await everyScreen(url, errors);
     await twoTabs(url, errors, hands);

@@ -109,6 +109,8 @@ mergeInto(LibraryManager.library, {
         }
       });
       window.addEventListener('resize', function () { web.fit(); });
+      if (document.body) web.addControls();
+      else document.addEventListener('DOMContentLoaded', web.addControls);
       if (window.screen.orientation)
         window.screen.orientation.addEventListener('change', function () { web.fit(); });
     },
@@ -122,9 +124,10 @@ mergeInto(LibraryManager.library, {
       var room = quorvelWeb.room();
       var across = room.width * ratio, down = room.height * ratio;
       var scale = Math.min(across / canvas.width, down / canvas.height);
-      // A whole multiple that leaves most of the room unused (a phone's
-      // dense screen) gives way to the largest scale that fits.
-      if (scale >= 1 && Math.floor(scale) >= 0.75 * scale) scale = Math.floor(scale);
+      // A whole multiple that leaves much of the room unused gives way to
+      // the largest scale that fits, and so does any on a dense screen (a
+      // phone's), whose pixels are too small for uneven ones to show.
+      if (scale >= 1 && ratio < 2 && Math.floor(scale) >= 0.75 * scale) scale = Math.floor(scale);
       var width = Math.floor(canvas.width * scale), height = Math.floor(canvas.height * scale);
       var style = canvas.style;
       style.position = 'absolute';
@@ -133,9 +136,94 @@ mergeInto(LibraryManager.library, {
       style.left = (room.left * ratio + Math.floor((across - width) / 2)) / ratio + 'px';
       style.top = (room.top * ratio + Math.floor((down - height) / 2)) / ratio + 'px';
     },
-    // The part of the page the picture may take, in CSS pixels.
+    // The part of the page the picture may take, in CSS pixels: beside the
+    // on-screen controls where there are some.
     room: function () {
-      return { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+      var width = window.innerWidth, height = window.innerHeight;
+      var bar = quorvelWeb.controlBar;
+      if (!bar) return { left: 0, top: 0, width: width, height: height };
+      var canvas = quorvelWeb.canvas;
+      var aspect = canvas && canvas.height ? canvas.width / canvas.height : 4 / 3;
+      var style = bar.style;
+      if (width > height) {
+        // Held sideways: a column at the right, as wide as the picture leaves.
+        var across = Math.round(Math.min(Math.max(width - height * aspect, 120), 240, width / 2));
+        style.left = (width - across) + 'px'; style.top = '0px';
+        style.width = across + 'px'; style.height = height + 'px';
+        style.flexDirection = 'column';
+        return { left: 0, top: 0, width: width - across, height: height };
+      }
+      var down = Math.round(Math.min(Math.max(height - width / aspect, 100), 200, height / 2));
+      style.left = '0px'; style.top = (height - down) + 'px';
+      style.width = width + 'px'; style.height = down + 'px';
+      style.flexDirection = 'row';
+      return { left: 0, top: 0, width: width, height: height - down };
+    },
+    controlBar: null,
+    // On a touch screen, a button for each key that the program's build
+    // describes (Module.quorvelControls: [{ key: 'KeyZ', label: '...' }]),
+    // each held down while any finger is on it.
+    addControls: function () {
+      var web = quorvelWeb;
+      var controls = Module['quorvelControls'];
+      var touch = (navigator.maxTouchPoints || 0) > 0 ||
+        (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+      if (!controls || !controls.length || !touch || !document.body) return;
+      var bar = document.createElement('div');
+      bar.id = 'quorvel-controls';
+      bar.style.cssText = 'position:fixed;display:flex;gap:8px;padding:8px;box-sizing:border-box;' +
+        'touch-action:none;user-select:none;-webkit-user-select:none';
+      controls.forEach(function (control) {
+        var usage = web.usages[control.key];
+        if (usage === undefined) return;
+        var button = document.createElement('div');
+        button.className = 'quorvel-control';
+        button.setAttribute('data-key', control.key);
+        button.setAttribute('role', 'button');
+        button.textContent = control.label || control.key;
+        button.style.cssText = 'flex:1;display:flex;align-items:center;justify-content:center;text-align:center;' +
+          'white-space:pre-line;border:2px solid #c8c8ff;border-radius:12px;color:#c8c8ff;' +
+          'font:bold 18px sans-serif;touch-action:none';
+        var fingers = {};
+        var held = 0;
+        var down = function (e) {
+          e.preventDefault();
+          if (fingers[e.pointerId]) return;
+          fingers[e.pointerId] = 1;
+          if (held++ === 0) {
+            web.keys[usage] = 1;
+            button.style.background = '#303060';
+            button.setAttribute('data-down', '1');
+            web.event(-1);
+          }
+          if (web.audio && web.audio.context.state !== 'running') web.audio.context.resume();
+        };
+        var up = function (e) {
+          if (!fingers[e.pointerId]) return;
+          delete fingers[e.pointerId];
+          if (--held === 0) {
+            web.keys[usage] = 0;
+            button.style.background = '';
+            button.removeAttribute('data-down');
+            web.event(-1);
+          }
+        };
+        button.addEventListener('pointerdown', down);
+        button.addEventListener('pointerup', up);
+        button.addEventListener('pointercancel', up);
+        button.addEventListener('pointerleave', up);
+        bar.appendChild(button);
+      });
+      document.body.appendChild(bar);
+      web.controlBar = bar;
+      // No scrolling, zooming or text selection by touch while playing.
+      document.documentElement.style.touchAction = 'none';
+      document.body.style.touchAction = 'none';
+      var still = function (e) { if (e.touches && e.touches.length > 1 || e.type === 'touchmove') e.preventDefault(); };
+      document.addEventListener('touchmove', still, { passive: false });
+      document.addEventListener('touchstart', still, { passive: false });
+      document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+      document.addEventListener('contextmenu', function (e) { if (e.target.closest && e.target.closest('#quorvel-controls')) e.preventDefault(); });
     }
   },
 
