@@ -15,6 +15,7 @@ pyftsubset "$whole" --text-file="$work/characters.txt" --output-file="$subset.pa
   --layout-features='*' --name-IDs='*' --name-legacy --name-languages='*' --notdef-glyph --notdef-outline \
   --recommended-glyphs --legacy-kern --no-prune-unicode-ranges
 # The check is a program of the build machine, on its own FreeType.
-cc -O1 -o "$work/font-check" "$here/FontCheck.c" $(pkg-config --cflags --libs freetype2)
+read -ra freetype <<<"$(pkg-config --cflags --libs freetype2)"
+cc -O1 -o "$work/font-check" "$here/FontCheck.c" "${freetype[@]}"
 "$work/font-check" "$whole" "$subset.part" "$work/characters.txt"
 mv "$subset.part" "$subset"
