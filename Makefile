@@ -173,6 +173,7 @@ test-web: web
 
 bench-web: web
 	node bench/web/RendererBench.js $(WEB_WORK)/pages 10 3
+	node bench/web/SlowLink.js build-web $(WEB_WORK)/pages 3
 
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
