@@ -239,20 +239,52 @@ async function twoTabs(url, errors, hands) {
   }
 }
 
-// A browser that refuses the site any storage: the game plays, and the page
-// says once, in Japanese and in English, that scores cannot be kept.
+// The site's storage refused from the start, or failing once the page has
+// read it (as after the site's data is cleared while playing): the game
+// plays, a failed store is tried once more, and the page says once, in
+// Japanese and in English, that scores cannot be kept.
+const kRefused = `Object.defineProperty(window, 'indexedDB', {
+  get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } });`;
+const kFailing = `window.quorvelStoreTries = 0;
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...args) {
+    const request = open.apply(this, args);
+    request.addEventListener('success', () => {
+      const db = request.result;
+      const transaction = db.transaction.bind(db);
+      db.transaction = (stores, mode) => {
+        if (window.quorvelBreakStorage && mode === 'readwrite') {
+          ++window.quorvelStoreTries;
+          throw new DOMException('The database connection is closing.', 'InvalidStateError');
+        }
+        return transaction(stores, mode);
+      };
+    });
+    return request;
+  };`;
 async function storageBlocked(url, hands) {
+  for (const [name, script] of [['refused', kRefused], ['failing', kFailing]]) await storageFails(url, hands, name, script);
+}
+
+async function storageFails(url, hands, name, script) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandrel-blocked-'));
   let browser;
   try {
     let page;
-    ({ browser, page } = await openGame(profile, url, [], [kWidth, kHeight], `Object.defineProperty(window, 'indexedDB', {
-      get() { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); } });`));
+    ({ browser, page } = await openGame(profile, url, [], [kWidth, kHeight], script));
+    if (name === 'failing') await page.evaluate('window.quorvelBreakStorage = true');
     await page.waitFor('the title', 10, () => page.evaluate('quorvelProbe.colour(0, 0, 640, 480, 0xC8C8FF) > 100'));
     await playMatch(page, hands);
     await page.waitFor('the ranking view after the match', 20, () => page.evaluate('quorvelProbe.lit(0, 40, 640, 24) > 50'));
     const notices = await page.evaluate('Array.from(document.querySelectorAll("[role=alert]"), (e) => e.innerText).filter((text) => text)');
-    console.log(`storage refused: ${notices.length} notice(s): ${JSON.stringify(notices)}`);
+    console.log(`storage ${name}: ${notices.length} notice(s): ${JSON.stringify(notices).slice(0, 80)}...`);
+    if (name === 'failing') {
+      // Each store that failed was tried again before it was given up.
+      await page.waitFor('the stores to end', 10, () => page.evaluate('!Module.quorvelFiles.pending'));
+      const [stores, tries] = await page.evaluate('[Module.quorvelFiles.stores, window.quorvelStoreTries]');
+      console.log(`storage failing: ${stores} stores, ${tries} tries to write`);
+      if (stores < 1 || tries < 2 * stores) fail(`${stores} failed stores were tried ${tries} times, not twice each at least`);
+    }
     if (notices.length !== 1) fail(`the page shows ${notices.length} notices of the storage, not one`);
     if (!notices[0].includes('スコアを保存できません') || !notices[0].includes('Scores cannot be kept in this browser'))
       fail('the notice does not say in Japanese and in English that scores cannot be kept');

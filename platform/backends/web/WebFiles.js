@@ -8,6 +8,20 @@
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
+  // A database that has gone (the site's data cleared while playing)
+  // throws from the store's own steps; the store then fails as any does,
+  // rather than never ending.
+  ['reconcile', 'getRemoteSet'].forEach(function (step) {
+    var original = IDBFS[step];
+    IDBFS[step] = function () {
+      var callback = arguments[arguments.length - 1];
+      try {
+        return original.apply(this, arguments);
+      } catch (error) {
+        callback(error);
+      }
+    };
+  });
   var folder = '/home/web_user/files';
   var status = Module['quorvelFiles'] = { stores: 0, reads: 0, pending: false, error: null, failed: false };
   FS.mkdirTree(folder);
