@@ -13,7 +13,8 @@
 #   make test-package   both packages checked as a player meets them
 #   make crash-test     the game killed while it saves, CRASH_ROUNDS rounds
 #   make fuzz           every fuzz target for FUZZ_SECONDS, with clang's libFuzzer
-#   make web            the game as a browser page in build-web/, with emscripten
+#   make web            the game as a browser page in build-web/ (only what is deployed), with emscripten
+#   make web-zip        that page as a zip with index.html at its root, for game portals
 #   make test-web       the page played in headless Chromium
 #   make bench-web      the page beside a plain emscripten program in headless Chromium
 
@@ -21,7 +22,7 @@ BUILD ?= build
 GENERATOR := -G Ninja
 CMAKE_FLAGS ?=
 
-.PHONY: deps install sdk-windows game build run test test-sanitize windows test-windows bench screenshots check package test-package crash-test fuzz web test-web bench-web clean
+.PHONY: deps install sdk-windows game build run test test-sanitize windows test-windows bench screenshots check package test-package crash-test fuzz web web-zip test-web bench-web clean
 
 deps:
 	@bash tools/install-deps.sh build
@@ -158,27 +159,34 @@ test-package: package
 
 # FreeType for the page is built once into WEB_CACHE and found there afterwards.
 WEB_CACHE ?= build-web-deps
+WEB_WORK ?= build-web-work
 
 web:
 	@bash tools/install-deps.sh web
-	bash tools/web-build.sh build-web $(WEB_CACHE)
+	bash tools/web-build.sh build-web $(WEB_CACHE) $(WEB_WORK)
+
+web-zip: web
+	rm -f $(WEB_WORK)/vandrel-web.zip
+	cd build-web && zip -q -X ../$(WEB_WORK)/vandrel-web.zip index.html vandrel.js vandrel.wasm vandrel.data IPAGothic-LICENSE.txt
+	@echo "make web-zip: $(WEB_WORK)/vandrel-web.zip (index.html at its root)"
 
 test-web: web
-	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots
-	node tests/web/WebProbe.js build-web
-	node tests/web/RotatingSpritesWeb.js build-web tests/examples/golden build-web/screenshots
-	node tests/web/PointerWeb.js build-web tests/input/golden
+	node tests/web/VandrelWeb.js build-web tests/game/golden $(WEB_WORK)/screenshots
+	node tests/web/WebProbe.js $(WEB_WORK)/pages
+	node tests/web/RotatingSpritesWeb.js $(WEB_WORK)/pages tests/examples/golden $(WEB_WORK)/screenshots
+	node tests/web/PointerWeb.js $(WEB_WORK)/pages tests/input/golden
 	node tests/web/WebSocketTest.js
-	node tests/web/VandrelWeb.js build-web tests/game/golden build-web/screenshots-firefox firefox
-	node tests/web/WebProbe.js build-web firefox
-	node tests/web/RotatingSpritesWeb.js build-web tests/examples/golden build-web/screenshots-firefox firefox
+	node tests/web/VandrelWeb.js build-web tests/game/golden $(WEB_WORK)/screenshots-firefox firefox
+	node tests/web/WebProbe.js $(WEB_WORK)/pages firefox
+	node tests/web/RotatingSpritesWeb.js $(WEB_WORK)/pages tests/examples/golden $(WEB_WORK)/screenshots-firefox firefox
 
 bench-web: web
-	node bench/web/RendererBench.js build-web 10 3
-	node bench/web/RendererBench.js build-web 10 3 firefox
+	node bench/web/RendererBench.js $(WEB_WORK)/pages 10 3
+	node bench/web/RendererBench.js $(WEB_WORK)/pages 10 3 firefox
+	node bench/web/SlowLink.js build-web $(WEB_WORK)/pages 3
 
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/bin/vandrel docs
 
 clean:
-	rm -rf build build-framework build-sdk-windows build-sanitize build-windows build-package build-fuzz build-web build-tidy
+	rm -rf build build-framework build-sdk-windows build-sanitize build-windows build-package build-fuzz build-web build-web-work build-tidy

@@ -28,7 +28,9 @@
 #     web    the browser build: emscripten, the build machine's compiler and iconv
 #            for the code page table, the gothic face, Chromium, Firefox ESR (with
 #            PulseAudio, a sound device for it to play to) and Node for the
-#            tests, and the source packages' index that FreeType's sources come from
+#            tests, and the source packages' index that FreeType's sources come from;
+#            fonttools, FreeType's headers and pkg-config for the face's subset and
+#            its check, zip for make web-zip
 # While another package manager run holds apt's locks (a desktop's automatic
 # updates, a software centre), it says so and waits for them, up to
 # QUORVEL_APT_LOCK_WAIT seconds (300 by default), then says what to do.
@@ -46,7 +48,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [bench]="python3 openbox x11-utils xvfb xauth xdotool"
   [package]="zip unzip imagemagick dpkg-dev python3 desktop-file-utils lintian appstream man-db locales"
-  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs firefox-esr pulseaudio libstb-dev"
+  [web]="emscripten g++ make cmake ninja-build python3 xz-utils fonts-ipafont-gothic chromium nodejs firefox-esr pulseaudio libstb-dev fonttools libfreetype-dev pkg-config zip"
 )
 # Music's OGG decoder is stb's, built into the framework on every target.
 for group in framework game sdk-windows windows; do groups[$group]+=" libstb-dev"; done

@@ -1,30 +1,29 @@
 #!/usr/bin/env bash
 # The browser build (make web): FreeType from its cache or Debian's source
-# package, then the pages with emscripten; prints what a browser downloads,
-# as it is and compressed.
-#   tools/web-build.sh <output folder> <cache folder>
+# package, then the pages with emscripten. What is deployed (index.html, the
+# script, the wasm, the data, their compressed copies and the face's
+# licence) goes into the output folder and nothing else; the build's own
+# files and the test pages go into the work folder. Prints what a browser
+# downloads, as it is and compressed.
+#   tools/web-build.sh <output folder> <cache folder> <work folder>
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mkdir -p "$1"
+mkdir -p "$1" "$3"
 out=$(cd "$1" && pwd)
 cache=$2
+work=$(cd "$3" && pwd)
 # emscripten's optimiser finds its JavaScript packages through this.
 export NODE_PATH=/usr/share/nodejs
 
 freetype=$(bash tools/web-freetype.sh "$cache" | tail -1)
-emcmake cmake -S . -B "$out/cmake" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
-  -DQUORVEL_WEB_OUTPUT="$out" -DQUORVEL_WEB_FREETYPE="$freetype" >/dev/null
-cmake --build "$out/cmake"
+emcmake cmake -S . -B "$work/cmake" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+  -DQUORVEL_WEB_OUTPUT="$work/pages" -DQUORVEL_WEB_FREETYPE="$freetype" >/dev/null
+cmake --build "$work/cmake"
 
-total=0
-total_gz=0
-printf '%-24s %10s %12s\n' file bytes "gzip -9"
-for file in vandrel.html vandrel.js vandrel.wasm vandrel.data; do
-  bytes=$(stat -c %s "$out/$file")
-  gz=$(gzip -9 -c "$out/$file" | wc -c)
-  total=$((total + bytes))
-  total_gz=$((total_gz + gz))
-  printf '%-24s %10d %12d\n' "$file" "$bytes" "$gz"
-done
-printf '%-24s %10d %12d\n' "everything" "$total" "$total_gz"
-echo "make web: open $out/vandrel.html through a local web server (see README.md)"
+find "$out" -mindepth 1 -delete
+cp "$work/pages/vandrel.html" "$out/index.html"
+cp "$work/pages/vandrel.js" "$work/pages/vandrel.wasm" "$work/pages/vandrel.data" \
+  "$work/pages/IPAGothic-LICENSE.txt" "$out/"
+printf '%-24s %10s %10s %10s\n' file bytes "gzip -9" brotli
+node tools/web-compress.js "$out/index.html" "$out/vandrel.js" "$out/vandrel.wasm" "$out/vandrel.data"
+echo "make web: serve $out (index.html) from a web server (see README.md); test pages in $work/pages"

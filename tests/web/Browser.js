@@ -12,31 +12,40 @@ const kTypes = {
   '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
 };
 
-// Serves the files of a folder on 127.0.0.1 at a port of the system's choosing.
-function serve(root) {
+// Serves the files of a folder on 127.0.0.1 at a port of the system's
+// choosing; types names a type to give a file by its extension instead, and
+// every path asked is counted in the server's requested map.
+function serve(root, types = {}) {
   const base = path.resolve(root);
+  const requested = new Map();
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    requested.set(name, (requested.get(name) || 0) + 1);
     const file = path.resolve(base, '.' + name);
     // Nothing outside the folder is handed out.
     if (file !== base && !file.startsWith(base + path.sep)) {
       response.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, data) => {
+    // A file's brotli copy goes to a browser that takes it, as a server
+    // set up for the page hands it out.
+    const brotli = /\bbr\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(`${file}.br`);
+    fs.readFile(brotli ? `${file}.br` : file, (error, data) => {
       if (error) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+      const headers = {
+        'Content-Type': types[path.extname(file)] || kTypes[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
-      });
+      };
+      if (brotli) headers['Content-Encoding'] = 'br';
+      response.writeHead(200, headers);
       response.end(data);
     });
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, port: server.address().port }));
+    server.listen(0, '127.0.0.1', () => resolve({ server, port: server.address().port, requested }));
   });
 }
 

@@ -102,9 +102,14 @@ public:
 
     bool OpenDisplay() override;
     SRect GetDesktopRect() override { return m_rcDesktop; }
+    unsigned GetDesktopChanges() override { return m_nDesktopChanges; }
 
     void SetScreen(const SPixelView& screen) override { m_screen = screen; }
-    void CreateNativeWindow(const SNativeWindow& window) override { m_windows[window.m_id] = window; }
+    void CreateNativeWindow(const SNativeWindow& window) override
+    {
+        m_windows[window.m_id] = window;
+        HoldWindow(window);
+    }
     // The page's icon is the window's, as its title is.
     void SetNativeWindowIcon(const SNativeWindow& window, const SIcon& icon) override
     {
@@ -146,6 +151,9 @@ private:
         std::string m_name;
     };
 
+    // The page's desktop is as large as it must be: it grows to hold a
+    // window asked beyond it, with room for its frame.
+    void HoldWindow(const SNativeWindow& window);
     // The window the canvas shows: the last one shown.
     void ShowOnCanvas(const SNativeWindow& window, bool bVisible);
     // The slot of a gamepad by its id, or -1 once it has gone.
@@ -154,6 +162,7 @@ private:
 
     bool m_bOpen = false;
     SRect m_rcDesktop;
+    unsigned m_nDesktopChanges = 0;
     SPixelView m_screen;
     std::map<WindowId, SNativeWindow> m_windows;
     WindowId m_canvasWindow = 0;
@@ -239,6 +248,7 @@ void CWebBackend::HideNativeWindow(const SNativeWindow& window)
 void CWebBackend::MoveNativeWindow(const SNativeWindow& window)
 {
     m_windows[window.m_id] = window;
+    HoldWindow(window);
     if (window.m_id == m_canvasWindow)
         ShowOnCanvas(window, true);
 }
@@ -251,6 +261,22 @@ void CWebBackend::SetNativeFullScreen(const SNativeWindow& window, int32_t nWidt
     m_nFullScreenWidth = window.m_bFullScreen ? nWidth : 0;
     m_nFullScreenHeight = window.m_bFullScreen ? nHeight : 0;
     ShowOnCanvas(window, true);
+}
+
+void CWebBackend::HoldWindow(const SNativeWindow& window)
+{
+    // A window asked far beyond any screen does not make a desktop that large.
+    constexpr int32_t kFrameRoom = 64;
+    constexpr int32_t kLargest = 4096;
+    const int32_t nRight = std::max(m_rcDesktop.m_nRight,
+                                    std::min(window.m_rcClient.m_nRight, kLargest - kFrameRoom) + kFrameRoom);
+    const int32_t nBottom = std::max(m_rcDesktop.m_nBottom,
+                                     std::min(window.m_rcClient.m_nBottom, kLargest - kFrameRoom) + kFrameRoom);
+    if (nRight == m_rcDesktop.m_nRight && nBottom == m_rcDesktop.m_nBottom)
+        return;
+    m_rcDesktop.m_nRight = nRight;
+    m_rcDesktop.m_nBottom = nBottom;
+    ++m_nDesktopChanges;
 }
 
 void CWebBackend::ShowOnCanvas(const SNativeWindow& window, bool bVisible)

@@ -42,7 +42,7 @@ mergeInto(LibraryManager.library, {
     })(),
     // Keys that would scroll or leave the page instead of reaching the program.
     pageKeys: { Space: 1, ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1, PageUp: 1,
-                PageDown: 1, Home: 1, End: 1, Tab: 1, Backspace: 1 },
+                PageDown: 1, Home: 1, End: 1, Backspace: 1 },
     // Wakes the program after a time: a timer, whose end is handed on as a
     // message, so that the program resumes outside any timer and the
     // browser's clamping of timers set from timers never lengthens its waits.
@@ -97,17 +97,133 @@ mergeInto(LibraryManager.library, {
       }, true);
       // Keys held when the page loses the keyboard never come up there.
       window.addEventListener('blur', function () { web.keys.fill(0); web.event(1); });
-      window.addEventListener('focus', function () { web.event(0); });
+      window.addEventListener('focus', function () { if (!document.hidden) web.event(0); });
+      // A page hidden without losing the focus (another tab, a phone's
+      // screen turned off) stands still as a page without the focus does.
+      document.addEventListener('visibilitychange', function () {
+        if (document.hidden) {
+          web.keys.fill(0);
+          web.event(1);
+        } else if (document.hasFocus()) {
+          web.event(0);
+        }
+      });
       window.addEventListener('resize', function () { web.fit(); });
+      if (document.body) web.addControls();
+      else document.addEventListener('DOMContentLoaded', web.addControls);
+      if (window.screen.orientation)
+        window.screen.orientation.addEventListener('change', function () { web.fit(); });
     },
     // The canvas shown whole and as large as the page allows, its pixels
-    // scaled to the nearest.
+    // scaled to the nearest: by a whole number of device pixels wherever one
+    // fits, and placed on whole device pixels.
     fit: function () {
       var canvas = quorvelWeb.canvas;
       if (!canvas || !canvas.width || !canvas.height) return;
-      var scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
-      canvas.style.width = Math.floor(canvas.width * scale) + 'px';
-      canvas.style.height = Math.floor(canvas.height * scale) + 'px';
+      var ratio = window.devicePixelRatio || 1;
+      var room = quorvelWeb.room();
+      var across = room.width * ratio, down = room.height * ratio;
+      var scale = Math.min(across / canvas.width, down / canvas.height);
+      // A whole multiple that leaves much of the room unused gives way to
+      // the largest scale that fits, and so does any on a dense screen (a
+      // phone's), whose pixels are too small for uneven ones to show.
+      if (scale >= 1 && ratio < 2 && Math.floor(scale) >= 0.75 * scale) scale = Math.floor(scale);
+      var width = Math.floor(canvas.width * scale), height = Math.floor(canvas.height * scale);
+      var style = canvas.style;
+      style.position = 'absolute';
+      style.width = width / ratio + 'px';
+      style.height = height / ratio + 'px';
+      style.left = (room.left * ratio + Math.floor((across - width) / 2)) / ratio + 'px';
+      style.top = (room.top * ratio + Math.floor((down - height) / 2)) / ratio + 'px';
+    },
+    // The part of the page the picture may take, in CSS pixels: beside the
+    // on-screen controls where there are some.
+    room: function () {
+      var width = window.innerWidth, height = window.innerHeight;
+      var bar = quorvelWeb.controlBar;
+      if (!bar) return { left: 0, top: 0, width: width, height: height };
+      var canvas = quorvelWeb.canvas;
+      var aspect = canvas && canvas.height ? canvas.width / canvas.height : 4 / 3;
+      var style = bar.style;
+      if (width > height) {
+        // Held sideways: a column at the right, as wide as the picture leaves.
+        var across = Math.round(Math.min(Math.max(width - height * aspect, 120), 240, width / 2));
+        style.left = (width - across) + 'px'; style.top = '0px';
+        style.width = across + 'px'; style.height = height + 'px';
+        style.flexDirection = 'column';
+        return { left: 0, top: 0, width: width - across, height: height };
+      }
+      var down = Math.round(Math.min(Math.max(height - width / aspect, 100), 200, height / 2));
+      style.left = '0px'; style.top = (height - down) + 'px';
+      style.width = width + 'px'; style.height = down + 'px';
+      style.flexDirection = 'row';
+      return { left: 0, top: 0, width: width, height: height - down };
+    },
+    controlBar: null,
+    // On a touch screen, a button for each key that the program's build
+    // describes (Module.quorvelControls: [{ key: 'KeyZ', label: '...' }]),
+    // each held down while any finger is on it.
+    addControls: function () {
+      var web = quorvelWeb;
+      var controls = Module['quorvelControls'];
+      var touch = (navigator.maxTouchPoints || 0) > 0 ||
+        (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+      if (!controls || !controls.length || !touch || !document.body) return;
+      var bar = document.createElement('div');
+      bar.id = 'quorvel-controls';
+      bar.style.cssText = 'position:fixed;display:flex;gap:8px;padding:8px;box-sizing:border-box;' +
+        'touch-action:none;user-select:none;-webkit-user-select:none';
+      controls.forEach(function (control) {
+        var usage = web.usages[control.key];
+        if (usage === undefined) return;
+        var button = document.createElement('div');
+        button.className = 'quorvel-control';
+        button.setAttribute('data-key', control.key);
+        button.setAttribute('role', 'button');
+        button.textContent = control.label || control.key;
+        button.style.cssText = 'flex:1;display:flex;align-items:center;justify-content:center;text-align:center;' +
+          'white-space:pre-line;border:2px solid #c8c8ff;border-radius:12px;color:#c8c8ff;' +
+          'font:bold 18px sans-serif;touch-action:none';
+        var fingers = {};
+        var held = 0;
+        var down = function (e) {
+          e.preventDefault();
+          if (fingers[e.pointerId]) return;
+          fingers[e.pointerId] = 1;
+          if (held++ === 0) {
+            web.keys[usage] = 1;
+            button.style.background = '#303060';
+            button.setAttribute('data-down', '1');
+            web.event(-1);
+          }
+          if (web.audio && web.audio.context.state !== 'running') web.audio.context.resume();
+        };
+        var up = function (e) {
+          if (!fingers[e.pointerId]) return;
+          delete fingers[e.pointerId];
+          if (--held === 0) {
+            web.keys[usage] = 0;
+            button.style.background = '';
+            button.removeAttribute('data-down');
+            web.event(-1);
+          }
+        };
+        button.addEventListener('pointerdown', down);
+        button.addEventListener('pointerup', up);
+        button.addEventListener('pointercancel', up);
+        button.addEventListener('pointerleave', up);
+        bar.appendChild(button);
+      });
+      document.body.appendChild(bar);
+      web.controlBar = bar;
+      // No scrolling, zooming or text selection by touch while playing.
+      document.documentElement.style.touchAction = 'none';
+      document.body.style.touchAction = 'none';
+      var still = function (e) { if (e.touches && e.touches.length > 1 || e.type === 'touchmove') e.preventDefault(); };
+      document.addEventListener('touchmove', still, { passive: false });
+      document.addEventListener('touchstart', still, { passive: false });
+      document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+      document.addEventListener('contextmenu', function (e) { if (e.target.closest && e.target.closest('#quorvel-controls')) e.preventDefault(); });
     }
   },
 
@@ -133,9 +249,12 @@ mergeInto(LibraryManager.library, {
 
   quorvel_web_desktop__deps: ['$quorvelWeb'],
   quorvel_web_desktop: function (pWidth, pHeight) {
-    // The monitor the page is on, but room for a window of 640 x 480 at least.
-    HEAP32[pWidth >> 2] = Math.max(window.screen.width | 0, 640);
-    HEAP32[pHeight >> 2] = Math.max(window.screen.height | 0, 480);
+    // Room for the page's screen held either way up, and for a window of
+    // 640 x 480 with its frame on the smallest one; the backend grows it for
+    // larger windows.
+    var side = Math.max(window.screen.width | 0, window.screen.height | 0);
+    HEAP32[pWidth >> 2] = Math.max(side, 1024);
+    HEAP32[pHeight >> 2] = Math.max(side, 768);
   },
 
   quorvel_web_set_window__deps: ['$quorvelWeb'],
@@ -184,7 +303,7 @@ mergeInto(LibraryManager.library, {
   },
 
   quorvel_web_has_focus: function () {
-    return document.hasFocus() ? 1 : 0;
+    return document.hasFocus() && !document.hidden ? 1 : 0;
   },
 
   quorvel_web_present__deps: ['$quorvelWeb'],
