@@ -61,6 +61,10 @@ public:
     }
     void CloseAudio() override { m_pInner->CloseAudio(); }
 
+    void PumpPointerEvents(std::vector<SPointerEvent>& events) override { m_pInner->PumpPointerEvents(events); }
+    void ReadMouse(SMouseReading& reading) override { m_pInner->ReadMouse(reading); }
+    void ShowPointer(bool bShown) override { m_pInner->ShowPointer(bShown); }
+
 protected:
     CBackend& Inner() { return *m_pInner; }
 

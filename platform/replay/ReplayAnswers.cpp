@@ -32,6 +32,9 @@ private:
 };
 
 constexpr size_t kEventBytes = 1 + 8 + 4 + 4;
+// Kind, window, x, y, button, notches and the text's length, then the text.
+constexpr size_t kPointerEventBytes = 1 + 8 + 4 + 4 + 1 + 4 + 2;
+constexpr size_t kMouseBytes = 8 + 8 + 8 + kMouseButtons;
 
 }  // namespace
 
@@ -133,11 +136,12 @@ CAnswer AnswerOfJoysticks(const std::vector<SJoystickInfo>& joysticks)
         Put(out, uint8_t(info.m_nAxes), 1);
         Put(out, uint8_t(info.m_nButtons), 1);
         Put(out, uint8_t(info.m_nHats), 1);
+        Put(out, info.m_bStandard ? 1 : 0, 1);
     }
     return out;
 }
 
-void JoysticksOfAnswer(const CAnswer& answer, std::vector<SJoystickInfo>& joysticks)
+void JoysticksOfAnswer(const CAnswer& answer, std::vector<SJoystickInfo>& joysticks, bool bStandard)
 {
     CReader in(answer);
     while (in.Left() >= 5) {
@@ -151,6 +155,7 @@ void JoysticksOfAnswer(const CAnswer& answer, std::vector<SJoystickInfo>& joysti
         info.m_nAxes = int(in.Get(1)) % (SJoystickReading::kAxes + 1);
         info.m_nButtons = int(in.Get(1)) % (SJoystickReading::kButtons + 1);
         info.m_nHats = int(in.Get(1)) % (SJoystickReading::kHats + 1);
+        info.m_bStandard = bStandard && in.Get(1) != 0;
         joysticks.push_back(info);
     }
 }
@@ -180,6 +185,73 @@ bool ReadingOfAnswer(const CAnswer& answer, SJoystickReading& reading)
     for (uint8_t& b : reading.m_hats)
         b = uint8_t(in.Get(1));
     return true;
+}
+
+CAnswer AnswerOfPointerEvents(const std::vector<SPointerEvent>& events)
+{
+    CAnswer out;
+    for (const SPointerEvent& event : events) {
+        Put(out, uint8_t(event.m_kind), 1);
+        Put(out, event.m_window, 8);
+        Put(out, uint32_t(event.m_nX), 4);
+        Put(out, uint32_t(event.m_nY), 4);
+        Put(out, uint8_t(event.m_button), 1);
+        Put(out, uint32_t(event.m_nNotches), 4);
+        // What one event of typed text holds is a few characters; a longer
+        // one is kept to its first 64 KB.
+        const size_t nText = event.m_text.size() < 0xFFFF ? event.m_text.size() : 0xFFFF;
+        Put(out, nText, 2);
+        out.insert(out.end(), event.m_text.begin(), event.m_text.begin() + ptrdiff_t(nText));
+    }
+    return out;
+}
+
+void PointerEventsOfAnswer(const CAnswer& answer, std::vector<SPointerEvent>& events)
+{
+    CReader in(answer);
+    while (in.Left() >= kPointerEventBytes) {
+        SPointerEvent event;
+        const uint64_t nKind = in.Get(1);
+        event.m_window = WindowId(in.Get(8));
+        event.m_nX = int32_t(in.Get(4));
+        event.m_nY = int32_t(in.Get(4));
+        const uint64_t nButton = in.Get(1);
+        event.m_nNotches = int32_t(in.Get(4));
+        const size_t nText = size_t(in.Get(2));
+        if (nText > in.Left())
+            return;
+        for (size_t i = 0; i < nText; ++i)
+            event.m_text += char(in.Get(1));
+        if (nKind > SPointerEvent::kText || nButton >= uint64_t(kMouseButtons))
+            continue;
+        event.m_kind = SPointerEvent::EKind(nKind);
+        event.m_button = EMouseButton(nButton);
+        events.push_back(std::move(event));
+    }
+}
+
+CAnswer AnswerOfMouse(const SMouseReading& reading)
+{
+    CAnswer out;
+    Put(out, uint64_t(reading.m_nTravelX), 8);
+    Put(out, uint64_t(reading.m_nTravelY), 8);
+    Put(out, uint64_t(reading.m_nNotches), 8);
+    for (bool bDown : reading.m_buttons)
+        Put(out, bDown ? 1 : 0, 1);
+    return out;
+}
+
+void MouseOfAnswer(const CAnswer& answer, SMouseReading& reading)
+{
+    CReader in(answer);
+    reading = SMouseReading();
+    if (in.Left() < kMouseBytes)
+        return;
+    reading.m_nTravelX = int64_t(in.Get(8));
+    reading.m_nTravelY = int64_t(in.Get(8));
+    reading.m_nNotches = int64_t(in.Get(8));
+    for (bool& bDown : reading.m_buttons)
+        bDown = in.Get(1) != 0;
 }
 
 }  // namespace host

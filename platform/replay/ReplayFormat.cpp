@@ -130,14 +130,14 @@ private:
     const uint8_t* m_pEnd;
 };
 
-bool DecodeRecord(CCursor& in, uint8_t nTag, SReplayRecord& record)
+bool DecodeRecord(CCursor& in, uint8_t nTag, EQuery lastQuery, SReplayRecord& record)
 {
     switch (nTag) {
     case SReplayRecord::kAnswer: {
         record.m_kind = SReplayRecord::kAnswer;
         uint8_t nQuery;
         uint32_t nPairs;
-        if (!in.Byte(nQuery) || nQuery < 1 || nQuery > uint8_t(EQuery::kLast) || !in.Varint(record.m_nArg) ||
+        if (!in.Byte(nQuery) || nQuery < 1 || nQuery > uint8_t(lastQuery) || !in.Varint(record.m_nArg) ||
             !in.Varint32(record.m_nCall) || record.m_nCall == 0 || !in.Varint32(record.m_nLength) ||
             record.m_nLength > kMaxAnswer || !in.Varint32(nPairs) || nPairs > record.m_nLength ||
             nPairs * 2 > in.Left())
@@ -202,7 +202,7 @@ bool OnlyClock(const SReplayFrame& frame)
     return true;
 }
 
-bool DecodeFrame(CCursor in, CReplayFrameCoder& coder, SReplayFrame& frame)
+bool DecodeFrame(CCursor in, CReplayFrameCoder& coder, EQuery lastQuery, SReplayFrame& frame)
 {
     for (;;) {
         uint8_t nTag;
@@ -241,7 +241,7 @@ bool DecodeFrame(CCursor in, CReplayFrameCoder& coder, SReplayFrame& frame)
             return in.Fixed64(frame.m_nPictureHash) && in.AtEnd();
         }
         SReplayRecord record;
-        if (!DecodeRecord(in, nTag, record))
+        if (!DecodeRecord(in, nTag, lastQuery, record))
             return false;
         frame.m_records.push_back(std::move(record));
     }
@@ -254,7 +254,8 @@ const char* QueryName(EQuery query)
     static const char* const kNames[] = {"keyboard",      "desktop",         "work area",      "desktop format",
                                          "16-bit format", "desktop changes", "display losses", "frame extents",
                                          "display",       "window shown",    "events",         "joysticks",
-                                         "joystick open", "joystick",        "sound output"};
+                                         "joystick open", "joystick",        "sound output",   "pointer events",
+                                         "mouse"};
     const unsigned n = unsigned(query) - 1;
     return n < sizeof kNames / sizeof kNames[0] ? kNames[n] : "?";
 }
@@ -262,7 +263,7 @@ const char* QueryName(EQuery query)
 std::vector<uint8_t> EncodeReplayHeader(const SReplayHeader& header)
 {
     std::vector<uint8_t> out(kReplayMagic, kReplayMagic + sizeof kReplayMagic);
-    out.push_back(kReplayVersion);
+    out.push_back(header.m_nVersion);
     std::vector<uint8_t> payload;
     PutString(payload, header.m_program);
     PutString(payload, header.m_backend);
@@ -392,11 +393,14 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
         why = "is cut short in its header";
         return false;
     }
-    if (nVersion != kReplayVersion) {
-        why = "is a replay of version " + std::to_string(nVersion) + ", and this host plays version " +
-              std::to_string(kReplayVersion);
+    if (nVersion < kReplayOldestVersion || nVersion > kReplayVersion) {
+        why = "is a replay of version " + std::to_string(nVersion) + ", and this host plays versions " +
+              std::to_string(kReplayOldestVersion) + " to " + std::to_string(kReplayVersion);
         return false;
     }
+    replay.m_header.m_nVersion = nVersion;
+    // What came after sound output was not asked before version 2.
+    const EQuery lastQuery = nVersion < 2 ? EQuery::kOpenAudio : EQuery::kLast;
     bool bHeader = true;
     CReplayFrameCoder coder;
     for (;;) {
@@ -446,7 +450,7 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
             continue;
         }
         SReplayFrame frame;
-        if (!DecodeFrame(CCursor(pPayload, size_t(nLength)), coder, frame)) {
+        if (!DecodeFrame(CCursor(pPayload, size_t(nLength)), coder, lastQuery, frame)) {
             why = "is damaged at " + where + " (a record that does not read)";
             return false;
         }

@@ -12,7 +12,10 @@
 namespace host {
 
 constexpr char kReplayMagic[4] = {'Q', 'R', 'P', 'L'};
-constexpr uint8_t kReplayVersion = 1;
+constexpr uint8_t kReplayVersion = 2;
+// The oldest version still played: it knew no mouse nor typed text, and kept
+// no joystick's standard layout.
+constexpr uint8_t kReplayOldestVersion = 1;
 // A picture's whole hash is kept for every frame whose number this divides.
 constexpr uint32_t kHashInterval = 60;
 
@@ -33,7 +36,9 @@ enum class EQuery : uint8_t {
     kOpenJoystick,
     kReadJoystick,
     kOpenAudio,
-    kLast = kOpenAudio,
+    kPointerEvents,
+    kMouse,
+    kLast = kMouse,
 };
 
 const char* QueryName(EQuery query);
@@ -46,6 +51,8 @@ struct SReplayHeader {
     std::string m_backend;
     // How the recording machine named keys (EKeyCodes).
     uint8_t m_nKeyCodes = 0;
+    // The version of the file it was read from, and written back in.
+    uint8_t m_nVersion = kReplayVersion;
 };
 
 struct SReplayRecord {

@@ -219,6 +219,32 @@ void CReplayPlayer::Note(const SReplayRecord& record)
         m_lastInputs.pop_front();
 }
 
+void CReplayPlayer::NotePointer(const CAnswer& answer)
+{
+    // The mouse's readings change with every move; its events say what was done.
+    static const char* const kKinds[] = {"moved to", "down at", "up at", "wheel at"};
+    static const char* const kButtons[] = {"left ", "right ", "middle "};
+    std::vector<SPointerEvent> events;
+    PointerEventsOfAnswer(answer, events);
+    for (const SPointerEvent& event : events) {
+        std::string text = "frame " + std::to_string(m_nFrame + 1);
+        if (event.m_kind == SPointerEvent::kText) {
+            text += " typed \"" + event.m_text + "\"";
+        } else {
+            text += " mouse ";
+            if (event.m_kind == SPointerEvent::kButtonDown || event.m_kind == SPointerEvent::kButtonUp)
+                text += kButtons[int(event.m_button)];
+            text += kKinds[event.m_kind];
+            text += " " + std::to_string(event.m_nX) + "," + std::to_string(event.m_nY);
+            if (event.m_kind == SPointerEvent::kWheel)
+                text += " " + std::to_string(event.m_nNotches);
+        }
+        m_lastInputs.push_back(text);
+        if (m_lastInputs.size() > kInputsShown)
+            m_lastInputs.pop_front();
+    }
+}
+
 const CAnswer& CReplayPlayer::Answer(EQuery query, uint64_t nArg)
 {
     const CQueryKey key{query, nArg};
@@ -227,7 +253,10 @@ const CAnswer& CReplayPlayer::Answer(EQuery query, uint64_t nArg)
     auto it = m_pending.find(key);
     if (it != m_pending.end() && !it->second.empty() && it->second.front()->m_nCall == nCall) {
         ApplyChanges(*it->second.front(), answer);
-        if (query == EQuery::kKeyboard || query == EQuery::kEvents || query == EQuery::kReadJoystick)
+        if (query == EQuery::kPointerEvents)
+            NotePointer(answer);
+        else if (query == EQuery::kKeyboard || query == EQuery::kEvents || query == EQuery::kReadJoystick ||
+                 query == EQuery::kJoysticks)
             Note(*it->second.front());
         it->second.pop_front();
     }
@@ -429,7 +458,7 @@ void CReplayPlayer::ReadKeyboard(uint8_t* pKeys)
 
 void CReplayPlayer::ListJoysticks(std::vector<SJoystickInfo>& joysticks)
 {
-    JoysticksOfAnswer(Answer(EQuery::kJoysticks, 0), joysticks);
+    JoysticksOfAnswer(Answer(EQuery::kJoysticks, 0), joysticks, m_replay.m_header.m_nVersion >= 2);
 }
 
 bool CReplayPlayer::OpenJoystick(uint32_t nId)
@@ -453,6 +482,19 @@ bool CReplayPlayer::OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender
 void CReplayPlayer::CloseAudio()
 {
     Inner().CloseAudio();
+}
+
+void CReplayPlayer::PumpPointerEvents(std::vector<SPointerEvent>& events)
+{
+    // The player's own mouse and typing over the window reach nothing.
+    std::vector<SPointerEvent> ignored;
+    Inner().PumpPointerEvents(ignored);
+    PointerEventsOfAnswer(Answer(EQuery::kPointerEvents, 0), events);
+}
+
+void CReplayPlayer::ReadMouse(SMouseReading& reading)
+{
+    MouseOfAnswer(Answer(EQuery::kMouse, 0), reading);
 }
 
 }  // namespace host

@@ -56,12 +56,16 @@ public:
     bool OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
     void CloseAudio() override;
 
+    void PumpPointerEvents(std::vector<SPointerEvent>& events) override;
+    void ReadMouse(SMouseReading& reading) override;
+
 private:
     typedef std::pair<EQuery, uint64_t> CQueryKey;
 
     const CAnswer& Answer(EQuery query, uint64_t nArg);
     void EnterFrame(size_t nFrame);
     void Note(const SReplayRecord& record);
+    void NotePointer(const CAnswer& answer);
     [[noreturn]] void Stop(int nStatus, const std::string& line);
     void ParseCapture();
     void CaptureFrame(uint32_t nFrame);

@@ -262,4 +262,18 @@ bool CReplayRecorder::OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRend
     return bOpen;
 }
 
+void CReplayRecorder::PumpPointerEvents(std::vector<SPointerEvent>& events)
+{
+    std::vector<SPointerEvent> added;
+    Inner().PumpPointerEvents(added);
+    Answer(EQuery::kPointerEvents, 0, AnswerOfPointerEvents(added));
+    events.insert(events.end(), added.begin(), added.end());
+}
+
+void CReplayRecorder::ReadMouse(SMouseReading& reading)
+{
+    Inner().ReadMouse(reading);
+    Answer(EQuery::kMouse, 0, AnswerOfMouse(reading));
+}
+
 }  // namespace host

@@ -46,6 +46,9 @@ public:
 
     bool OpenAudio(uint32_t nFramesPerSecond, AudioRenderFn pfnRender, void* pContext) override;
 
+    void PumpPointerEvents(std::vector<SPointerEvent>& events) override;
+    void ReadMouse(SMouseReading& reading) override;
+
 private:
     struct SQueryState {
         CAnswer m_last;

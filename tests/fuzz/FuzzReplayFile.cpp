@@ -1,10 +1,13 @@
 // Replay files, as the playing of a replay reads them: every file is read
 // or refused with a reason, never anything else; what is read writes back to
-// the same replay, and its answers apply without reaching past their length.
+// the same replay, and its answers apply without reaching past their length;
+// the pointer's answers, as the playing reads them, hold no more than they say.
 
 #include "FuzzSupport.h"
+#include "replay/ReplayAnswers.h"
 #include "replay/ReplayFormat.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,10 +40,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             fuzz::Stop("a refused replay does not say why in one line");
         return 0;
     }
+    std::map<std::pair<host::EQuery, uint64_t>, host::CAnswer> answers;
     for (const host::SReplayFrame& frame : replay.m_frames) {
         for (const host::SReplayRecord& record : frame.m_records) {
             if (record.m_kind != host::SReplayRecord::kAnswer)
                 continue;
+            host::CAnswer& whole = answers[{record.m_query, record.m_nArg}];
+            host::ApplyChanges(record, whole);
+            if (record.m_query == host::EQuery::kPointerEvents) {
+                std::vector<host::SPointerEvent> events;
+                host::PointerEventsOfAnswer(whole, events);
+                size_t nText = 0;
+                for (const host::SPointerEvent& event : events) {
+                    nText += event.m_text.size();
+                    if (event.m_kind > host::SPointerEvent::kText || int(event.m_button) >= host::kMouseButtons)
+                        fuzz::Stop("a pointer event read back is of no kind or button");
+                }
+                if (nText > whole.size())
+                    fuzz::Stop("pointer events read back hold more text than their answer");
+            } else if (record.m_query == host::EQuery::kMouse) {
+                host::SMouseReading mouse;
+                host::MouseOfAnswer(whole, mouse);
+            }
             std::vector<uint8_t> answer(record.m_nLength / 2 + 1, 0xAA);
             host::ApplyChanges(record, answer);
             if (answer.size() != record.m_nLength)

@@ -3,7 +3,9 @@
 //   replay_tool stats <replay>
 //   replay_tool move <replay> <out> <frame>   the first key change in or after <frame>
 //   replay_tool cut <replay> <out> <frames>   the header and <frames> frames, and half of the next
+//   replay_tool click <replay> <out> <frame>  the first mouse button pressed in or after <frame>
 
+#include "replay/ReplayAnswers.h"
 #include "replay/ReplayFormat.h"
 
 #include <cstdio>
@@ -99,6 +101,67 @@ int Move(const char* szPath, const char* szOut, unsigned long nFrom)
     return 2;
 }
 
+bool HoldsPress(const CAnswer& answer)
+{
+    std::vector<SPointerEvent> events;
+    PointerEventsOfAnswer(answer, events);
+    for (const SPointerEvent& event : events) {
+        if (event.m_kind == SPointerEvent::kButtonDown)
+            return true;
+    }
+    return false;
+}
+
+// Moves the first pointer events in or after a frame that press a button,
+// and the return to no events after them, to the next frame's first two
+// looks at the pointer, as a click that came a frame later; the next frame
+// must hold nothing of the pointer.
+int Click(const char* szPath, const char* szOut, unsigned long nFrom)
+{
+    std::vector<uint8_t> bytes;
+    SReplay replay;
+    if (int nStatus = Load(szPath, bytes, replay))
+        return nStatus;
+    auto isPointer = [](const SReplayRecord& record) {
+        return record.m_kind == SReplayRecord::kAnswer && record.m_query == EQuery::kPointerEvents;
+    };
+    CAnswer answer;
+    for (size_t i = 0; i + 2 < replay.m_frames.size(); ++i) {
+        std::vector<SReplayRecord>& records = replay.m_frames[i].m_records;
+        for (size_t j = 0; j < records.size(); ++j) {
+            if (!isPointer(records[j]))
+                continue;
+            const bool bFromNone = answer.empty();
+            ApplyChanges(records[j], answer);
+            if (i + 1 < nFrom || !bFromNone || !HoldsPress(answer))
+                continue;
+            std::vector<size_t> after;
+            for (size_t k = j + 1; k < records.size(); ++k) {
+                if (isPointer(records[k]))
+                    after.push_back(k);
+            }
+            std::vector<SReplayRecord>& next = replay.m_frames[i + 1].m_records;
+            bool bNextFree = true;
+            for (const SReplayRecord& record : next)
+                bNextFree = bNextFree && !isPointer(record);
+            if (after.size() != 1 || records[after[0]].m_nLength != 0 || !bNextFree)
+                continue;
+            SReplayRecord pressed = records[j];
+            SReplayRecord released = records[after[0]];
+            records.erase(records.begin() + ptrdiff_t(after[0]));
+            records.erase(records.begin() + ptrdiff_t(j));
+            pressed.m_nCall = 1;
+            released.m_nCall = 2;
+            next.insert(next.begin(), {pressed, released});
+            std::printf("%zu\n", i + 1);
+            return WriteBytes(szOut, EncodeReplay(replay)) ? 0 : 2;
+        }
+    }
+    std::fprintf(stderr, "replay_tool: %s presses no mouse button in or after frame %lu that can move\n", szPath,
+                 nFrom);
+    return 2;
+}
+
 int Cut(const char* szPath, const char* szOut, unsigned long nFrames)
 {
     std::vector<uint8_t> bytes;
@@ -128,6 +191,8 @@ int main(int argc, char** argv)
         return Stats(argv[2]);
     if (argc == 5 && std::strcmp(argv[1], "move") == 0)
         return Move(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
+    if (argc == 5 && std::strcmp(argv[1], "click") == 0)
+        return Click(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
     if (argc == 5 && std::strcmp(argv[1], "cut") == 0)
         return Cut(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
     std::fprintf(stderr,
