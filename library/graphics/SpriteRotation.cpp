@@ -621,8 +621,6 @@ bool CSprite::DrawTurned(float x, float y, double dDegrees, double dScale, bool 
         m_rcSprite.bottom > LONG(source.Desc().dwHeight))
         return false;
 
-    if (bWeighed && byOpacity == 0)
-        return true;
     // A picture with alpha is always drawn by it; one without leaves out its key when weighed, as DrawBlended does.
     const BYTE* pAlphaPlane = m_pSurface->GetAlpha();
     if (pAlphaPlane != nullptr)
@@ -691,6 +689,8 @@ bool CSprite::DrawTurned(float x, float y, double dDegrees, double dScale, bool 
         m.xj = -m.xj;
     }
 
+    if (bWeighed && byOpacity == 0)
+        return true;
     if (bWeighed) {
         const SWeighing weighing{
             pAlphaPlane, int64_t(source.Desc().dwWidth),
