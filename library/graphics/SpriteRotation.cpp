@@ -307,7 +307,7 @@ struct CBilinearWeighed {
     SChannel channels[3];
     CMix16 mix16;
 
-    bool Sample(int64_t x, int64_t y, TValue& value) const
+    __attribute__((always_inline)) bool Sample(int64_t x, int64_t y, TValue& value) const
     {
         const int64_t fx = x - kOne / 2;
         const int64_t fy = y - kOne / 2;
@@ -361,23 +361,56 @@ struct CBilinearWeighed {
     bool MixByAlpha(const TPixel (&corners)[4], const uint32_t (&alphas)[4], uint32_t wx, uint32_t wy, TPixel& colour,
                     uint32_t& nAlpha) const
     {
-        const uint32_t nearness[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
-        uint64_t weights[4];
-        uint64_t nTotal = 0;
+        // Nearness in parts of 256 keeps every sum below within 32 bits.
+        uint32_t nearness[4];
+        Weigh(wx, wy, 8, nearness);
+        uint32_t weights[4];
+        uint32_t nTotal = 0;
         for (int n = 0; n < 4; ++n) {
-            weights[n] = uint64_t(nearness[n]) * alphas[n];
+            weights[n] = nearness[n] * alphas[n];
             nTotal += weights[n];
         }
-        nAlpha = uint32_t((nTotal + 32768) >> 16);
+        nAlpha = (nTotal + 128) >> 8;
         if (nAlpha == 0)
             return false;
+        // One division for the three channels: each sum is scaled by the total's reciprocal.
+        const uint64_t nReciprocal = ((uint64_t(1) << 24) + nTotal / 2) / nTotal;
+        if (sizeof(TPixel) == 4) {
+            uint32_t nRed = 0, nGreen = 0, nBlue = 0;
+            for (int n = 0; n < 4; ++n) {
+                const uint32_t p = uint32_t(corners[n]);
+                nRed += ((p >> 16) & 0xFF) * weights[n];
+                nGreen += ((p >> 8) & 0xFF) * weights[n];
+                nBlue += (p & 0xFF) * weights[n];
+            }
+            auto level = [&](uint32_t nSum) {
+                return std::min<uint32_t>(uint32_t((nSum * nReciprocal + (uint64_t(1) << 23)) >> 24), 255);
+            };
+            colour = TPixel((level(nRed) << 16) | (level(nGreen) << 8) | level(nBlue));
+            return true;
+        }
+        if (sizeof(TPixel) == 4) {
+            uint32_t nRed = 0, nGreen = 0, nBlue = 0;
+            for (int n = 0; n < 4; ++n) {
+                const uint32_t p = uint32_t(corners[n]);
+                nRed += ((p >> 16) & 0xFF) * weights[n];
+                nGreen += ((p >> 8) & 0xFF) * weights[n];
+                nBlue += (p & 0xFF) * weights[n];
+            }
+            auto level = [&](uint32_t nSum) {
+                return std::min<uint32_t>(uint32_t((nSum * nReciprocal + (uint64_t(1) << 23)) >> 24), 255);
+            };
+            colour = TPixel((level(nRed) << 16) | (level(nGreen) << 8) | level(nBlue));
+            return true;
+        }
         DWORD dwResult = 0;
         for (const SChannel& channel : channels) {
-            uint64_t nSum = 0;
+            uint32_t nSum = 0;
             for (int n = 0; n < 4; ++n)
-                nSum += uint64_t((DWORD(corners[n]) & channel.dwMask) >> channel.nShift) * weights[n];
-            const DWORD dwLevel = DWORD((nSum + nTotal / 2) / nTotal);
-            dwResult |= (dwLevel << channel.nShift) & channel.dwMask;
+                nSum += ((DWORD(corners[n]) & channel.dwMask) >> channel.nShift) * weights[n];
+            const DWORD dwLevel = std::min(DWORD((nSum * nReciprocal + (uint64_t(1) << 23)) >> 24),
+                                           channel.dwMask >> channel.nShift);
+            dwResult |= dwLevel << channel.nShift;
         }
         colour = TPixel(dwResult);
         return true;
