@@ -48,8 +48,8 @@ bool ReadFrame(CSurface& sheet, std::vector<uint32_t>& pixels)
     if (bThirtyTwo) {
         pixels.resize(size_t(kSide) * kSide);
         for (int y = 0; y < kSide; ++y) {
-            const uint32_t* pRow = reinterpret_cast<const uint32_t*>(static_cast<BYTE*>(desc.lpSurface) +
-                                                                     y * desc.lPitch);
+            const uint32_t* pRow =
+                reinterpret_cast<const uint32_t*>(static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch);
             for (int x = 0; x < kSide; ++x)
                 pixels[size_t(y) * kSide + size_t(x)] = (uint32_t(pAlpha[y * nWidth + x]) << 24) |
                                                         (pRow[x] & 0x00FFFFFF);
@@ -91,10 +91,10 @@ void BM_SdlRenderCopyExBlend(benchmark::State& state)
     std::vector<uint32_t> pixels;
     const bench::CSdlSoftwareScreen screen;
     SDL_Renderer* pRenderer = screen.Renderer();
-    SDL_Surface* pFrame = ReadFrame(sheet, pixels) ? SDL_CreateRGBSurfaceWithFormatFrom(
-                                                         pixels.data(), kSide, kSide, 32, kSide * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888)
-                                                   : nullptr;
+    SDL_Surface* pFrame = ReadFrame(sheet, pixels)
+                              ? SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSide, kSide, 32, kSide * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888)
+                              : nullptr;
     SDL_Texture* pTexture = nullptr;
     if (pRenderer != nullptr && pFrame != nullptr)
         pTexture = SDL_CreateTextureFromSurface(pRenderer, pFrame);
