@@ -90,7 +90,9 @@
 //   CSurface loads a bitmap (.bmp) or a PNG picture (.png) by name from the
 //   program's resources (see quorvel_add_resources in the CMake package) or
 //   else from a file, and keeps the alpha of a picture that has one for
-//   CSprite's DrawBlended and DrawAdditive (examples/AlphaSprites.cpp); CSound
+//   CSprite's DrawBlended and DrawAdditive and for its turned draws,
+//   DrawRotated, DrawRotatedBlended and DrawRotatedAdditive
+//   (examples/AlphaSprites.cpp); CSound
 //   loads a PCM WAV file, and CMusic (one of the project's own additions)
 //   streams an OGG Vorbis or WAV file. A failed load draws or plays
 //   nothing; with the environment variable QUORVEL_TRACE=all and
