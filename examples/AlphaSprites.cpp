@@ -1,7 +1,10 @@
 // Sprites with alpha from a PNG sheet (resources/alpha_sheet.png, four
 // 32 x 32 frames drawn by MakeAlphaSheet.py): soft orbs blended over a
-// striped sky, a ring that fades in and out with DrawBlended's opacity, and
-// sparks added with DrawAdditive, which only brighten what they cover.
+// striped sky, a ring that fades in and out with DrawBlended's opacity,
+// sparks added with DrawAdditive, which only brighten what they cover, and
+// turning sprites: stars spinning at three strengths and one that turns as
+// it fades in and out (DrawRotatedBlended), and a large star wheeling
+// round as added light (DrawRotatedAdditive), all smoothed.
 // Started with "fullscreen" it runs in the 16-bit full-screen mode.
 
 #include "quorvelLibrary.h"
@@ -50,11 +53,14 @@ protected:
         m_sprite.SetFrame(kRing);
         const BYTE byFade = BYTE(127.5 + 127.5 * std::sin(t * 3.14159265));
         m_sprite.DrawBlended(160, 160, byFade);
-        // Stars at three fixed strengths.
+        // Stars at three fixed strengths, spinning, the faintest the largest.
         m_sprite.SetFrame(kStar);
-        m_sprite.DrawBlended(40, 170, 255);
-        m_sprite.DrawBlended(80, 170, 160);
-        m_sprite.DrawBlended(120, 170, 64);
+        const double dSpin = t * 90.0;
+        m_sprite.DrawRotatedBlended(40, 170, dSpin, 1.0, false, 255, true);
+        m_sprite.DrawRotatedBlended(80, 170, -dSpin, 1.25, false, 160, true);
+        m_sprite.DrawRotatedBlended(120, 170, dSpin * 0.5, 1.5, true, 64, true);
+        // A star that turns as it fades, in step with the ring.
+        m_sprite.DrawRotatedBlended(280, 40, t * -60.0, 1.5, false, byFade, true);
         // Sparks added onto the sky and beside an orb: light only gets brighter.
         m_sprite.SetFrame(kSpark);
         for (int i = 0; i < 8; ++i) {
@@ -63,6 +69,9 @@ protected:
             m_sprite.DrawAdditive(x, y, 255);
         }
         m_sprite.DrawAdditive(30, 80, 200);
+        // A large star wheeling round over the sky as added light.
+        m_sprite.SetFrame(kStar);
+        m_sprite.DrawRotatedAdditive(205, 40, t * 120.0, 1.75, false, 255, true);
         ++m_nFrame;
     }
 

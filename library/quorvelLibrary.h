@@ -90,7 +90,9 @@
 //   CSurface loads a bitmap (.bmp) or a PNG picture (.png) by name from the
 //   program's resources (see quorvel_add_resources in the CMake package) or
 //   else from a file, and keeps the alpha of a picture that has one for
-//   CSprite's DrawBlended and DrawAdditive (examples/AlphaSprites.cpp); CSound
+//   CSprite's DrawBlended and DrawAdditive and for its turned draws,
+//   DrawRotated, DrawRotatedBlended and DrawRotatedAdditive
+//   (examples/AlphaSprites.cpp); CSound
 //   loads a PCM WAV file, and CMusic (one of the project's own additions)
 //   streams an OGG Vorbis or WAV file. A failed load draws or plays
 //   nothing; with the environment variable QUORVEL_TRACE=all and
@@ -444,7 +446,21 @@ public:
     // that the fixed-point steps cannot carry it (some 2^32 pixels at scale
     // 1), an empty frame or one reaching outside its picture, no surface or
     // virtual screen, or a picture of another depth than the screen's.
+    // A picture with alpha (CSurface::GetAlpha) is drawn blended by it, as
+    // DrawBlended draws it at full opacity, keyed or not.
     bool DrawRotated(float x, float y, double dDegrees, double dScale, bool bMirror, bool bKey, bool bSmooth = false);
+    // Two of the project's own additions: the frame turned, scaled, mirrored
+    // and sampled as DrawRotated turns it, and weighed as DrawBlended and
+    // DrawAdditive weigh it: each pixel by its alpha times byOpacity / 255,
+    // the colour-key pixels of a picture without alpha left out. Smoothing
+    // weighs the alpha with the colours (each colour by its alpha), so that
+    // a frame's transparent pixels darken none of its edges. An opacity of 0
+    // draws nothing and succeeds; false, with nothing drawn, where
+    // DrawRotated is false.
+    bool DrawRotatedBlended(float x, float y, double dDegrees, double dScale, bool bMirror, BYTE byOpacity,
+                            bool bSmooth = false);
+    bool DrawRotatedAdditive(float x, float y, double dDegrees, double dScale, bool bMirror, BYTE byOpacity,
+                             bool bSmooth = false);
 
     // Two of the project's own additions: the frame blended onto the virtual
     // screen, placed and trimmed as Draw places and trims it, each pixel by
@@ -476,6 +492,10 @@ private:
     void UpdateCenter();
     // One of the project's own additions: what the two draws above share.
     bool DrawWeighted(float x, float y, BYTE byOpacity, bool bAdditive);
+    // One of the project's own additions: what the three turned draws share;
+    // bWeighed draws by alpha and opacity, otherwise as a copy.
+    bool DrawTurned(float x, float y, double dDegrees, double dScale, bool bMirror, bool bKey, bool bSmooth,
+                    bool bWeighed, BYTE byOpacity, bool bAdditive);
 };
 
 // One of the project's own additions: shapes in COLORREF colours (RGB(r, g,

@@ -50,6 +50,7 @@ quorvel_test_sources(quorvel_graphics_tests_sources
   graphics/PngFile.cpp
   graphics/FrameGolden.cpp
   graphics/AlphaTest.cpp
+  graphics/RotatedBlendTest.cpp
   graphics/PixelBlendTest.cpp)
 quorvel_test_sources(quorvel_graphics_tests_host_sources
   graphics/GraphicsHost.cpp

@@ -2,6 +2,7 @@
 // the turned frame covers is mapped back into the frame, in fixed point, and
 // the frame's pixel found there is written.
 
+#include "PixelBlend.h"
 #include "quorvelLibrary.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ void NarrowSpan(int64_t nStart, int64_t nStep, int64_t nLimit, int64_t& nFirst, 
 // The frame's pixel nearest the point, kept where the frame shows it.
 template <typename TPixel, bool bKeyed>
 struct CNearest {
+    typedef TPixel TValue;
     const BYTE* pFrame;
     int64_t nPitch;
     TPixel key;
@@ -158,6 +160,7 @@ void Weigh(uint32_t wx, uint32_t wy, int nBits, uint32_t (&w)[4])
 // shows nothing.
 template <typename TPixel, bool bKeyed>
 struct CBilinear {
+    typedef TPixel TValue;
     const BYTE* pFrame;
     int64_t nPitch;
     TPixel key;
@@ -232,6 +235,226 @@ struct CCopyPixel {
     void operator()(TPixel* pTarget, TPixel value) const { *pTarget = value; }
 };
 
+// A frame pixel with the weight it is drawn by: its alpha times the draw's
+// opacity, 0 where it shows nothing.
+template <typename TPixel>
+struct SWeighed {
+    TPixel colour;
+    uint32_t w;
+};
+
+// The weight of one frame pixel, from its alpha or, in a picture without
+// one, from whether it is the key.
+inline uint32_t WeightOf(uint32_t colour, const BYTE* pAlpha, uint32_t nOpacity, uint32_t nKey)
+{
+    return blend::Weight32(colour, pAlpha, nOpacity, nKey);
+}
+
+inline uint32_t WeightOf(uint16_t colour, const BYTE* pAlpha, uint32_t nOpacity, uint32_t nKey)
+{
+    if (pAlpha != nullptr)
+        return blend::Weight(*pAlpha, nOpacity);
+    return colour == nKey ? 0 : nOpacity;
+}
+
+// The alpha a frame pixel has: its own, or opaque but for the key.
+inline uint32_t AlphaOf(uint32_t colour, uint32_t nKey)
+{
+    return (colour & 0x00FFFFFF) == nKey ? 0 : 255;
+}
+
+inline uint32_t AlphaOf(uint16_t colour, uint32_t nKey)
+{
+    return colour == nKey ? 0 : 255;
+}
+
+// The frame's pixel nearest the point with its weight.
+template <typename TPixel>
+struct CNearestWeighed {
+    typedef SWeighed<TPixel> TValue;
+    const BYTE* pFrame;
+    int64_t nPitch;
+    const BYTE* pAlpha;
+    int64_t nAlphaPitch;
+    uint32_t nKey;
+    uint32_t nOpacity;
+
+    bool Sample(int64_t x, int64_t y, TValue& value) const
+    {
+        const int64_t nColumn = x >> kFraction;
+        const int64_t nRow = y >> kFraction;
+        value.colour = reinterpret_cast<const TPixel*>(pFrame + nRow * nPitch)[nColumn];
+        value.w = WeightOf(value.colour, pAlpha != nullptr ? pAlpha + nRow * nAlphaPitch + nColumn : nullptr, nOpacity,
+                           nKey);
+        return value.w != 0;
+    }
+};
+
+// The four frame pixels around the point weighed by their nearness and by
+// their alpha: each colour counts as much as it shows, so that a transparent
+// neighbour lends its colour to no edge, and the alpha is weighed alike.
+template <typename TPixel>
+struct CBilinearWeighed {
+    typedef SWeighed<TPixel> TValue;
+    const BYTE* pFrame;
+    int64_t nPitch;
+    const BYTE* pAlpha;
+    int64_t nAlphaPitch;
+    uint32_t nKey;
+    uint32_t nOpacity;
+    int64_t nWidth;
+    int64_t nHeight;
+    SChannel channels[3];
+    CMix16 mix16;
+
+    __attribute__((always_inline)) bool Sample(int64_t x, int64_t y, TValue& value) const
+    {
+        const int64_t fx = x - kOne / 2;
+        const int64_t fy = y - kOne / 2;
+        const int64_t x0 = fx >> kFraction;
+        const int64_t y0 = fy >> kFraction;
+        const uint32_t wx = uint32_t((fx >> (kFraction - 8)) & 0xFF);
+        const uint32_t wy = uint32_t((fy >> (kFraction - 8)) & 0xFF);
+        const int64_t xa = std::max<int64_t>(x0, 0);
+        const int64_t xb = std::min<int64_t>(x0 + 1, nWidth - 1);
+        const int64_t ya = std::max<int64_t>(y0, 0);
+        const int64_t yb = std::min<int64_t>(y0 + 1, nHeight - 1);
+        const TPixel* pTop = reinterpret_cast<const TPixel*>(pFrame + ya * nPitch);
+        const TPixel* pBottom = reinterpret_cast<const TPixel*>(pFrame + yb * nPitch);
+        const TPixel corners[4] = {pTop[xa], pTop[xb], pBottom[xa], pBottom[xb]};
+        uint32_t alphas[4];
+        if (pAlpha != nullptr) {
+            const BYTE* pAlphaTop = pAlpha + ya * nAlphaPitch;
+            const BYTE* pAlphaBottom = pAlpha + yb * nAlphaPitch;
+            alphas[0] = pAlphaTop[xa];
+            alphas[1] = pAlphaTop[xb];
+            alphas[2] = pAlphaBottom[xa];
+            alphas[3] = pAlphaBottom[xb];
+        } else {
+            for (int n = 0; n < 4; ++n)
+                alphas[n] = AlphaOf(corners[n], nKey);
+        }
+        uint32_t nAlpha = alphas[0];
+        if (alphas[1] == nAlpha && alphas[2] == nAlpha && alphas[3] == nAlpha) {
+            // Four pixels of one alpha mix as the unweighed ones do.
+            if (nAlpha == 0)
+                return false;
+            uint32_t w[4];
+            if (sizeof(TPixel) == 4) {
+                Weigh(wx, wy, 8, w);
+                const uint32_t p[4] = {uint32_t(corners[0]), uint32_t(corners[1]), uint32_t(corners[2]),
+                                       uint32_t(corners[3])};
+                value.colour = TPixel(CMix32::Mix(p, w));
+            } else {
+                Weigh(wx, wy, 5, w);
+                const uint16_t p[4] = {uint16_t(corners[0]), uint16_t(corners[1]), uint16_t(corners[2]),
+                                       uint16_t(corners[3])};
+                value.colour = TPixel(mix16.Mix(p, w));
+            }
+        } else if (!MixByAlpha(corners, alphas, wx, wy, value.colour, nAlpha)) {
+            return false;
+        }
+        value.w = blend::Weight(nAlpha, nOpacity);
+        return value.w != 0;
+    }
+
+    bool MixByAlpha(const TPixel (&corners)[4], const uint32_t (&alphas)[4], uint32_t wx, uint32_t wy, TPixel& colour,
+                    uint32_t& nAlpha) const
+    {
+        // Nearness in parts of 256 keeps every sum below within 32 bits.
+        uint32_t nearness[4];
+        Weigh(wx, wy, 8, nearness);
+        uint32_t weights[4];
+        uint32_t nTotal = 0;
+        for (int n = 0; n < 4; ++n) {
+            weights[n] = nearness[n] * alphas[n];
+            nTotal += weights[n];
+        }
+        nAlpha = (nTotal + 128) >> 8;
+        if (nAlpha == 0)
+            return false;
+        // One division for the three channels: each sum is scaled by the total's reciprocal.
+        const uint64_t nReciprocal = ((uint64_t(1) << 24) + nTotal / 2) / nTotal;
+        if (sizeof(TPixel) == 4) {
+            uint32_t nRed = 0, nGreen = 0, nBlue = 0;
+            for (int n = 0; n < 4; ++n) {
+                const uint32_t p = uint32_t(corners[n]);
+                nRed += ((p >> 16) & 0xFF) * weights[n];
+                nGreen += ((p >> 8) & 0xFF) * weights[n];
+                nBlue += (p & 0xFF) * weights[n];
+            }
+            auto level = [&](uint32_t nSum) {
+                return std::min<uint32_t>(uint32_t((nSum * nReciprocal + (uint64_t(1) << 23)) >> 24), 255);
+            };
+            colour = TPixel((level(nRed) << 16) | (level(nGreen) << 8) | level(nBlue));
+            return true;
+        }
+        if (sizeof(TPixel) == 4) {
+            uint32_t nRed = 0, nGreen = 0, nBlue = 0;
+            for (int n = 0; n < 4; ++n) {
+                const uint32_t p = uint32_t(corners[n]);
+                nRed += ((p >> 16) & 0xFF) * weights[n];
+                nGreen += ((p >> 8) & 0xFF) * weights[n];
+                nBlue += (p & 0xFF) * weights[n];
+            }
+            auto level = [&](uint32_t nSum) {
+                return std::min<uint32_t>(uint32_t((nSum * nReciprocal + (uint64_t(1) << 23)) >> 24), 255);
+            };
+            colour = TPixel((level(nRed) << 16) | (level(nGreen) << 8) | level(nBlue));
+            return true;
+        }
+        DWORD dwResult = 0;
+        for (const SChannel& channel : channels) {
+            uint32_t nSum = 0;
+            for (int n = 0; n < 4; ++n)
+                nSum += ((DWORD(corners[n]) & channel.dwMask) >> channel.nShift) * weights[n];
+            const DWORD dwLevel = std::min(DWORD((nSum * nReciprocal + (uint64_t(1) << 23)) >> 24),
+                                           channel.dwMask >> channel.nShift);
+            dwResult |= dwLevel << channel.nShift;
+        }
+        colour = TPixel(dwResult);
+        return true;
+    }
+};
+
+// Writes one weighed pixel onto the screen, blended or added as the
+// straight draws blend and add.
+template <bool bAdd>
+struct CWeighPixel32 {
+    void operator()(uint32_t* pTarget, const SWeighed<uint32_t>& value) const
+    {
+        const uint32_t s = value.colour & 0x00FFFFFF;
+        if (bAdd)
+            *pTarget = blend::Add32(s, *pTarget, value.w);
+        else
+            *pTarget = value.w == 255 ? s : blend::Mix32(s, *pTarget, value.w);
+    }
+};
+
+template <bool bAdd>
+struct CWeighPixel16 {
+    blend::EFormat16 format;
+    void operator()(uint16_t* pTarget, const SWeighed<uint16_t>& value) const
+    {
+        if (bAdd)
+            *pTarget = blend::Add16(value.colour, *pTarget, value.w, format);
+        else
+            *pTarget = value.w == 255 ? value.colour : blend::Mix16(value.colour, *pTarget, value.w, format);
+    }
+};
+
+template <bool bAdd>
+CWeighPixel32<bAdd> WriterOf(uint32_t*, blend::EFormat16)
+{
+    return CWeighPixel32<bAdd>();
+}
+
+template <bool bAdd>
+CWeighPixel16<bAdd> WriterOf(uint16_t*, blend::EFormat16 format)
+{
+    return CWeighPixel16<bAdd>{format};
+}
+
 // Every row of the screen that the frame reaches, each over the columns
 // whose points fall inside the frame: found exactly first, so that no column
 // of a span needs a test of its own.
@@ -255,7 +478,7 @@ void MapRows(const CLockedSurface& target, const SMapping& m, int64_t nFrameWidt
         int64_t x = x0 + nFirst * m.xi;
         int64_t y = y0 + nFirst * m.yi;
         for (int64_t i = nFirst; i <= nLast; ++i, ++pTarget, x += m.xi, y += m.yi) {
-            TPixel value;
+            typename TSampler::TValue value;
             if (sampler.Sample(x, y, value))
                 write(pTarget, value);
         }
@@ -298,6 +521,60 @@ void DrawIn(const CLockedSurface& target, const CLockedSurface& source, const RE
         DrawPixels<TPixel, false>(target, source, rcFrame, TPixel(dwKey), bSmooth, m, nFirstRow, nLastRow);
 }
 
+// How a weighed draw reads its frame: the frame's alpha (or null), the key
+// of a picture without alpha (or blend::kNoKey), the opacity and the mode.
+struct SWeighing {
+    const BYTE* pAlpha;
+    int64_t nAlphaPitch;
+    uint32_t nKey;
+    uint32_t nOpacity;
+    blend::EFormat16 format;
+};
+
+template <typename TPixel, bool bAdd>
+void DrawWeighedPixels(const CLockedSurface& target, const CLockedSurface& source, const RECT& rcFrame,
+                       const SWeighing& weighing, bool bSmooth, const SMapping& m, int64_t nFirstRow, int64_t nLastRow)
+{
+    const int64_t nWidth = int64_t(rcFrame.right) - rcFrame.left;
+    const int64_t nHeight = int64_t(rcFrame.bottom) - rcFrame.top;
+    const BYTE* pFrame = source.Row(rcFrame.top) + int64_t(rcFrame.left) * int64_t(sizeof(TPixel));
+    const int64_t nPitch = int64_t(source.Desc().lPitch);
+    const BYTE* pAlpha = weighing.pAlpha != nullptr
+                             ? weighing.pAlpha + int64_t(rcFrame.top) * weighing.nAlphaPitch + rcFrame.left
+                             : nullptr;
+    const auto write = WriterOf<bAdd>(static_cast<TPixel*>(nullptr), weighing.format);
+    if (bSmooth) {
+        const DDPIXELFORMAT& format = source.Desc().ddpfPixelFormat;
+        const CBilinearWeighed<TPixel> sampler{
+            pFrame,
+            nPitch,
+            pAlpha,
+            weighing.nAlphaPitch,
+            weighing.nKey,
+            weighing.nOpacity,
+            nWidth,
+            nHeight,
+            {ChannelOf(format.dwRBitMask), ChannelOf(format.dwGBitMask), ChannelOf(format.dwBBitMask)},
+            CMix16{((format.dwRBitMask | format.dwBBitMask) & 0xFFFF) | (format.dwGBitMask & 0xFFFF) << 16}};
+        MapRows<TPixel>(target, m, nWidth, nHeight, nFirstRow, nLastRow, sampler, write);
+    } else {
+        const CNearestWeighed<TPixel> sampler{pFrame,        nPitch,           pAlpha, weighing.nAlphaPitch,
+                                              weighing.nKey, weighing.nOpacity};
+        MapRows<TPixel>(target, m, nWidth, nHeight, nFirstRow, nLastRow, sampler, write);
+    }
+}
+
+template <typename TPixel>
+void DrawWeighedIn(const CLockedSurface& target, const CLockedSurface& source, const RECT& rcFrame,
+                   const SWeighing& weighing, bool bAdditive, bool bSmooth, const SMapping& m, int64_t nFirstRow,
+                   int64_t nLastRow)
+{
+    if (bAdditive)
+        DrawWeighedPixels<TPixel, true>(target, source, rcFrame, weighing, bSmooth, m, nFirstRow, nLastRow);
+    else
+        DrawWeighedPixels<TPixel, false>(target, source, rcFrame, weighing, bSmooth, m, nFirstRow, nLastRow);
+}
+
 // The sine and cosine of the angle, exact at every quarter turn, so that a
 // quarter turn moves each pixel whole.
 void SineCosine(double dDegrees, double& dSine, double& dCosine)
@@ -333,6 +610,24 @@ bool Fits(double dValue, double dLargest)
 
 bool CSprite::DrawRotated(float x, float y, double dDegrees, double dScale, bool bMirror, bool bKey, bool bSmooth)
 {
+    return DrawTurned(x, y, dDegrees, dScale, bMirror, bKey, bSmooth, false, 255, false);
+}
+
+bool CSprite::DrawRotatedBlended(float x, float y, double dDegrees, double dScale, bool bMirror, BYTE byOpacity,
+                                 bool bSmooth)
+{
+    return DrawTurned(x, y, dDegrees, dScale, bMirror, true, bSmooth, true, byOpacity, false);
+}
+
+bool CSprite::DrawRotatedAdditive(float x, float y, double dDegrees, double dScale, bool bMirror, BYTE byOpacity,
+                                  bool bSmooth)
+{
+    return DrawTurned(x, y, dDegrees, dScale, bMirror, true, bSmooth, true, byOpacity, true);
+}
+
+bool CSprite::DrawTurned(float x, float y, double dDegrees, double dScale, bool bMirror, bool bKey, bool bSmooth,
+                         bool bWeighed, BYTE byOpacity, bool bAdditive)
+{
     IDirectDrawSurface7* pSource = m_pSurface != nullptr ? m_pSurface->GetSurface() : nullptr;
     if (pSource == nullptr || m_pBB == nullptr || pSource == m_pBB)
         return false;
@@ -359,8 +654,13 @@ bool CSprite::DrawRotated(float x, float y, double dDegrees, double dScale, bool
         m_rcSprite.bottom > LONG(source.Desc().dwHeight))
         return false;
 
+    // A picture with alpha is always drawn by it; one without leaves out its key when weighed, as DrawBlended does.
+    const BYTE* pAlphaPlane = m_pSurface->GetAlpha();
+    if (pAlphaPlane != nullptr)
+        bWeighed = true;
     DDCOLORKEY key = {0, 0};
-    const bool bKeyed = bKey && pSource->GetColorKey(DDCKEY_SRCBLT, &key) == DD_OK;
+    const bool bKeyed = (bKey || bWeighed) && pAlphaPlane == nullptr &&
+                        pSource->GetColorKey(DDCKEY_SRCBLT, &key) == DD_OK;
 
     double dSine, dCosine;
     SineCosine(dDegrees, dSine, dCosine);
@@ -422,6 +722,19 @@ bool CSprite::DrawRotated(float x, float y, double dDegrees, double dScale, bool
         m.xj = -m.xj;
     }
 
+    if (bWeighed && byOpacity == 0)
+        return true;
+    if (bWeighed) {
+        const SWeighing weighing{
+            pAlphaPlane, int64_t(source.Desc().dwWidth),
+            bKeyed ? key.dwColorSpaceLowValue & (nBits == 32 ? 0x00FFFFFFu : 0xFFFFu) : blend::kNoKey, byOpacity,
+            target.Desc().ddpfPixelFormat.dwGBitMask == 0x03E0 ? blend::EFormat16::kRgb555 : blend::EFormat16::kRgb565};
+        if (nBits == 32)
+            DrawWeighedIn<uint32_t>(target, source, m_rcSprite, weighing, bAdditive, bSmooth, m, nFirstRow, nLastRow);
+        else
+            DrawWeighedIn<uint16_t>(target, source, m_rcSprite, weighing, bAdditive, bSmooth, m, nFirstRow, nLastRow);
+        return true;
+    }
     if (nBits == 32)
         DrawIn<uint32_t>(target, source, m_rcSprite, bKeyed, key.dwColorSpaceLowValue, bSmooth, m, nFirstRow, nLastRow);
     else

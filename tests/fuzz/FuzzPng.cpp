@@ -54,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             if (!sprite.DrawBlended(x, y, byOpacity) || !sprite.DrawAdditive(x, y, byOpacity))
                 fuzz::Stop("a loaded picture does not draw");
             sprite.Draw(x, y, true);
+            // Turned and weighed, a sprite answers as the plain turned draw does.
+            const double dDegrees = byCenter * 1.5;
+            const double dScale = 0.5 + byOpacity / 64.0;
+            const bool bMirror = (byCenter & 1) != 0;
+            const bool bSmooth = (byOpacity & 1) != 0;
+            const bool bTurned = sprite.DrawRotated(x, y, dDegrees, dScale, bMirror, true, bSmooth);
+            if (sprite.DrawRotatedBlended(x, y, dDegrees, dScale, bMirror, byOpacity, bSmooth) != bTurned ||
+                sprite.DrawRotatedAdditive(x, y, dDegrees, dScale, bMirror, byOpacity, bSmooth) != bTurned)
+                fuzz::Stop("a turned blend answers otherwise than the turned draw");
             CSurface copy(surface);
             CSprite other(&copy);
             other.DrawBlended(y, x, BYTE(255 - byOpacity));
