@@ -8,8 +8,7 @@
 
 namespace host {
 
-class CAcquiredDevice
-    : public CComObject<IDirectInputDevice7A, IID_IDirectInputDevice7A, EObjectFamily::kDirectInput> {
+class CAcquiredDevice : public CComObject<IDirectInputDevice7A, IID_IDirectInputDevice7A, EObjectFamily::kDirectInput> {
 public:
     HRESULT WINAPI SetCooperativeLevel(HWND hwnd, DWORD dwFlags) override;
     HRESULT WINAPI Unacquire() override;
