@@ -20,7 +20,6 @@ awk 'BEGIN {
 mkdir "$work/rec"
 (cd "$work/rec" && QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT="$work/minute.script" \
   QUORVEL_RECORD="$work/minute.qrp" timeout 60 "$paint") || fail "the recording ended with status $?"
-[[ $(od -An -tu1 -j4 -N1 "$work/minute.qrp" | tr -d ' ') == 3 ]] || fail "the recording is not of version 3"
 stats=$("$tool" stats "$work/minute.qrp")
 [[ $stats == *"3601 frames"* ]] || fail "the recording is not of 3601 frames: $stats"
 moves=$(grep -o 'pointer events: [0-9]*' <<<"$stats" | grep -o '[0-9]*$')
@@ -28,6 +27,7 @@ moves=$(grep -o 'pointer events: [0-9]*' <<<"$stats" | grep -o '[0-9]*$')
 bytes=$(size "$work/minute.qrp")
 echo "a minute of mouse painting: $bytes bytes"
 ((bytes < 65536)) || fail "a minute of mouse painting takes $bytes bytes, 64 KB or more"
+[[ $(od -An -tu1 -j4 -N1 "$work/minute.qrp" | tr -d ' ') == 3 ]] || fail "the recording is not of version 3"
 
 mkdir "$work/play"
 said=$(cd "$work/play" && env QUORVEL_BACKEND=headless QUORVEL_HEADLESS_SCRIPT= QUORVEL_RECORD= \
