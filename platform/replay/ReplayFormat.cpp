@@ -16,6 +16,11 @@ enum : uint8_t {
     kTagClockOnce = 0x04,
     // The clock of a recent frame: its place among them.
     kTagClockAgain = 0x05,
+    // The pointer's events of a call, as events (version 3 on).
+    kTagPointer = 0x06,
+    // The commonest of those: one move of the pointer in the same window at
+    // the frame's first call, and none at its second: the distance alone.
+    kTagPointerMoved = 0x07,
     kTagPresent = 0x10,
     kTagPresentHashed = 0x11,
     kTagEnd = 0x12,
@@ -202,8 +207,234 @@ bool OnlyClock(const SReplayFrame& frame)
     return true;
 }
 
+bool IsPointerAnswer(const SReplayRecord& record)
+{
+    return record.m_kind == SReplayRecord::kAnswer && record.m_query == EQuery::kPointerEvents;
+}
+
+// One event of the pointer's answer, its fields as the answer lays them out.
+struct SRawPointerEvent {
+    uint8_t m_nKind = 0;
+    uint64_t m_nWindow = 0;
+    int32_t m_nX = 0;
+    int32_t m_nY = 0;
+    uint8_t m_nButton = 0;
+    uint32_t m_nNotches = 0;
+    std::string m_text;
+};
+
+constexpr size_t kRawPointerEventBytes = 1 + 8 + 4 + 4 + 1 + 4 + 2;
+
+uint64_t TakeLittle(const uint8_t* p, int nBytes)
+{
+    uint64_t n = 0;
+    for (int i = 0; i < nBytes; ++i)
+        n |= uint64_t(p[i]) << (8 * i);
+    return n;
+}
+
+void PutLittle(std::vector<uint8_t>& out, uint64_t n, int nBytes)
+{
+    for (int i = 0; i < nBytes; ++i)
+        out.push_back(uint8_t(n >> (8 * i)));
+}
+
+// False unless the answer is whole events and nothing else.
+bool SplitPointerEvents(const std::vector<uint8_t>& answer, std::vector<SRawPointerEvent>& events)
+{
+    size_t i = 0;
+    while (i < answer.size()) {
+        if (answer.size() - i < kRawPointerEventBytes)
+            return false;
+        const uint8_t* p = answer.data() + i;
+        SRawPointerEvent event;
+        event.m_nKind = p[0];
+        event.m_nWindow = TakeLittle(p + 1, 8);
+        event.m_nX = int32_t(uint32_t(TakeLittle(p + 9, 4)));
+        event.m_nY = int32_t(uint32_t(TakeLittle(p + 13, 4)));
+        event.m_nButton = p[17];
+        event.m_nNotches = uint32_t(TakeLittle(p + 18, 4));
+        const size_t nText = size_t(TakeLittle(p + 22, 2));
+        i += kRawPointerEventBytes;
+        if (answer.size() - i < nText)
+            return false;
+        event.m_text.assign(reinterpret_cast<const char*>(answer.data() + i), nText);
+        i += nText;
+        events.push_back(std::move(event));
+    }
+    return true;
+}
+
+void JoinPointerEvent(std::vector<uint8_t>& answer, const SRawPointerEvent& event)
+{
+    answer.push_back(event.m_nKind);
+    PutLittle(answer, event.m_nWindow, 8);
+    PutLittle(answer, uint32_t(event.m_nX), 4);
+    PutLittle(answer, uint32_t(event.m_nY), 4);
+    answer.push_back(event.m_nButton);
+    PutLittle(answer, event.m_nNotches, 4);
+    PutLittle(answer, event.m_text.size(), 2);
+    answer.insert(answer.end(), event.m_text.begin(), event.m_text.end());
+}
+
+uint64_t ZigZag(int64_t n)
+{
+    return (uint64_t(n) << 1) ^ uint64_t(n >> 63);
+}
+
+int64_t UnZigZag(uint64_t n)
+{
+    return int64_t(n >> 1) ^ -int64_t(n & 1);
+}
+
+// An event's first byte: its kind in the low three bits, then which fields follow.
+constexpr uint8_t kPointerKindMask = 0x07;
+constexpr uint8_t kPointerNewWindow = 0x08;
+constexpr uint8_t kPointerButton = 0x10;
+constexpr uint8_t kPointerNotches = 0x20;
+constexpr uint8_t kPointerText = 0x40;
+constexpr uint8_t kPointerMore = 0x80;
+
+// The pointer record's first varint: the call, shifted past these.
+constexpr uint64_t kPointerHasEvents = 1;
+constexpr uint64_t kPointerEmptyAfter = 2;
+constexpr uint64_t kPointerNewArg = 4;
+constexpr unsigned kPointerCallShift = 3;
+
+bool DecodePointer(CCursor& in, bool bMoved, CReplayFrameCoder& coder, SReplayFrame& frame)
+{
+    uint64_t nHead = uint64_t(1) << kPointerCallShift | kPointerEmptyAfter | kPointerHasEvents;
+    if (!bMoved && !in.Varint(nHead))
+        return false;
+    const uint64_t nCall = nHead >> kPointerCallShift;
+    const bool bEmptyAfter = (nHead & kPointerEmptyAfter) != 0;
+    if (nCall == 0 || nCall + (bEmptyAfter ? 1 : 0) > UINT32_MAX)
+        return false;
+    uint64_t nArg = coder.m_nPointerArg;
+    if ((nHead & kPointerNewArg) != 0 && !in.Varint(nArg))
+        return false;
+    std::vector<uint8_t> answer;
+    if ((nHead & kPointerHasEvents) != 0) {
+        uint64_t nWindow = coder.m_nPointerWindow;
+        int64_t nX = coder.m_nPointerX;
+        int64_t nY = coder.m_nPointerY;
+        for (bool bMore = true; bMore;) {
+            uint8_t nFlags = 0;
+            uint64_t nDx, nDy;
+            if ((!bMoved && !in.Byte(nFlags)) || ((nFlags & kPointerNewWindow) != 0 && !in.Fixed64(nWindow)) ||
+                !in.Varint(nDx) || !in.Varint(nDy))
+                return false;
+            SRawPointerEvent event;
+            event.m_nKind = nFlags & kPointerKindMask;
+            event.m_nWindow = nWindow;
+            nX += UnZigZag(nDx);
+            nY += UnZigZag(nDy);
+            if (nX < INT32_MIN || nX > INT32_MAX || nY < INT32_MIN || nY > INT32_MAX)
+                return false;
+            event.m_nX = int32_t(nX);
+            event.m_nY = int32_t(nY);
+            uint64_t nNotches = 0;
+            if (((nFlags & kPointerButton) != 0 && !in.Byte(event.m_nButton)) ||
+                ((nFlags & kPointerNotches) != 0 && (!in.Varint(nNotches) || nNotches > UINT32_MAX)) ||
+                ((nFlags & kPointerText) != 0 && !in.String(event.m_text, 0xFFFF)))
+                return false;
+            event.m_nNotches = uint32_t(nNotches);
+            JoinPointerEvent(answer, event);
+            if (answer.size() > kMaxAnswer)
+                return false;
+            bMore = (nFlags & kPointerMore) != 0;
+        }
+    }
+    SReplayRecord record;
+    record.m_kind = SReplayRecord::kAnswer;
+    record.m_query = EQuery::kPointerEvents;
+    record.m_nArg = nArg;
+    record.m_nCall = uint32_t(nCall);
+    DiffAnswers(coder.PointerAnswer(nArg), answer, record);
+    coder.FollowPointer(record);
+    frame.m_records.push_back(record);
+    if (bEmptyAfter) {
+        record.m_nCall = uint32_t(nCall + 1);
+        record.m_nLength = 0;
+        record.m_changes.clear();
+        coder.FollowPointer(record);
+        frame.m_records.push_back(std::move(record));
+    }
+    return true;
+}
+
+// Writes a pointer's answer as events when it reads back as the same record,
+// and the record after it too when that is the answer gone empty at the next
+// call; the records it took, or 0 when it is to be written as changes.
+size_t PutPointer(std::vector<uint8_t>& payload, CReplayFrameCoder& coder, const std::vector<SReplayRecord>& records,
+                  size_t nAt)
+{
+    const SReplayRecord& record = records[nAt];
+    std::vector<uint8_t> answer = coder.PointerAnswer(record.m_nArg);
+    ApplyChanges(record, answer);
+    SReplayRecord same;
+    DiffAnswers(coder.PointerAnswer(record.m_nArg), answer, same);
+    std::vector<SRawPointerEvent> events;
+    if (same.m_nLength != record.m_nLength || same.m_changes != record.m_changes ||
+        !SplitPointerEvents(answer, events) || uint64_t(record.m_nCall) >= (uint64_t(1) << 61))
+        return 0;
+    for (const SRawPointerEvent& event : events) {
+        if (event.m_nKind > kPointerKindMask)
+            return 0;
+    }
+    const bool bEmptyAfter = nAt + 1 < records.size() && IsPointerAnswer(records[nAt + 1]) &&
+                             records[nAt + 1].m_nArg == record.m_nArg &&
+                             uint64_t(records[nAt + 1].m_nCall) == uint64_t(record.m_nCall) + 1 &&
+                             records[nAt + 1].m_nLength == 0 && records[nAt + 1].m_changes.empty();
+    const bool bNewArg = record.m_nArg != coder.m_nPointerArg;
+    const bool bMoved = record.m_nCall == 1 && bEmptyAfter && !bNewArg && events.size() == 1 &&
+                        events[0].m_nKind == 0 && events[0].m_nWindow == coder.m_nPointerWindow &&
+                        events[0].m_nButton == 0 && events[0].m_nNotches == 0 && events[0].m_text.empty();
+    if (bMoved) {
+        payload.push_back(kTagPointerMoved);
+    } else {
+        payload.push_back(kTagPointer);
+        PutVarint(payload, uint64_t(record.m_nCall) << kPointerCallShift | (bNewArg ? kPointerNewArg : 0) |
+                               (bEmptyAfter ? kPointerEmptyAfter : 0) | (events.empty() ? 0 : kPointerHasEvents));
+        if (bNewArg)
+            PutVarint(payload, record.m_nArg);
+    }
+    uint64_t nWindow = coder.m_nPointerWindow;
+    int64_t nX = coder.m_nPointerX;
+    int64_t nY = coder.m_nPointerY;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const SRawPointerEvent& event = events[i];
+        const uint8_t nFlags =
+            uint8_t(event.m_nKind | (event.m_nWindow != nWindow ? kPointerNewWindow : 0) |
+                    (event.m_nButton != 0 ? kPointerButton : 0) | (event.m_nNotches != 0 ? kPointerNotches : 0) |
+                    (!event.m_text.empty() ? kPointerText : 0) | (i + 1 < events.size() ? kPointerMore : 0));
+        if (!bMoved)
+            payload.push_back(nFlags);
+        if ((nFlags & kPointerNewWindow) != 0)
+            PutFixed64(payload, event.m_nWindow);
+        PutVarint(payload, ZigZag(int64_t(event.m_nX) - nX));
+        PutVarint(payload, ZigZag(int64_t(event.m_nY) - nY));
+        if ((nFlags & kPointerButton) != 0)
+            payload.push_back(event.m_nButton);
+        if ((nFlags & kPointerNotches) != 0)
+            PutVarint(payload, event.m_nNotches);
+        if ((nFlags & kPointerText) != 0)
+            PutString(payload, event.m_text);
+        nWindow = event.m_nWindow;
+        nX = event.m_nX;
+        nY = event.m_nY;
+    }
+    coder.FollowPointer(record);
+    if (bEmptyAfter) {
+        coder.FollowPointer(records[nAt + 1]);
+        return 2;
+    }
+    return 1;
+}
+
 bool DecodeFrame(CCursor in, CReplayFrameCoder& coder, EQuery lastQuery, SReplayFrame& frame)
 {
+    const bool bPointerRecords = coder.Version() >= 3;
     for (;;) {
         uint8_t nTag;
         if (!in.Byte(nTag))
@@ -220,9 +451,20 @@ bool DecodeFrame(CCursor in, CReplayFrameCoder& coder, EQuery lastQuery, SReplay
         if (nTag == kTagClockAgain) {
             uint8_t nPlace;
             const std::vector<SReplayRecord>* pRecent = in.Byte(nPlace) ? coder.Recent(nPlace) : nullptr;
-            if (pRecent == nullptr || !frame.m_records.empty())
+            if (pRecent == nullptr)
                 return false;
-            frame.m_records = *pRecent;
+            // Before version 3 the recent clock was the frame's only record;
+            // from then on the pointer's answers may come before it.
+            for (const SReplayRecord& record : frame.m_records) {
+                if (!bPointerRecords || !IsPointerAnswer(record))
+                    return false;
+            }
+            frame.m_records.insert(frame.m_records.end(), pRecent->begin(), pRecent->end());
+            continue;
+        }
+        if ((nTag == kTagPointer || nTag == kTagPointerMoved) && bPointerRecords) {
+            if (!DecodePointer(in, nTag == kTagPointerMoved, coder, frame))
+                return false;
             continue;
         }
         if (nTag == kTagEnd) {
@@ -243,6 +485,8 @@ bool DecodeFrame(CCursor in, CReplayFrameCoder& coder, EQuery lastQuery, SReplay
         SReplayRecord record;
         if (!DecodeRecord(in, nTag, lastQuery, record))
             return false;
+        if (IsPointerAnswer(record))
+            coder.FollowPointer(record);
         frame.m_records.push_back(std::move(record));
     }
 }
@@ -322,17 +566,49 @@ const std::vector<SReplayRecord>* CReplayFrameCoder::Recent(size_t nPlace) const
     return nPlace < m_recent.size() ? &m_recent[nPlace] : nullptr;
 }
 
+bool CReplayFrameCoder::ClockAlone(const SReplayFrame& frame) const
+{
+    if (m_nVersion < 3)
+        return OnlyClock(frame);
+    bool bClock = false;
+    for (const SReplayRecord& record : frame.m_records) {
+        if (record.m_kind == SReplayRecord::kClock)
+            bClock = true;
+        else if (!IsPointerAnswer(record))
+            return false;
+    }
+    return bClock;
+}
+
+void CReplayFrameCoder::FollowPointer(const SReplayRecord& record)
+{
+    std::vector<uint8_t>& answer = m_pointer[record.m_nArg];
+    ApplyChanges(record, answer);
+    m_nPointerArg = record.m_nArg;
+    std::vector<SRawPointerEvent> events;
+    if (SplitPointerEvents(answer, events) && !events.empty()) {
+        m_nPointerWindow = events.back().m_nWindow;
+        m_nPointerX = events.back().m_nX;
+        m_nPointerY = events.back().m_nY;
+    }
+}
+
 void CReplayFrameCoder::Remember(const SReplayFrame& frame)
 {
-    if (!OnlyClock(frame))
+    if (!ClockAlone(frame))
         return;
+    std::vector<SReplayRecord> clock;
+    for (const SReplayRecord& record : frame.m_records) {
+        if (record.m_kind == SReplayRecord::kClock)
+            clock.push_back(record);
+    }
     for (size_t i = 0; i < m_recent.size(); ++i) {
-        if (SameClock(m_recent[i], frame.m_records)) {
+        if (SameClock(m_recent[i], clock)) {
             std::rotate(m_recent.begin(), m_recent.begin() + ptrdiff_t(i), m_recent.begin() + ptrdiff_t(i) + 1);
             return;
         }
     }
-    m_recent.insert(m_recent.begin(), frame.m_records);
+    m_recent.insert(m_recent.begin(), std::move(clock));
     if (m_recent.size() > kRecentClocks)
         m_recent.pop_back();
 }
@@ -340,18 +616,59 @@ void CReplayFrameCoder::Remember(const SReplayFrame& frame)
 std::vector<uint8_t> CReplayFrameCoder::Encode(const SReplayFrame& frame)
 {
     std::vector<uint8_t> payload;
-    bool bNamed = false;
-    if (OnlyClock(frame)) {
-        for (size_t i = 0; i < m_recent.size() && !bNamed; ++i) {
-            if (SameClock(m_recent[i], frame.m_records)) {
-                payload.push_back(kTagClockAgain);
-                payload.push_back(uint8_t(i));
-                bNamed = true;
+    if (m_nVersion < 3) {
+        bool bNamed = false;
+        if (OnlyClock(frame)) {
+            for (size_t i = 0; i < m_recent.size() && !bNamed; ++i) {
+                if (SameClock(m_recent[i], frame.m_records)) {
+                    payload.push_back(kTagClockAgain);
+                    payload.push_back(uint8_t(i));
+                    bNamed = true;
+                }
             }
         }
+        if (!bNamed)
+            PutRecords(payload, frame.m_records);
+    } else {
+        // The recent clock is named where the frame's clock records begin,
+        // when they run together and the others are the pointer's answers.
+        const std::vector<SReplayRecord>& records = frame.m_records;
+        size_t nClock = 0;
+        while (nClock < records.size() && records[nClock].m_kind != SReplayRecord::kClock)
+            ++nClock;
+        size_t nClockEnd = nClock;
+        while (nClockEnd < records.size() && records[nClockEnd].m_kind == SReplayRecord::kClock)
+            ++nClockEnd;
+        int nPlace = -1;
+        bool bRunTogether = ClockAlone(frame);
+        for (size_t i = nClockEnd; i < records.size(); ++i)
+            bRunTogether = bRunTogether && records[i].m_kind != SReplayRecord::kClock;
+        if (bRunTogether) {
+            const std::vector<SReplayRecord> clock(records.begin() + ptrdiff_t(nClock),
+                                                   records.begin() + ptrdiff_t(nClockEnd));
+            for (size_t i = 0; i < m_recent.size() && nPlace < 0; ++i) {
+                if (SameClock(m_recent[i], clock))
+                    nPlace = int(i);
+            }
+        }
+        for (size_t i = 0; i < records.size();) {
+            if (nPlace >= 0 && i == nClock) {
+                payload.push_back(kTagClockAgain);
+                payload.push_back(uint8_t(nPlace));
+                i = nClockEnd;
+                continue;
+            }
+            if (IsPointerAnswer(records[i])) {
+                if (const size_t nTaken = PutPointer(payload, *this, records, i)) {
+                    i += nTaken;
+                    continue;
+                }
+                FollowPointer(records[i]);
+            }
+            PutRecords(payload, std::vector<SReplayRecord>(1, records[i]));
+            ++i;
+        }
     }
-    if (!bNamed)
-        PutRecords(payload, frame.m_records);
     Remember(frame);
     if (frame.m_bEnd) {
         payload.push_back(kTagEnd);
@@ -371,7 +688,7 @@ std::vector<uint8_t> CReplayFrameCoder::Encode(const SReplayFrame& frame)
 std::vector<uint8_t> EncodeReplay(const SReplay& replay)
 {
     std::vector<uint8_t> out = EncodeReplayHeader(replay.m_header);
-    CReplayFrameCoder coder;
+    CReplayFrameCoder coder(replay.m_header.m_nVersion);
     for (const SReplayFrame& frame : replay.m_frames) {
         std::vector<uint8_t> chunk = coder.Encode(frame);
         out.insert(out.end(), chunk.begin(), chunk.end());
@@ -402,7 +719,7 @@ bool DecodeReplay(const uint8_t* pData, size_t nSize, SReplay& replay, std::stri
     // What came after sound output was not asked before version 2.
     const EQuery lastQuery = nVersion < 2 ? EQuery::kOpenAudio : EQuery::kLast;
     bool bHeader = true;
-    CReplayFrameCoder coder;
+    CReplayFrameCoder coder(nVersion);
     for (;;) {
         if (in.AtEnd()) {
             if (bHeader) {

@@ -6,13 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace host {
 
 constexpr char kReplayMagic[4] = {'Q', 'R', 'P', 'L'};
-constexpr uint8_t kReplayVersion = 2;
+constexpr uint8_t kReplayVersion = 3;
 // The oldest version still played: it knew no mouse nor typed text, and kept
 // no joystick's standard layout.
 constexpr uint8_t kReplayOldestVersion = 1;
@@ -110,10 +111,16 @@ std::vector<uint8_t> EncodeReplayHeader(const SReplayHeader& header);
 // The frames' chunks, checked, each as it is appended to the file. A frame
 // whose only records are the clock's, as most are, repeats the clock of a
 // recent frame more often than not: it names that frame's clock instead,
-// among the last kRecentClocks different ones, the most recent first.
+// among the last kRecentClocks different ones, the most recent first. From
+// version 3 the pointer's events are written as events, each point as its
+// distance from the one before, and a frame whose other records are the
+// pointer's names its clock the same way; so the coder follows the pointer's
+// answers as they are written or read.
 class CReplayFrameCoder {
 public:
     static constexpr size_t kRecentClocks = 16;
+
+    explicit CReplayFrameCoder(uint8_t nVersion = kReplayVersion) : m_nVersion(nVersion) {}
 
     std::vector<uint8_t> Encode(const SReplayFrame& frame);
     // The records a chunk names by their place among the recent clocks, or
@@ -122,8 +129,25 @@ public:
     // Takes the frame's clock among the recent ones, as Encode does.
     void Remember(const SReplayFrame& frame);
 
+    uint8_t Version() const { return m_nVersion; }
+    // The pointer's answer to that argument as it stands, and what follows
+    // each of its records: the window and point of its last event, its argument.
+    std::vector<uint8_t>& PointerAnswer(uint64_t nArg) { return m_pointer[nArg]; }
+    void FollowPointer(const SReplayRecord& record);
+
+    uint64_t m_nPointerArg = 0;
+    uint64_t m_nPointerWindow = 0;
+    int32_t m_nPointerX = 0;
+    int32_t m_nPointerY = 0;
+
 private:
+    // Whether the frame's clock is one to name among the recent ones: in
+    // version 3 the pointer's answers may stand beside it.
+    bool ClockAlone(const SReplayFrame& frame) const;
+
+    uint8_t m_nVersion;
     std::vector<std::vector<SReplayRecord>> m_recent;
+    std::map<uint64_t, std::vector<uint8_t>> m_pointer;
 };
 
 std::vector<uint8_t> EncodeReplay(const SReplay& replay);

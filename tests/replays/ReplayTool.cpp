@@ -4,6 +4,7 @@
 //   replay_tool move <replay> <out> <frame>   the first key change in or after <frame>
 //   replay_tool cut <replay> <out> <frames>   the header and <frames> frames, and half of the next
 //   replay_tool click <replay> <out> <frame>  the first mouse button pressed in or after <frame>
+//   replay_tool recode <replay> <out> <version>  the same replay written in another version
 
 #include "replay/ReplayAnswers.h"
 #include "replay/ReplayFormat.h"
@@ -173,7 +174,7 @@ int Cut(const char* szPath, const char* szOut, unsigned long nFrames)
         return 2;
     }
     std::vector<uint8_t> out = EncodeReplayHeader(replay.m_header);
-    CReplayFrameCoder coder;
+    CReplayFrameCoder coder(replay.m_header.m_nVersion);
     for (unsigned long i = 0; i < nFrames; ++i) {
         const std::vector<uint8_t> chunk = coder.Encode(replay.m_frames[i]);
         out.insert(out.end(), chunk.begin(), chunk.end());
@@ -181,6 +182,21 @@ int Cut(const char* szPath, const char* szOut, unsigned long nFrames)
     const std::vector<uint8_t> next = coder.Encode(replay.m_frames[nFrames]);
     out.insert(out.end(), next.begin(), next.begin() + ptrdiff_t(next.size() / 2));
     return WriteBytes(szOut, out) ? 0 : 2;
+}
+
+int Recode(const char* szPath, const char* szOut, unsigned long nVersion)
+{
+    std::vector<uint8_t> bytes;
+    SReplay replay;
+    if (int nStatus = Load(szPath, bytes, replay))
+        return nStatus;
+    // Version 1 has no place for the mouse, so only the versions since are written.
+    if (nVersion < 2 || nVersion > kReplayVersion) {
+        std::fprintf(stderr, "replay_tool: writes versions 2 to %u\n", unsigned(kReplayVersion));
+        return 2;
+    }
+    replay.m_header.m_nVersion = uint8_t(nVersion);
+    return WriteBytes(szOut, EncodeReplay(replay)) ? 0 : 2;
 }
 
 }  // namespace
@@ -193,9 +209,11 @@ int main(int argc, char** argv)
         return Move(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
     if (argc == 5 && std::strcmp(argv[1], "click") == 0)
         return Click(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
+    if (argc == 5 && std::strcmp(argv[1], "recode") == 0)
+        return Recode(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
     if (argc == 5 && std::strcmp(argv[1], "cut") == 0)
         return Cut(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
-    std::fprintf(stderr,
-                 "usage: replay_tool stats <replay> | move <replay> <out> <frame> | cut <replay> <out> <frames>\n");
+    std::fprintf(stderr, "usage: replay_tool stats <replay> | move <replay> <out> <frame> | cut <replay> <out> "
+                         "<frames> | recode <replay> <out> <version>\n");
     return 2;
 }
