@@ -43,8 +43,11 @@ public:
 
     DWORD Hold(const char* szPath)
     {
-        // Only files have handles; the call itself tells what else is wrong.
         m_fd = open(szPath, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        // Without a descriptor the other handles cannot be asked.
+        if (m_fd < 0 && (errno == EMFILE || errno == ENFILE))
+            return ERROR_TOO_MANY_OPEN_FILES;
+        // Only files have handles; the call itself tells what else is wrong.
         struct stat status;
         if (m_fd < 0 || fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
             return ERROR_SUCCESS;
