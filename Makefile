@@ -151,7 +151,7 @@ package: windows
 
 test-package: package
 	bash tests/packages/DebianLint.sh build-package/vandrel_*.deb
-	xvfb-run -a -s "-screen 0 1024x768x24" \
+	xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
 	  bash tests/packages/DebianPackage.sh build-package/vandrel_*.deb tests/game/golden build-package/screenshots \
 	  game/resources/MAIN.ico
 	xvfb-run -a -s "-screen 0 1024x768x24" \

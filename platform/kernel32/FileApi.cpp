@@ -411,11 +411,13 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
     if (file == nullptr)
         return Fail("CloseHandle", nullptr, ERROR_INVALID_HANDLE);
     // The handle is gone whether or not the close reports an error, as with
-    // close(2), so a failing close leaks nothing; its locks go with it.
+    // close(2), so a failing close leaks nothing; its locks go with it. The
+    // record goes first: it is named after the file's inode, which a file
+    // deleted while open gives up at the close, for any new file to take.
     bool bInjected = host::ShouldFail("CloseHandle");
+    file->record.Close();
     const bool bClosed = close(file->fd) == 0 || errno == EINTR;
     const int nErrno = errno;
-    file->record.Close();
     // What was written is handed on even when the close reports an error.
     if (file->bWrite)
         host::GetBackend().OnFilesChanged();

@@ -24,17 +24,42 @@ using host::files::SyncFolder;
 
 namespace {
 
-// Holds a file as Windows opens it to delete or rename it: with delete access,
+// A file held as Windows opens it to delete or rename it: with delete access,
 // sharing everything, which only a handle that does not share deleting refuses.
-DWORD HoldToDelete(const char* szPath, host::COpenFileRecord& record)
-{
-    struct stat status;
-    // Only files have handles; the call itself tells what else is wrong.
-    if (lstat(szPath, &status) != 0 || !S_ISREG(status.st_mode))
-        return ERROR_SUCCESS;
-    return record.Open(status, host::COpenFileRecord::kDelete,
-                       host::COpenFileRecord::kRead | host::COpenFileRecord::kWrite | host::COpenFileRecord::kDelete);
-}
+// Its record is named after the file's inode, so the inode is kept until the
+// record is gone: a file that another process makes in the meantime could
+// otherwise be given the freed number and be refused as if this one held it.
+class CHeldToDelete {
+public:
+    CHeldToDelete() = default;
+    ~CHeldToDelete()
+    {
+        m_record.Close();
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CHeldToDelete(const CHeldToDelete&) = delete;
+    CHeldToDelete& operator=(const CHeldToDelete&) = delete;
+
+    DWORD Hold(const char* szPath)
+    {
+        m_fd = open(szPath, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        // Without a descriptor the other handles cannot be asked.
+        if (m_fd < 0 && (errno == EMFILE || errno == ENFILE))
+            return ERROR_TOO_MANY_OPEN_FILES;
+        // Only files have handles; the call itself tells what else is wrong.
+        struct stat status;
+        if (m_fd < 0 || fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+            return ERROR_SUCCESS;
+        return m_record.Open(status, host::COpenFileRecord::kDelete,
+                             host::COpenFileRecord::kRead | host::COpenFileRecord::kWrite |
+                                 host::COpenFileRecord::kDelete);
+    }
+
+private:
+    host::COpenFileRecord m_record;
+    int m_fd = -1;
+};
 
 }  // namespace
 
@@ -50,8 +75,8 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
     if (host::ShouldFail("MoveFileExA"))
         return Fail("MoveFileExA", lpExistingFileName, ERROR_ACCESS_DENIED);
 
-    host::COpenFileRecord source;
-    const DWORD dwHeld = HoldToDelete(lpExistingFileName, source);
+    CHeldToDelete source;
+    const DWORD dwHeld = source.Hold(lpExistingFileName);
     if (dwHeld != ERROR_SUCCESS)
         return Fail("MoveFileExA", lpExistingFileName, dwHeld);
     int nResult;
@@ -60,8 +85,8 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileNa
         struct stat target;
         if (lstat(lpNewFileName, &target) == 0 && IsReadOnly(target))
             return Fail("MoveFileExA", lpNewFileName, ERROR_ACCESS_DENIED);
-        host::COpenFileRecord replaced;
-        const DWORD dwReplaced = HoldToDelete(lpNewFileName, replaced);
+        CHeldToDelete replaced;
+        const DWORD dwReplaced = replaced.Hold(lpNewFileName);
         if (dwReplaced != ERROR_SUCCESS)
             return Fail("MoveFileExA", lpNewFileName, dwReplaced);
         nResult = rename(lpExistingFileName, lpNewFileName);
@@ -115,8 +140,8 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
     struct stat status;
     if (lstat(lpFileName, &status) == 0 && IsReadOnly(status))
         return Fail("DeleteFileA", lpFileName, ERROR_ACCESS_DENIED);
-    host::COpenFileRecord held;
-    const DWORD dwHeld = HoldToDelete(lpFileName, held);
+    CHeldToDelete held;
+    const DWORD dwHeld = held.Hold(lpFileName);
     if (dwHeld != ERROR_SUCCESS)
         return Fail("DeleteFileA", lpFileName, dwHeld);
     if (unlink(lpFileName) != 0)

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -342,6 +343,34 @@ TEST_F(HostFileApi, AFileLeasedByAnotherProgramIsInUse)
     close(fd);
     sigaction(SIGIO, &before, nullptr);
     EXPECT_EQ(ReadFileBytes("file"), g_old);
+}
+
+// A delete or a rename that has no descriptor left to ask the other handles
+// with is refused, and the files stay as they were.
+TEST_F(HostFileApi, WithNoDescriptorLeftADeleteOrRenameIsRefused)
+{
+    WriteFileBytes("old", g_old);
+    WriteFileBytes("new", {'n', 'e', 'w'});
+    struct rlimit limit = {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    // No descriptor is left below the limit: the lowest free one is at it.
+    const int nFree = dup(0);
+    ASSERT_GE(nFree, 0);
+    close(nFree);
+    struct rlimit fewer = limit;
+    fewer.rlim_cur = rlim_t(nFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &fewer), 0);
+    const BOOL bDeleted = DeleteFileA("old");
+    const DWORD dwDeleteError = GetLastError();
+    const BOOL bMoved = MoveFileExA("new", "old", MOVEFILE_REPLACE_EXISTING);
+    const DWORD dwMoveError = GetLastError();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_FALSE(bDeleted);
+    EXPECT_EQ(dwDeleteError, DWORD(ERROR_TOO_MANY_OPEN_FILES));
+    EXPECT_FALSE(bMoved);
+    EXPECT_EQ(dwMoveError, DWORD(ERROR_TOO_MANY_OPEN_FILES));
+    EXPECT_EQ(ReadFileBytes("old"), g_old);
+    EXPECT_EQ(ReadFileBytes("new"), Bytes({'n', 'e', 'w'}));
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # Succeeds once a window manager manages the display.
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# Starts openbox on the display and waits until it manages it.
+# Starts openbox on the display and waits until it manages it. A server whose
+# last client has just left starts over and refuses it: where clients came and
+# went before, the server runs with -noreset.
 start_openbox() {
   openbox --sm-disable >/dev/null 2>&1 &
   # shellcheck disable=SC2034  # the caller's cleanup ends it
