@@ -1,7 +1,8 @@
 // The web backend's sound and gamepads, through the probe page (WebProbe.cpp)
 // in headless Chromium: the page's sound waits for the first key, then plays
 // the program's tone through an AudioWorklet, and through the
-// ScriptProcessorNode on the page made to lack AudioWorklet; a gamepad that the page reports (a stand-in for the
+// ScriptProcessorNode on the page made to lack AudioWorklet or to fail to
+// load its processor; a gamepad that the page reports (a stand-in for the
 // browser's own, set up before the page starts) is the program's joystick,
 // its button and its stick seen in the frames; no error in the console.
 //   node WebProbe.js <page folder> [chromium|firefox]
@@ -129,14 +130,22 @@ async function main() {
     await waitFor('the gamepad at rest again', 5, async () => (await colour()) === 0);
     console.log('gamepad: button 0 and the stick to the right seen by the program as its joystick');
 
-    // The same page in a browser without AudioWorklet plays through the
-    // ScriptProcessorNode.
-    await send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.AudioWorkletNode; delete window.AudioWorklet;' });
-    await send('Page.navigate', { url: `http://127.0.0.1:${port}/web-probe.html?fallback` });
-    await waitFor('the probe\'s frames without AudioWorklet', 30, () =>
-      evaluate('typeof Module === "object" && !!Module.quorvelStats && Module.quorvelStats.presents > 10 && typeof AudioWorkletNode === "undefined"'));
-    const fallback = await sound('script');
-    if (fallback) console.log(`sound without AudioWorklet: through the ScriptProcessorNode; the tone's RMS ${fallback.level.toFixed(3)}`);
+    // The same page where the browser has no AudioWorklet, or where the
+    // processor does not load, plays through the ScriptProcessorNode.
+    const fallbacks = [
+      { query: 'no-worklet', what: 'without AudioWorklet', source: 'delete window.AudioWorkletNode; delete window.AudioWorklet;' },
+      { query: 'refused', what: 'with the processor refused',
+        source: 'AudioWorklet.prototype.addModule = () => Promise.reject(new DOMException("refused", "AbortError"));' },
+    ];
+    for (const { query, source } of fallbacks)
+      await send('Page.addScriptToEvaluateOnNewDocument', { source: `if (location.search === '?${query}') { ${source} }` });
+    for (const { query, what } of fallbacks) {
+      await send('Page.navigate', { url: `http://127.0.0.1:${port}/web-probe.html?${query}` });
+      await waitFor(`the probe's frames ${what}`, 30, () =>
+        evaluate(`location.search === '?${query}' && typeof Module === "object" && !!Module.quorvelStats && Module.quorvelStats.presents > 10`));
+      const fallback = await sound('script');
+      if (fallback) console.log(`sound ${what}: through the ScriptProcessorNode; the tone's RMS ${fallback.level.toFixed(3)}`);
+    }
 
     if (errors.length) fail(`the page's console has errors:\n  ${errors.join('\n  ')}`);
     console.log(`web probe in ${choice.label}: ${playable ? 'sound after the first key through the worklet and without it' : 'the sound held until a key'}, a gamepad as the joystick, no console errors`);
