@@ -329,18 +329,71 @@ mergeInto(LibraryManager.library, {
     return quorvelWeb.events.length ? quorvelWeb.events.shift() : -1;
   },
 
-  quorvel_web_open_audio__deps: ['$quorvelWeb'],
-  quorvel_web_open_audio: function (nFramesPerSecond) {
-    var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return 0;
-    var context;
-    try {
-      context = new Context({ sampleRate: nFramesPerSecond });
-    } catch (e) {
-      return 0;
-    }
-    // A block of 2048 frames: the program's mixer is asked on the page's own
-    // thread, between its frames.
+  // The sound's processor, run on the browser's audio thread. It asks the page
+  // for chunks of the program's samples through its port and keeps no more than
+  // a fixed number of frames queued or asked for, so that a page that has been
+  // busy catches up without the sound falling ever further behind. Made into a
+  // Blob URL in the page, so that the deployed files stay the same.
+  $quorvelFeedSource: function () {
+    return [
+      'class QuorvelFeed extends AudioWorkletProcessor {',
+      '  constructor(options) {',
+      '    super();',
+      '    this.chunkFrames = options.processorOptions.chunkFrames;',
+      '    this.aheadFrames = options.processorOptions.aheadFrames;',
+      '    this.chunks = [];',
+      '    this.offset = 0;',
+      '    this.queued = 0;',
+      '    this.asked = 0;',
+      '    this.starved = 0;',
+      '    this.port.onmessage = (e) => {',
+      '      const chunk = e.data;',
+      '      this.chunks.push(chunk);',
+      '      this.queued += chunk.length >> 1;',
+      '      this.asked -= chunk.length >> 1;',
+      '    };',
+      '    this.ask();',
+      '  }',
+      '  ask() {',
+      '    while (this.queued + this.asked + this.chunkFrames <= this.aheadFrames) {',
+      '      this.port.postMessage({ frames: this.chunkFrames, starved: this.starved });',
+      '      this.asked += this.chunkFrames;',
+      '    }',
+      '  }',
+      '  process(inputs, outputs) {',
+      '    const left = outputs[0][0];',
+      '    const right = outputs[0][1];',
+      '    const n = left.length;',
+      '    let i = 0;',
+      '    while (i < n && this.chunks.length) {',
+      '      const chunk = this.chunks[0];',
+      '      const take = Math.min(n - i, (chunk.length >> 1) - this.offset);',
+      '      for (let j = 0; j < take; ++j, ++i) {',
+      '        left[i] = chunk[2 * (this.offset + j)] / 32768;',
+      '        right[i] = chunk[2 * (this.offset + j) + 1] / 32768;',
+      '      }',
+      '      this.offset += take;',
+      '      this.queued -= take;',
+      '      if (this.offset === chunk.length >> 1) { this.chunks.shift(); this.offset = 0; }',
+      '    }',
+      '    if (i < n) {',
+      '      left.fill(0, i);',
+      '      right.fill(0, i);',
+      '      ++this.starved;',
+      '    }',
+      '    this.ask();',
+      '    return true;',
+      '  }',
+      '}',
+      "registerProcessor('quorvel-feed', QuorvelFeed);"
+    ].join('\n');
+  },
+
+  // The ScriptProcessorNode, for a browser without AudioWorklet or where the
+  // processor would not load. A block of 2048 frames: the program's mixer is
+  // asked on the page's own thread, between its frames.
+  $quorvelScriptFeed__deps: ['$quorvelWeb'],
+  $quorvelScriptFeed: function (context) {
     var node = context.createScriptProcessor(2048, 0, 2);
     node.onaudioprocess = function (e) {
       var left = e.outputBuffer.getChannelData(0);
@@ -354,12 +407,76 @@ mergeInto(LibraryManager.library, {
         right[i] = frames[2 * i + 1] / 32768;
       }
     };
-    node.connect(context.destination);
+    return node;
+  },
+
+  // The worklet's node: each chunk it asks for is rendered by the program's
+  // mixer on the page's thread, copied out of the heap and handed over.
+  $quorvelWorkletFeed: function (context, audio) {
+    // Chunks of 512 frames, at most 2048 ahead: the same 2048 frames the
+    // ScriptProcessorNode's block holds, filled in smaller steps.
+    var node = new AudioWorkletNode(context, 'quorvel-feed', {
+      numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+      processorOptions: { chunkFrames: 512, aheadFrames: 2048 }
+    });
+    node.port.onmessage = function (e) {
+      var n = e.data.frames;
+      audio.starved = e.data.starved;
+      var p = _quorvel_web_render_audio(n);
+      var chunk = p ? HEAP16.slice(p >> 1, (p >> 1) + 2 * n) : new Int16Array(2 * n);
+      node.port.postMessage(chunk, [chunk.buffer]);
+    };
+    return node;
+  },
+
+  quorvel_web_open_audio__deps: ['$quorvelWeb', '$quorvelFeedSource', '$quorvelScriptFeed', '$quorvelWorkletFeed'],
+  quorvel_web_open_audio: function (nFramesPerSecond) {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 0;
+    var context;
+    try {
+      context = new Context({ sampleRate: nFramesPerSecond });
+    } catch (e) {
+      return 0;
+    }
+    // The node is made once the processor has loaded; until then the context
+    // is there for a key or click to resume.
+    var audio = { context: context, node: null, path: null, starved: 0 };
+    quorvelWeb.audio = audio;
+    var play = function (node, path) {
+      if (quorvelWeb.audio !== audio) return;
+      node.connect(context.destination);
+      audio.node = node;
+      audio.path = path;
+      // For the page and its tests: the sound's context, its node and which
+      // of the two feeds it plays through.
+      Module['quorvelAudio'] = audio;
+    };
+    var fallBack = function () {
+      if (quorvelWeb.audio === audio) play(quorvelScriptFeed(context), 'script');
+    };
+    if (typeof AudioWorkletNode === 'function' && context.audioWorklet) {
+      var url = URL.createObjectURL(new Blob([quorvelFeedSource()], { type: 'text/javascript' }));
+      context.audioWorklet.addModule(url).then(function () {
+        URL.revokeObjectURL(url);
+        if (quorvelWeb.audio !== audio) return;
+        var node;
+        try {
+          node = quorvelWorkletFeed(context, audio);
+        } catch (e) {
+          fallBack();
+          return;
+        }
+        play(node, 'worklet');
+      }, function () {
+        URL.revokeObjectURL(url);
+        fallBack();
+      });
+    } else {
+      fallBack();
+    }
     // A page that has had its first key or click already may play at once.
     if (navigator.userActivation && navigator.userActivation.hasBeenActive) context.resume();
-    quorvelWeb.audio = { context: context, node: node };
-    // For the page and its tests: the sound's context and its node.
-    Module['quorvelAudio'] = quorvelWeb.audio;
     return 1;
   },
 
@@ -367,8 +484,11 @@ mergeInto(LibraryManager.library, {
   quorvel_web_close_audio: function () {
     var audio = quorvelWeb.audio;
     if (!audio) return;
-    audio.node.onaudioprocess = null;
-    audio.node.disconnect();
+    if (audio.node) {
+      if (audio.path === 'worklet') audio.node.port.onmessage = null;
+      else audio.node.onaudioprocess = null;
+      audio.node.disconnect();
+    }
     audio.context.close();
     quorvelWeb.audio = null;
     Module['quorvelAudio'] = null;
