@@ -155,6 +155,29 @@ void Weigh(uint32_t wx, uint32_t wy, int nBits, uint32_t (&w)[4])
     w[0] = (uint32_t(1) << nBits) - w[1] - w[2] - w[3];
 }
 
+// The four frame pixels around a fixed-point point and its fractions (of
+// 256) toward the right and down. The pixel centres sit at half steps, so the
+// point is moved back by half a pixel to weigh them; at the frame's edges the
+// outermost pixels stand in for those beyond.
+struct SCorners {
+    int64_t m_xa, m_xb, m_ya, m_yb;
+    uint32_t m_wx, m_wy;
+};
+
+__attribute__((always_inline)) inline SCorners CornersAround(int64_t x, int64_t y, int64_t nWidth, int64_t nHeight)
+{
+    const int64_t fx = x - kOne / 2;
+    const int64_t fy = y - kOne / 2;
+    const int64_t x0 = fx >> kFraction;
+    const int64_t y0 = fy >> kFraction;
+    return {std::max<int64_t>(x0, 0),
+            std::min<int64_t>(x0 + 1, nWidth - 1),
+            std::max<int64_t>(y0, 0),
+            std::min<int64_t>(y0 + 1, nHeight - 1),
+            uint32_t((fx >> (kFraction - 8)) & 0xFF),
+            uint32_t((fy >> (kFraction - 8)) & 0xFF)};
+}
+
 // The four frame pixels around the point weighed by their nearness; in a
 // keyed draw the key's pixels weigh nothing, and a point that is mostly key
 // shows nothing.
@@ -171,18 +194,9 @@ struct CBilinear {
 
     bool Sample(int64_t x, int64_t y, TPixel& value) const
     {
-        // The pixel centres sit at half steps: the point is moved back by half a pixel to weigh them.
-        const int64_t fx = x - kOne / 2;
-        const int64_t fy = y - kOne / 2;
-        const int64_t x0 = fx >> kFraction;
-        const int64_t y0 = fy >> kFraction;
-        const uint32_t wx = uint32_t((fx >> (kFraction - 8)) & 0xFF);
-        const uint32_t wy = uint32_t((fy >> (kFraction - 8)) & 0xFF);
-        // At the frame's edges the outermost pixels stand in for those beyond.
-        const int64_t xa = std::max<int64_t>(x0, 0);
-        const int64_t xb = std::min<int64_t>(x0 + 1, nWidth - 1);
-        const int64_t ya = std::max<int64_t>(y0, 0);
-        const int64_t yb = std::min<int64_t>(y0 + 1, nHeight - 1);
+        const SCorners at = CornersAround(x, y, nWidth, nHeight);
+        const int64_t xa = at.m_xa, xb = at.m_xb, ya = at.m_ya, yb = at.m_yb;
+        const uint32_t wx = at.m_wx, wy = at.m_wy;
         const TPixel* pTop = reinterpret_cast<const TPixel*>(pFrame + ya * nPitch);
         const TPixel* pBottom = reinterpret_cast<const TPixel*>(pFrame + yb * nPitch);
         const TPixel corners[4] = {pTop[xa], pTop[xb], pBottom[xa], pBottom[xb]};
@@ -309,16 +323,9 @@ struct CBilinearWeighed {
 
     __attribute__((always_inline)) bool Sample(int64_t x, int64_t y, TValue& value) const
     {
-        const int64_t fx = x - kOne / 2;
-        const int64_t fy = y - kOne / 2;
-        const int64_t x0 = fx >> kFraction;
-        const int64_t y0 = fy >> kFraction;
-        const uint32_t wx = uint32_t((fx >> (kFraction - 8)) & 0xFF);
-        const uint32_t wy = uint32_t((fy >> (kFraction - 8)) & 0xFF);
-        const int64_t xa = std::max<int64_t>(x0, 0);
-        const int64_t xb = std::min<int64_t>(x0 + 1, nWidth - 1);
-        const int64_t ya = std::max<int64_t>(y0, 0);
-        const int64_t yb = std::min<int64_t>(y0 + 1, nHeight - 1);
+        const SCorners at = CornersAround(x, y, nWidth, nHeight);
+        const int64_t xa = at.m_xa, xb = at.m_xb, ya = at.m_ya, yb = at.m_yb;
+        const uint32_t wx = at.m_wx, wy = at.m_wy;
         const TPixel* pTop = reinterpret_cast<const TPixel*>(pFrame + ya * nPitch);
         const TPixel* pBottom = reinterpret_cast<const TPixel*>(pFrame + yb * nPitch);
         const TPixel corners[4] = {pTop[xa], pTop[xb], pBottom[xa], pBottom[xb]};
