@@ -84,9 +84,9 @@ std::string CheckOggPages(FILE* pFile)
     std::vector<uint8_t> page;
     unsigned long long nOffset = 0;
     bool bEnded = false;
-    // The first stream's packets are counted, and its second one kept, up to
-    // the comment header's end.
-    uint32_t nSerial = 0;
+    // The packets are counted, and the second one kept, up to the comment
+    // header's end, across every page whatever its stream: the decoder reads
+    // its headers from the pages as they come.
     int nPacket = 0;
     std::vector<uint8_t> comments;
     for (;;) {
@@ -116,11 +116,7 @@ std::string CheckOggPages(FILE* pFile)
         nSum = s_checksum.Add(nSum, page.data(), nBody);
         if (nSum != nStored)
             return At("an Ogg file damaged: a page's checksum is wrong", nOffset);
-        const uint32_t nPageSerial = uint32_t(header[14]) | (uint32_t(header[15]) << 8) | (uint32_t(header[16]) << 16) |
-                                     (uint32_t(header[17]) << 24);
-        if (nOffset == 0)
-            nSerial = nPageSerial;
-        if (nPacket < 2 && nPageSerial == nSerial) {
+        if (nPacket < 2) {
             size_t nAt = 0;
             for (size_t i = 0; i < nSegments && nPacket < 2; ++i) {
                 if (nPacket == 1) {
