@@ -396,20 +396,6 @@ struct CBilinearWeighed {
             colour = TPixel((level(nRed) << 16) | (level(nGreen) << 8) | level(nBlue));
             return true;
         }
-        if (sizeof(TPixel) == 4) {
-            uint32_t nRed = 0, nGreen = 0, nBlue = 0;
-            for (int n = 0; n < 4; ++n) {
-                const uint32_t p = uint32_t(corners[n]);
-                nRed += ((p >> 16) & 0xFF) * weights[n];
-                nGreen += ((p >> 8) & 0xFF) * weights[n];
-                nBlue += (p & 0xFF) * weights[n];
-            }
-            auto level = [&](uint32_t nSum) {
-                return std::min<uint32_t>(uint32_t((nSum * nReciprocal + (uint64_t(1) << 23)) >> 24), 255);
-            };
-            colour = TPixel((level(nRed) << 16) | (level(nGreen) << 8) | level(nBlue));
-            return true;
-        }
         DWORD dwResult = 0;
         for (const SChannel& channel : channels) {
             uint32_t nSum = 0;
